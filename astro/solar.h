@@ -1,0 +1,34 @@
+// Precession, the J2000 mean obliquity, parallax of a position with distance.
+#pragma once
+
+#include <astro/koord.h>
+
+namespace Astro {
+
+// IAU 1976 mean obliquity coefficients [rad]: eps0 + eps1 t + eps2 t^2 + eps3 t^3,
+// t in Julian centuries from J2000.
+constexpr double eps0 = deg_to_rad(23.43929111);
+constexpr double eps1 = deg_to_rad(-0.013004166);
+constexpr double eps2 = deg_to_rad(-1.638e-7);
+constexpr double eps3 = deg_to_rad(5.04e-7);
+
+// IAU 1976 precession angles from J2000 [rad], coefficients of t, t^2, t^3.
+constexpr double zeta1 = deg_to_rad(0.6406161);
+constexpr double zeta2 = deg_to_rad(0.0000839);
+constexpr double zeta3 = deg_to_rad(0.000005);
+constexpr double z1 = deg_to_rad(0.6406161);
+constexpr double z2 = deg_to_rad(0.0003041);
+constexpr double z3 = deg_to_rad(0.0000051);
+constexpr double theta1 = deg_to_rad(0.556753);
+constexpr double theta2 = deg_to_rad(-0.0001185);
+constexpr double theta3 = deg_to_rad(-0.0000116);
+
+// [rad] mean obliquity of the ecliptic (IAU 1976, J2000 epoch).
+double obliquity(const Date& D);
+// P, given for the mean equinox of initial, referred to that of final.
+radec precess(const Date& final, const radec& P, const Date& initial);
+// Topocentric place of a body at distance truepos.r [km]; as the parallax overload of
+// astro/parallaxe.h, the latitude of topozentrum is read as geodetic.
+hadec parallaxe(const spherical<hadec>& truepos, const geocentric& topozentrum, double ht);
+
+} // namespace Astro

@@ -1,0 +1,168 @@
+// Instants as a day count from the 1900 epoch, times of day in hours, the
+// calendar, the clock, sidereal time, and their text.
+#pragma once
+
+#include <cmath>
+#include <ostream>
+#include <nuk/lang.h>
+
+namespace Astro {
+
+class Date;
+class Time;
+
+// Months, with their German names beside the English ones.
+enum month {
+    month_error = 0,
+    Jan = 1, Feb, Mar, Apr, May, Jun, Jul, Aug, Sep, Oct, Nov, Dec,
+    Mai = May, Okt = Oct, Dez = Dec
+};
+
+// [h] hours, minutes, seconds (or degrees, arc minutes, arc seconds) combined into one
+// number; negative when any part is negative (-0 counts as not negative).
+double minsec(double h, double m, double s);
+// Splits t into whole hours h (carrying the sign), whole minutes m and seconds s.
+// Seconds within 0.001 of 60 carry into the minutes. |t| beyond the 32-bit range
+// saturates the whole hours at 2147483647.
+void minsec(double t, double& h, double& m, double& s);
+
+// [d] the day count of the midnight at or before jd.
+inline double mjd_day(double jd) { return std::floor(jd - 0.5) + 0.5; }
+
+// A time of day or a duration [h].
+class Time {
+public:
+    double hours;
+
+    Time() : hours(0) {}
+    // Reduced into [0, 24); a tiny negative input gives exactly 24.
+    Time(double h) { set24(h); }
+    // Hours, minutes, seconds combined by minsec, not reduced.
+    Time(long h, int m, double s) : hours(minsec(static_cast<double>(h), m, s)) {}
+    // [h] the hours since the midnight that begins the civil day of d, in [0, 24).
+    explicit Time(const Date& d);
+
+    void set24(double h)
+    {
+        double r = std::fmod(h, 24.0);
+        if (r < 0) r += 24.0;
+        hours = r;
+    }
+
+    double Stunde() const { return hours; }
+    double Hours() const { return hours; }
+    double Mins() const { return (hours - std::floor(hours)) * 60; }
+    double Secs() const { return std::fmod(hours * 3600, 60); }
+
+    // The difference, reduced into [0, 24).
+    Time operator-(const Time& t) const { return Time(hours - t.hours); }
+    // Sums are not reduced.
+    Time operator+(const Time& t) const { Time r; r.hours = hours + t.hours; return r; }
+    Time& operator+=(const Time& t) { hours += t.hours; return *this; }
+    Time& operator-=(const Time& t) { hours -= t.hours; return *this; }
+
+    bool operator==(const Time& t) const { return hours == t.hours; }
+    bool operator!=(const Time& t) const { return hours != t.hours; }
+    bool operator<(const Time& t) const { return hours < t.hours; }
+    bool operator<=(const Time& t) const { return hours <= t.hours; }
+    bool operator>(const Time& t) const { return hours > t.hours; }
+    bool operator>=(const Time& t) const { return hours >= t.hours; }
+};
+
+// An instant: mjd is the Julian Date less 2415020, so day 0 is 1899 December 31, 12:00
+// (J1900.0) and whole days fall at noon. No time scale of its own: the sidereal
+// functions read it as UT.
+class Date {
+public:
+    double mjd;
+
+    // Calendar date: Julian up to 1582 October 4, Gregorian from October 15;
+    // year -1 is 1 BC (0 is taken as 1 BC too). tag may carry a fraction of a day.
+    Date(long jahr, unsigned char monat, double tag) { modjulday1900(jahr, monat, tag); }
+    Date(long jahr, month m, double tag)
+    {
+        modjulday1900(jahr, static_cast<unsigned char>(m), tag);
+    }
+    // The calendar date plus h:m:s, not reduced (30 h move into the next day).
+    Date(long jahr, unsigned char monat, double tag, long h, int m, double s)
+    {
+        modjulday1900(jahr, monat, tag);
+        mjd += minsec(static_cast<double>(h), m, s) / 24;
+    }
+
+    double J1900() const { return mjd; }                     // [d] since J1900.0
+    double J2000() const { return mjd - 36525; }             // [d] since J2000.0
+    double T2000() const { return (mjd - 36525) / 36525; }   // [Julian centuries] since J2000.0
+
+    void Caldat(long& jahr, unsigned& monat, double& tag) const;
+    long jahr() const;
+    unsigned monat() const;
+    double tag() const; // with the fraction of the day
+
+    Date operator+(const Time& t) const { return Date(mjd + t.hours / 24); }
+    Date operator-(const Time& t) const { return Date(mjd - t.hours / 24); }
+    Date operator+(double days) const { return Date(mjd + days); }
+    Date operator-(double days) const { return Date(mjd - days); }
+    double operator-(const Date& d) const { return mjd - d.mjd; } // [d]
+    Date& operator+=(double days) { mjd += days; return *this; }
+    Date& operator-=(double days) { mjd -= days; return *this; }
+
+    bool operator==(const Date& d) const { return mjd == d.mjd; }
+    bool operator!=(const Date& d) const { return mjd != d.mjd; }
+    bool operator<(const Date& d) const { return mjd < d.mjd; }
+    bool operator<=(const Date& d) const { return mjd <= d.mjd; }
+    bool operator>(const Date& d) const { return mjd > d.mjd; }
+    bool operator>=(const Date& d) const { return mjd >= d.mjd; }
+
+private:
+    explicit Date(double J1900) : mjd(J1900) {}
+    void modjulday1900(long jahr, unsigned monat, double tag);
+
+    friend Date Tag(const Date& d);
+    friend double gtime_t0(double mjd);
+};
+
+// The midnight that begins the civil day of d.
+inline Date Tag(const Date& d) { return Date(mjd_day(d.mjd)); }
+
+inline Time::Time(const Date& d) : hours((d.J1900() - Tag(d).J1900()) * 24) {}
+
+// January 0.0 of the year of d: the midnight that begins December 31 before it.
+Date Jahr(const Date& d);
+
+// The clock: one reading per call, broken down with the reentrant calls. Where the
+// platform cannot break a reading down, the result is the epoch day 0 (1899 Dec 31, 12:00)
+// for the dates and 0 h for gettime.
+Time gettime();   // local time of day, whole seconds
+Date getdate();   // local midnight that begins today
+Date now();       // local date and time
+Date GMT();       // UTC date and time
+
+// [h] Greenwich mean sidereal time at 0h UT of the day whose midnight is mjd, unreduced
+// (the classical 1900-epoch expression counted from January 0.0 of the year).
+double gtime_t0(double mjd);
+// Greenwich mean sidereal time at the instant UT, in [0, 24).
+Time GMST(const Date& UT);
+// The UT on the day of GMST at which the sidereal time equals GMST's time of day
+// (the earlier one where it occurs twice).
+Time UT(const Date& GMST);
+
+// "%2d:%02d:%02.1f" hours, minutes, seconds, with a leading "-" for negative times.
+// Hours beyond the 32-bit range print as 2147483647.
+std::ostream& operator<<(std::ostream& stream, const Time& t);
+// "dd.mm.yyyy"; the time of day is not shown.
+std::ostream& operator<<(std::ostream& s, const Date& d);
+
+// "d.m.y" with any one separator after each of the first two digit runs. Text that is
+// missing gives 0 in its fields; only the first 255 characters are read; null is empty.
+Date scandate(const char* c);
+// "h:m:s", read as scandate reads; the result is not reduced.
+Time scantime(const char* c);
+// Month number of an English or German month name, decided on its first letters.
+month scan_month(const char* mname);
+
+// Month names by number: 0 a warning, 13 empty.
+extern const lang Month_names[14];
+extern const lang Months[14];
+
+} // namespace Astro

@@ -1,0 +1,33 @@
+// The HTML writer: an output stream and the named values of the current request.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <nuk/namespace.h>
+
+namespace Astro {
+class Date;
+class koord;
+} // namespace Astro
+
+namespace nuk {
+
+class html : public Namespace {
+public:
+    // All HTML goes to out, which must outlive the writer.
+    explicit html(std::ostream& out) : cout(out) {}
+    ~html() override;
+
+    std::ostream& cout;
+
+    // Reads the request of a CGI call: QUERY_STRING, and for a POST with a form
+    // content type the body from in, at most max_body bytes of it.
+    void read_cgi(std::istream& in, std::size_t max_body = 1 << 20);
+
+    // Members defined by the astro library (astro/htmlastro.cpp).
+    Astro::Date date(const char* name, bool useselect);
+    void input_koord(Astro::koord& var, const char* name, const char* phi_text,
+                     const char* theta_text);
+};
+
+} // namespace nuk

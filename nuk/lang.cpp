@@ -1,0 +1,3 @@
+#include <nuk/lang.h>
+
+int lang::id = 0;

@@ -1,0 +1,23 @@
+// Small numeric helpers shared by every unit.
+#pragma once
+
+#include <cmath>
+
+// sincos: glibc (and every libc that follows its GNU extensions) already declares
+// ::sincos(double, double*, double*) with this meaning; a second definition would
+// clash with it or replace it in every program that loads us. Define our own only
+// where the platform has none.
+#if !(defined(__USE_GNU) || defined(__APPLE__))
+inline void sincos(double phi, double* sinphi, double* cosphi)
+{
+    *sinphi = std::sin(phi);
+    *cosphi = std::cos(phi);
+}
+#endif
+
+namespace nuk {
+
+// Absolute value that keeps -0.0 and passes NaN through.
+inline double norm(double x) { return x < 0 ? -x : x; }
+
+} // namespace nuk

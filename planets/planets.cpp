@@ -1,0 +1,1 @@
+#include <planets/planets.h>

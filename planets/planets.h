@@ -1,0 +1,36 @@
+// Heliocentric positions of the eight planets and the geocentric Sun (VSOP87B,
+// ecliptic and equinox J2000, geometric).
+#pragma once
+
+#include <astro/koord.h>
+#include <planets/vsop87.h>
+
+namespace Astro {
+
+// Distance R [AU], longitude L and latitude B [rad] of one record at D.
+inline spherical<helio_ecliptic> position2000(const vsop87& record, const Date& D, double prec)
+{
+    double r[6];
+    record.eval(D, r, prec);
+    return spherical<helio_ecliptic>(r[2], r[0], r[1]);
+}
+
+inline spherical<helio_ecliptic> MERCURY2000(const Date& D, double prec) { return position2000(MERCURY_DATA_2, D, prec); }
+inline spherical<helio_ecliptic> VENUS2000(const Date& D, double prec) { return position2000(VENUS_DATA_2, D, prec); }
+inline spherical<helio_ecliptic> EARTH2000(const Date& D, double prec) { return position2000(EARTH_DATA_2, D, prec); }
+inline spherical<helio_ecliptic> MARS2000(const Date& D, double prec) { return position2000(MARS_DATA_2, D, prec); }
+inline spherical<helio_ecliptic> JUPITER2000(const Date& D, double prec) { return position2000(JUPITER_DATA_2, D, prec); }
+inline spherical<helio_ecliptic> SATURN2000(const Date& D, double prec) { return position2000(SATURN_DATA_2, D, prec); }
+inline spherical<helio_ecliptic> URANUS2000(const Date& D, double prec) { return position2000(URANUS_DATA_2, D, prec); }
+inline spherical<helio_ecliptic> NEPTUN2000(const Date& D, double prec) { return position2000(NEPTUNE_DATA_2, D, prec); }
+
+// The geometric geocentric Sun: opposite the heliocentric Earth, same distance [AU].
+geo_spherical Sun2000(const Date& D, double prec);
+
+using planet_function = spherical<helio_ecliptic> (*)(const Date&, double);
+
+// The planet functions by planet number, Mercury 0 to Neptune 7, and their names.
+extern const planet_function PLANETS2000[8];
+extern const lang Planet_names[8];
+
+} // namespace Astro

@@ -1,0 +1,1 @@
+#include <planets/vsop87.h>

@@ -1,0 +1,39 @@
+// The VSOP87 series evaluator.
+#pragma once
+
+#include <astro/time.h>
+
+namespace Astro {
+
+// The series set of one body in one version of VSOP87; static data, never written.
+struct vsop87 {
+    // All terms of one output coordinate that share one power of time.
+    struct Terms {
+        int n;                     // number of terms
+        int variable;              // output coordinate: 0 L, 1 B, 2 R
+        int Tpow;                  // power of T multiplying the block, 0 to 5
+        const double (*data)[3];   // n triples: amplitude A, phase B [rad], frequency C [rad/millennium]
+    };
+
+    int version;             // 0 elliptic elements, 2 version B, 4 version D, others rectangular
+    int n;                   // number of blocks
+    int planet;              // Mercury 0 ... Neptune 7
+    const Terms* const* T;   // the blocks, in summing order
+
+    // Six values at D: three coordinates (L [rad] in [0, 2pi), B [rad], R [AU] for
+    // version 2) and their rates per day. prec in [0, 0.01]: 0 sums every term; larger
+    // values end a block at its first term below the threshold. Other prec: six zeros.
+    void eval(const Date& D, double* r, double prec) const;
+};
+
+// The VSOP87B records of the eight planets.
+extern const vsop87 MERCURY_DATA_2;
+extern const vsop87 VENUS_DATA_2;
+extern const vsop87 EARTH_DATA_2;
+extern const vsop87 MARS_DATA_2;
+extern const vsop87 JUPITER_DATA_2;
+extern const vsop87 SATURN_DATA_2;
+extern const vsop87 URANUS_DATA_2;
+extern const vsop87 NEPTUNE_DATA_2;
+
+} // namespace Astro
