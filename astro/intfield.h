@@ -1,0 +1,17 @@
+// Whole numbers taken from doubles for printing in integer fields.
+#pragma once
+
+#include <climits>
+
+namespace Astro {
+
+// x truncated toward zero to an int. Converting NaN or a value beyond the int range is
+// undefined behaviour, so those give INT_MIN instead, the value the usual hardware
+// conversion yields; it prints as the 11-character field -2147483648.
+inline int int_field(double x)
+{
+    if (x > INT_MIN - 1.0 && x < INT_MAX + 1.0) return static_cast<int>(x);
+    return INT_MIN;
+}
+
+} // namespace Astro
