@@ -5,6 +5,7 @@
 
 #include <astro/intfield.h>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -78,24 +79,35 @@ void write_field(std::ostream& cout, const char* prefix, bool useselect, const d
         input(cout, prefix, f.key, f.suffix, f.size, value);
 }
 
+// An instant as the form shows it, to the whole second.
+struct shown_instant {
+    int day, mon, year, hour, min, sec;
+};
+
+// Half a millisecond is added first: the day count of an instant on a whole second is
+// often a hair short of it, and truncating would show the second before.
+shown_instant shown(const Date& instant)
+{
+    const Date D = instant + Time(0.0005 / 3600);
+    const Time T(D);
+    return {int_field(D.tag()),     static_cast<int>(D.monat()), static_cast<int>(D.jahr()),
+            int_field(T.Hours()), int_field(T.Mins()),         int_field(T.Secs())};
+}
+
 // The instant in the request below args; the current local time when "now" is present
-// or a field is missing.
+// or a field is missing. A value that is no number falls back to that part of now.
 Date requested_date(const nuk::Namespace::Chapter& args)
 {
     const Date D = Astro::now();
-    const date_field* fields[] = {&day_field, &month_field, &year_field, &hour_field, &minute_field, &second_field};
     if (args("now")) return D;
-    for (const date_field* f : fields)
+    for (const date_field* f : {&day_field, &month_field, &year_field, &hour_field, &minute_field, &second_field})
         if (!args(f->key)) return D;
-    const Time T(D);
+    const shown_instant current = shown(D);
     const int named_month = Astro::scan_month(args("mon"));
-    const int monat = named_month != Astro::month_error ? named_month : args("mon", static_cast<int>(D.monat()));
-    const int jahr = args("year", static_cast<int>(D.jahr()));
-    const double tag = args("day", D.tag(), nullptr);
-    const int h = args("hour", int_field(T.Hours()));
-    const int m = args("min", int_field(T.Mins()));
-    const int s = args("sec", int_field(T.Secs()));
-    return Date(jahr, static_cast<unsigned char>(monat & 0xFF), tag, h, m, s);
+    const int monat = named_month != Astro::month_error ? named_month : args("mon", current.mon);
+    const double tag = args("day", static_cast<double>(current.day), nullptr);
+    return Date(args("year", current.year), static_cast<unsigned char>(monat & 0xFF), tag, args("hour", current.hour),
+                args("min", current.min), args("sec", current.sec));
 }
 
 // Whole degrees (or hours), minutes and seconds as read, or as split from an angle.
@@ -112,8 +124,9 @@ dms split(double value)
     return parts;
 }
 
-// The form shows an angle between -1 and 0 with a negative zero in its first field, so
-// that sign counts here: the form read back unchanged gives the angle it showed.
+// minsec counts a negative zero as not negative, but the form shows an angle between -1
+// and 0 with -0 in its first field. That sign counts here, so a form sent back unchanged
+// gives the angle it showed.
 double combine(const dms& parts)
 {
     const double value = Astro::minsec(parts.whole, parts.minutes, parts.seconds);
@@ -163,23 +176,23 @@ Astro::Date html::date(const char* name, bool useselect)
 {
     const char* prefix = or_empty(name);
     const Date D = requested_date(Namespace::Chapter((*this)[prefix]));
-    const Time T(D);
+    const shown_instant f = shown(D);
 
     const plain_numbers plain(cout);
     cout << "<TABLE BORDER=0><TR><TD WIDTH=60><B>";
-    write_field(cout, prefix, useselect, day_field, int_field(D.tag()));
+    write_field(cout, prefix, useselect, day_field, f.day);
     cout << "</B></TD><TD WIDTH=60><B>";
-    write_field(cout, prefix, useselect, month_field, static_cast<int>(D.monat()));
+    write_field(cout, prefix, useselect, month_field, f.mon);
     cout << "</B></TD><TD WIDTH=80><B>";
-    write_field(cout, prefix, useselect, year_field, static_cast<int>(D.jahr()));
+    write_field(cout, prefix, useselect, year_field, f.year);
     cout << "</B></TD>" << std::endl;
     cout << "<TD WIDTH=60></TD>";
     cout << "<TD WIDTH=60 ALIGN=RIGHT><B>";
-    write_field(cout, prefix, useselect, hour_field, int_field(T.Hours()));
+    write_field(cout, prefix, useselect, hour_field, f.hour);
     cout << "</B></TD><TD WIDTH=60><B>";
-    write_field(cout, prefix, useselect, minute_field, int_field(T.Mins()));
+    write_field(cout, prefix, useselect, minute_field, f.min);
     cout << "</B></TD><TD WIDTH=60><B>";
-    write_field(cout, prefix, useselect, second_field, int_field(T.Secs()));
+    write_field(cout, prefix, useselect, second_field, f.sec);
     cout << "</B></TD></TR></TABLE>";
     return D;
 }

@@ -32,19 +32,29 @@ koord::koord(const double& P, const double& T, int)
 
 namespace {
 
-// The sign character, then whole degrees or hours, minutes and tenths of seconds; the
-// two formats differ in writing a '0' before seconds below ten. Whole parts that do not
-// fit an int (non-finite or huge angles) print as -2147483648; the text is then cut at
-// the buffer's 31 characters.
+// value [deg or h] as the sign character, the whole degrees or hours, the minutes and
+// the seconds rounded to tenths; the two formats differ in writing a '0' before seconds
+// below ten. The sign is that of value, so -0 prints with '+'.
 std::ostream& write_sexagesimal(std::ostream& s, double value, const char* format,
                                 const char* format_below_ten)
 {
-    double whole, minutes, seconds;
-    minsec(value, whole, minutes, seconds);
-    const double tenths = int_field(seconds * 10 + 0.5) / 10.0;
+    // A non-finite angle has no parts: its whole and minutes fields print as -2147483648
+    // (see int_field) and its seconds as nan or inf, which just fits the buffer.
+    double whole = NAN, minutes = NAN, seconds = std::fabs(value);
+    if (std::isfinite(value)) minsec(value, whole, minutes, seconds);
+    whole = std::fabs(whole);
+    double tenths = std::trunc(seconds * 10 + 0.5) / 10;
+    // Seconds that round up to 60.0 carry on, as the split carries those within 0.001 s.
+    if (tenths >= 60) {
+        tenths -= 60;
+        if (++minutes >= 60) {
+            minutes -= 60;
+            ++whole;
+        }
+    }
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, tenths < 10 ? format_below_ten : format, value < 0 ? '-' : '+',
-                  int_field(std::fabs(whole)), int_field(minutes), tenths);
+                  int_field(whole), int_field(minutes), tenths);
     return s << buffer;
 }
 
