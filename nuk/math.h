@@ -7,7 +7,7 @@
 // ::sincos(double, double*, double*) with this meaning; a second definition would
 // clash with it or replace it in every program that loads us. Define our own only
 // where the platform has none.
-#if !(defined(__USE_GNU) || defined(__APPLE__))
+#if !defined(__USE_GNU)
 inline void sincos(double phi, double* sinphi, double* cosphi)
 {
     *sinphi = std::sin(phi);

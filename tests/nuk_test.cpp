@@ -1,0 +1,224 @@
+// The base layer: labels, vectors and polar triples, prefix lookups of request values.
+#include <nuk/html.h>
+#include <nuk/lang.h>
+#include <nuk/math.h>
+#include <nuk/namespace.h>
+#include <nuk/polar3.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+struct LanguageGuard {
+    ~LanguageGuard() { lang::id = 0; }
+};
+
+TEST(Lang, TextFollowsTheSelectorOnEveryRead)
+{
+    LanguageGuard guard;
+    const lang dec("Declination", "Deklination", nullptr);
+    const lang empty_de("phi", "", nullptr);
+    const lang no_de("Azimuth", nullptr, nullptr);
+    const lang with_it("Earth", "Erde", "Terra");
+    struct Case {
+        int id;
+        const lang& label;
+        const char* expected;
+    } cases[] = {
+        {0, dec, "Declination"},   {1, dec, "Deklination"},   {2, dec, "Declination"},
+        {7, dec, "Declination"},   {-1, dec, "Declination"},  {1, empty_de, ""},
+        {1, no_de, "Azimuth"},     {2, with_it, "Terra"},     {1, with_it, "Erde"},
+    };
+    for (const Case& c : cases) {
+        lang::id = c.id;
+        EXPECT_STREQ(c.label.Text(), c.expected) << "id " << c.id << " label " << c.label.en;
+        EXPECT_STREQ(static_cast<const char*>(c.label), c.expected);
+    }
+}
+
+TEST(Lang, SelectorStartsAtEnglish) { EXPECT_EQ(lang::id, 0); }
+
+TEST(Math, NormKeepsSignOfZeroAndNaN)
+{
+    EXPECT_EQ(nuk::norm(-2.5), 2.5);
+    EXPECT_EQ(nuk::norm(2.5), 2.5);
+    EXPECT_FALSE(std::signbit(nuk::norm(0.0)));
+    EXPECT_TRUE(std::signbit(nuk::norm(-0.0)));
+    EXPECT_TRUE(std::isnan(nuk::norm(std::nan(""))));
+}
+
+TEST(Math, SincosStoresSineThenCosine)
+{
+    double s = -1, c = -1;
+    sincos(0.0, &s, &c);
+    EXPECT_EQ(s, 0.0);
+    EXPECT_EQ(c, 1.0);
+    sincos(0.5, &s, &c);
+    EXPECT_DOUBLE_EQ(s, std::sin(0.5));
+    EXPECT_DOUBLE_EQ(c, std::cos(0.5));
+}
+
+TEST(Polar, FromVector)
+{
+    struct Case {
+        double x, y, z;
+        double r, phi, theta;
+    } cases[] = {
+        {1, 0, 0, 1, pi / 2, 0},       {0, 1, 0, 1, 0, 0},  {-1, 0, 0, 1, 3 * pi / 2, 0},
+        {0, -1, 0, 1, pi, 0},          {0, 0, 0, 0, 0, 0},  {0, 0, 2, 2, 0, pi / 2},
+        {1, 1, std::sqrt(2.0), 2, pi / 4, pi / 4},
+    };
+    for (const Case& c : cases) {
+        const nuk::Azpolar3 p(nuk::vector3(c.x, c.y, c.z));
+        SCOPED_TRACE(::testing::Message() << "(" << c.x << ", " << c.y << ", " << c.z << ")");
+        EXPECT_NEAR(p.r, c.r, 1e-15);
+        EXPECT_NEAR(p.phi, c.phi, 1e-15);
+        EXPECT_NEAR(p.theta, c.theta, 1e-15);
+        EXPECT_GE(p.phi, 0.0);
+    }
+}
+
+TEST(Polar, ToVectorAndBack)
+{
+    const nuk::vector3 v = nuk::Azpolar3(2, pi / 2, 0);
+    EXPECT_NEAR(v.x, 2, 1e-15);
+    EXPECT_NEAR(v.y, 0, 1e-15);
+    EXPECT_EQ(v.z, 0);
+    EXPECT_EQ(v.status_word(), 0u);
+
+    const nuk::Azpolar3 p(3.5, 4.0, -0.7);
+    const nuk::Azpolar3 back{nuk::vector3(p)};
+    EXPECT_NEAR(back.r, 3.5, 1e-14);
+    EXPECT_NEAR(back.phi, 4.0, 1e-14);
+    EXPECT_NEAR(back.theta, -0.7, 1e-14);
+}
+
+TEST(Vector, SumsMergeOnlyTheStatusMarks)
+{
+    nuk::vector3 a(1, 2, 3), b(0.5, 0.5, 0.5);
+    a.set_status(nuk::vectorbase::VEC_INF);
+    b.set_status(nuk::vectorbase::VEC_NAN);
+    a += b;
+    EXPECT_EQ(a.status_word(), 3u);
+    EXPECT_EQ(a.x, 1.5);
+    EXPECT_EQ(a.z, 3.5);
+
+    nuk::vector3 c(1, 1, 1), d(1, 1, 1);
+    c.set_status(0xF0u | nuk::vectorbase::VEC_INF);
+    c -= d;
+    EXPECT_EQ(c.status_word(), 1u);
+    EXPECT_EQ(c.x, 0.0);
+}
+
+// A request as a form would send it, read through prefix chapters.
+class Request : public ::testing::Test {
+protected:
+    std::ostringstream out;
+    nuk::html page{out};
+    nuk::Namespace::Chapter chapter(const char* prefix) const { return nuk::Namespace::Chapter(page[prefix]); }
+};
+
+TEST_F(Request, PrefixChapterFindsFullNames)
+{
+    page.add_form("t.day=24.&t.mon=Dez&t.year=1999&p.phi.deg=5&x=1");
+    const auto t = chapter("t.");
+    EXPECT_STREQ(t("day"), "24.");
+    EXPECT_STREQ(t("mon"), "Dez");
+    EXPECT_STREQ(t("year"), "1999");
+    EXPECT_EQ(t("hour"), nullptr);
+    EXPECT_STREQ(chapter("p.")("phi.deg"), "5");
+    EXPECT_STREQ(chapter("p.phi.")("deg"), "5");
+    EXPECT_EQ(page["q."], nullptr);
+    EXPECT_EQ(chapter("q.")("day"), nullptr);
+    EXPECT_EQ(nuk::Namespace::Chapter(nullptr)("day"), nullptr);
+}
+
+TEST_F(Request, DecodesFormEncoding)
+{
+    struct Case {
+        const char* form;
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"a=x+y", "a", "x y"},
+        {"a=%41%62%2b", "a", "Ab+"},
+        {"a=M%E4rz", "a", "M\xE4rz"},
+        {"a=100%", "a", "100%"},
+        {"a=%4", "a", "%4"},
+        {"a=%zz1", "a", "%zz1"},
+        {"a%20b=1", "a b", "1"},
+        {"a=", "a", ""},
+        {"a", "a", ""},
+        {"&&a=1&&", "a", "1"},
+        {"a=1;b=2", "b", "2"},
+        {"a=b=c", "a", "b=c"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream sink;
+        nuk::html req(sink);
+        req.add_form(c.form);
+        const char* got = nuk::Namespace::Chapter(req[""])(c.name);
+        ASSERT_NE(got, nullptr) << c.form;
+        EXPECT_STREQ(got, c.value) << c.form;
+    }
+}
+
+TEST_F(Request, FirstValueOfARepeatedNameWins)
+{
+    page.add_form("a=1&a=2");
+    page.add_form("a=3");
+    EXPECT_STREQ(chapter("")("a"), "1");
+}
+
+TEST_F(Request, NullAndEmptyFormsAddNothing)
+{
+    page.add_form(nullptr);
+    page.add_form("");
+    page.add_form("=5");
+    EXPECT_EQ(chapter("")(""), nullptr);
+    EXPECT_EQ(chapter("")("a"), nullptr);
+}
+
+TEST_F(Request, NumberLookupsReadTheLeadingNumber)
+{
+    page.add_form("v.a=24.&v.b=5m&v.c=+7h&v.d=-3&v.e=abc&v.f=&v.g=%2012&v.h=99999999999"
+                  "&v.i=-99999999999&v.j=.5&v.k=1e3x&v.l=inf&v.m=nan&v.n=0x1p3&v.o=1e999&v.p=-"
+                  "&v.q=15.5");
+    const auto v = chapter("v.");
+    struct IntCase {
+        const char* key;
+        int expected;
+    } ints[] = {
+        {"a", 24},         {"b", 5},           {"c", 7},  {"d", -3}, {"e", -1}, {"f", -1},
+        {"g", 12},         {"h", 2147483647},  {"i", -2147483647 - 1},   {"j", -1},
+        {"n", 0},          {"p", -1},          {"missing", -1},
+    };
+    for (const IntCase& c : ints) EXPECT_EQ(v(c.key, -1), c.expected) << c.key;
+
+    struct DoubleCase {
+        const char* key;
+        double expected;
+    } doubles[] = {
+        {"a", 24},   {"b", 5},    {"d", -3},  {"e", -1}, {"f", -1}, {"g", 12}, {"j", 0.5},
+        {"k", 1000}, {"l", -1},   {"m", -1},  {"n", 0},  {"o", -1}, {"p", -1}, {"q", 15.5},
+        {"missing", -1},
+    };
+    for (const DoubleCase& c : doubles) EXPECT_EQ(v(c.key, -1.0, nullptr), c.expected) << c.key;
+}
+
+TEST_F(Request, ValueTextMayHoldNulBytesSafely)
+{
+    page.add_form("a=x%00y");
+    const char* got = chapter("")("a");
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::strlen(got), 1u);
+}
+
+} // namespace
