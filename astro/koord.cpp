@@ -266,7 +266,7 @@ galactic::galactic(const radec& k)
     const double sinq = cosd * cgpd * cosa + sind * sgpd;
     const double c = sind - sinq * sgpd;
     const double d = cosd * sina * cgpd;
-    theta = asin_clamped(sinq);
+    theta = std::asin(sinq);
     phi = range(std::atan2(c, d) + an, two_pi);
 }
 
@@ -278,7 +278,7 @@ radec::radec(const galactic& g)
     const double sinq = cosd * cgpd * sina + sind * sgpd;
     const double c = cosd * cosa;
     const double d = sind * cgpd - cosd * sgpd * sina;
-    theta = asin_clamped(sinq);
+    theta = std::asin(sinq);
     phi = range(std::atan2(c, d) + gpr, two_pi);
 }
 
