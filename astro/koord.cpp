@@ -146,8 +146,9 @@ double asin_clamped(double x)
 void koord::aux_cvt(const koord& k, const koord& position, koord* retval)
 {
     // One cache per thread, so concurrent conversions for different observers are
-    // safe. The key compares the sign of zero too: +0 and -0 give different rounding
-    // of a direction at the horizon point, and a hit must equal a fresh computation.
+    // safe. The key compares the sign of zero too: at the zenith of the equator the
+    // azimuth follows the sign of a zero latitude, and a hit must equal a fresh
+    // computation.
     thread_local double lastlat = -1000.0;
     thread_local double sinlastlat = 0.0;
     thread_local double coslastlat = 0.0;
