@@ -127,7 +127,6 @@ lang* geoastronomic::names() const
     return n;
 }
 
-
 namespace {
 
 // asin of an argument that rounding may have pushed just past +-1 for a direction
