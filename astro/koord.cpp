@@ -283,4 +283,207 @@ lang* geoastronomic::names() const
     return n;
 }
 
+namespace {
+
+// asin of an argument that rounding may have pushed just past +-1 for a direction
+// at a pole of the target frame; NaN still passes through.
+double asin_clamped(double x)
+{
+    if (x > 1.0) return half_pi;
+    if (x < -1.0) return -half_pi;
+    return std::asin(x);
+}
+
+} // namespace
+
+// Hour angle and horizon.
+
+void koord::aux_cvt(const koord& k, const koord& position, koord* retval)
+{
+    // One cache per thread, so concurrent conversions for different observers are
+    // safe. The key compares the sign of zero too: at the zenith of the equator the
+    // azimuth follows the sign of a zero latitude, and a hit must equal a fresh
+    // computation.
+    thread_local double lastlat = -1000.0;
+    thread_local double sinlastlat = 0.0;
+    thread_local double coslastlat = 0.0;
+    const double lat = position.theta;
+    if (!(lat == lastlat && std::signbit(lat) == std::signbit(lastlat))) {
+        lastlat = lat;
+        ::sincos(lat, &sinlastlat, &coslastlat);
+    }
+    double sy, cy, sx, cx;
+    ::sincos(k.theta, &sy, &cy);
+    ::sincos(k.phi, &sx, &cx);
+    double p = std::atan2(-cy * sx, sy * coslastlat - cy * cx * sinlastlat);
+    if (p < 0) p += two_pi;
+    retval->theta = asin_clamped(cy * cx * coslastlat + sy * sinlastlat);
+    retval->phi = p;
+}
+
+hadec::hadec(const radec& pos, const double& LST) : koord(LST - pos.ra(), pos.dec(), 0) {}
+
+radec::radec(const hadec& pos, const double& LST) : koord(LST - pos.ha(), pos.dec(), 0) {}
+
+hadec::hadec(const radec& pos, const Time& LST)
+    : koord(hour_to_rad(LST.Hours()) - pos.ra(), pos.dec(), 0)
+{
+}
+
+radec::radec(const hadec& pos, const Time& LST)
+    : koord(hour_to_rad(LST.Hours()) - pos.ha(), pos.dec(), 0)
+{
+}
+
+hadec::hadec(const radec& pos, const Date& wann, const geoastronomic& wo)
+    : koord(hour_to_rad(LST(wann, wo).Stunde()) - pos.ra(), pos.dec(), 0)
+{
+}
+
+radec::radec(const hadec& pos, const Date& wann, const geoastronomic& wo)
+    : koord(hour_to_rad(LST(wann, wo).Stunde()) - pos.ha(), pos.dec(), 0)
+{
+}
+
+altazimuth::altazimuth(const hadec& hadec, const geoastronomic& pos) { aux_cvt(hadec, pos, this); }
+
+hadec::hadec(const altazimuth& aa, const geoastronomic& pos) { aux_cvt(aa, pos, this); }
+
+altazimuth::altazimuth(const radec& pos, const double& LST, const geoastronomic& wo)
+    : altazimuth(hadec(pos, LST), wo)
+{
+}
+
+altazimuth::altazimuth(const radec& pos, const Date& wann, const geoastronomic& wo)
+    : altazimuth(hadec(pos, wann, wo), wo)
+{
+}
+
+hadec::hadec(const geo_ecliptic& pos, const Date& wann, const geoastronomic& wo)
+    : hadec(radec(pos, wann), wann, wo)
+{
+}
+
+altazimuth::altazimuth(const geo_ecliptic& pos, const Date& wann, const geoastronomic& wo)
+    : altazimuth(hadec(pos, wann, wo), wo)
+{
+}
+
+radec::radec(const altazimuth& pos, const Date& wann, const geoastronomic& wo)
+    : radec(hadec(pos, wo), wann, wo)
+{
+}
+
+// Ecliptic and equator of date.
+
+namespace {
+
+// Rotation about the equinox by the true obliquity of date: sw = +1 equator to
+// ecliptic, sw = -1 back. The nutation in longitude is not applied.
+void ecleq_aux(int sw, const koord& pos, const Date& Datum, koord* retval)
+{
+    // One cache per thread; NaN as the empty key never equals a day count.
+    thread_local double lastmjd = std::nan("");
+    thread_local double seps = 0.0;
+    thread_local double ceps = 0.0;
+    const double mjd = Datum.J1900();
+    if (mjd != lastmjd) {
+        const double eps = Obliquity(Datum) + Nutation(Datum).theta;
+        ::sincos(eps, &seps, &ceps);
+        lastmjd = mjd;
+    }
+    double sy, cy, sx, cx;
+    ::sincos(pos.theta, &sy, &cy);
+    if (std::fabs(cy) < 1e-20) cy = 1e-20; // keeps tan finite at the poles
+    const double ty = sy / cy;
+    ::sincos(pos.phi, &sx, &cx);
+    const double q = asin_clamped(sy * ceps - cy * seps * sx * sw);
+    const double p = std::atan2(sx * ceps + sw * ty * seps, cx);
+    retval->theta = q;
+    retval->phi = koord::range(p, two_pi);
+}
+
+} // namespace
+
+geo_ecliptic::geo_ecliptic(const radec& pos, const Date& mjd) { ecleq_aux(+1, pos, mjd, this); }
+
+radec::radec(const geo_ecliptic& pos, const Date& mjd) { ecleq_aux(-1, pos, mjd, this); }
+
+// Galactic frame of 1958, on the equator of B1950.
+
+const double sgpd = std::sin(gpd);
+const double cgpd = std::cos(gpd);
+
+galactic::galactic(const radec& k)
+{
+    double sind, cosd, sina, cosa;
+    ::sincos(k.dec(), &sind, &cosd);
+    ::sincos(k.ra() - gpr, &sina, &cosa);
+    const double sinq = cosd * cgpd * cosa + sind * sgpd;
+    const double c = sind - sinq * sgpd;
+    const double d = cosd * sina * cgpd;
+    theta = std::asin(sinq);
+    phi = range(std::atan2(c, d) + an, two_pi);
+}
+
+radec::radec(const galactic& g)
+{
+    double sind, cosd, sina, cosa;
+    ::sincos(g.theta, &sind, &cosd);
+    ::sincos(g.phi - an, &sina, &cosa);
+    const double sinq = cosd * cgpd * sina + sind * sgpd;
+    const double c = cosd * cosa;
+    const double d = sind * cgpd - cosd * sgpd * sina;
+    theta = std::asin(sinq);
+    phi = range(std::atan2(c, d) + gpr, two_pi);
+}
+
+// Positions with distance.
+
+namespace {
+
+// Stores the polar form of the Earth-to-body vector v into g, which holds (0, 0, 0)
+// already; coinciding positions (within 1e-10 in every component) leave it so, as
+// their direction has no meaning.
+void store_geocentric(const vector3& v, geo_spherical* g)
+{
+    if (std::fabs(v.x) < 1e-10 && std::fabs(v.y) < 1e-10 && std::fabs(v.z) < 1e-10) return;
+    const Azpolar3 polar(v);
+    g->r = polar.r;
+    g->phi = polar.phi;
+    g->theta = polar.theta;
+}
+
+} // namespace
+
+geo_spherical::geo_spherical(const spherical<helio_ecliptic>& P, const geo_spherical& Sun)
+    : spherical<geo_ecliptic>(0, 0, 0)
+{
+    vector3 Pxyz = P.Azpolar();
+    Pxyz += Sun.Azpolar(); // the geocentric Sun is the negated heliocentric Earth
+    store_geocentric(Pxyz, this);
+}
+
+geo_spherical::geo_spherical(const spherical<helio_ecliptic>& P, const spherical<helio_ecliptic>& EARTH)
+    : spherical<geo_ecliptic>(0, 0, 0)
+{
+    vector3 Pxyz = P.Azpolar();
+    Pxyz -= EARTH.Azpolar();
+    store_geocentric(Pxyz, this);
+}
+
+geo_ecliptic::geo_ecliptic(const spherical<helio_ecliptic>& Planet, const spherical<helio_ecliptic>& Earth)
+{
+    const geo_spherical g(Planet, Earth);
+    phi = g.phi;
+    theta = g.theta;
+}
+
+geo_ecliptic::geo_ecliptic(const spherical<helio_ecliptic>& Planet, const geo_spherical& Sun)
+{
+    const geo_spherical g(Planet, Sun);
+    phi = g.phi;
+    theta = g.theta;
+}
+
 } // namespace Astro
