@@ -253,8 +253,9 @@ std::ostream& degminsec(std::ostream& s, double d);
 std::ostream& hrminsec(std::ostream& s, double d);
 // The two angles in the frame's units, with its labels when koord::print_names is set.
 std::ostream& operator<<(std::ostream& s, const koord& K);
-// Reads one angle with unit marks (h m s, ° ' ", d g); d in radians. Returns the
+// Reads one angle with unit marks (h m s, degree sign ' ", d g); d in radians. Returns the
 // position after what was read, never past the terminator; null for a null s.
+// Numbers are decimal: inf, nan and hexadecimal text read as no number.
 const char* scan_koord(const char* s, double& d);
 
 } // namespace Astro

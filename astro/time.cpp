@@ -1,5 +1,7 @@
 #include <astro/astro.h>
 
+#include <astro/decimal.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -290,7 +292,7 @@ Time scantime(const char* c)
     const Fields f(c);
     const long h = std::strtol(f.first, nullptr, 10);
     const long m = std::strtol(f.second, nullptr, 10); // digits only, so never negative
-    const double s = std::strtod(f.third, nullptr);
+    const double s = strtod_decimal(f.third, nullptr);
     return Time(h, static_cast<int>(std::min(m, static_cast<long>(INT_MAX))), s);
 }
 

@@ -166,7 +166,8 @@ std::ostream& operator<<(std::ostream& s, const Date& d);
 // "d.m.y" with any one separator after each of the first two digit runs. A field the
 // text ends before gives 0; only the first 255 characters are read; null is empty.
 Date scandate(const char* c);
-// "h:m:s", read as scandate reads; the result is not reduced.
+// "h:m:s", read as scandate reads, with decimal seconds (inf, nan and hexadecimal text
+// give 0); the result is not reduced.
 Time scantime(const char* c);
 // Month number of an English or German month name, decided on its first letters
 // (lower case after the first; "J\xE4nner" is January).

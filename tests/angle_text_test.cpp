@@ -227,6 +227,13 @@ TEST(ScanKoord, ValuesAndEndPositions)
         {"30'", deg(0, 30, 0), 3},
         {"12\xB0" "30'", deg(12, 30, 0), 6},
         {"-12h", -hrs(12, 0, 0), 4},
+        // Numbers are decimal: no infinity, NaN or hexadecimal text in any position.
+        {"inf", 0, 0},
+        {"-nan\xB0", 0, 1},
+        {"0x10h", 0, 1},
+        {"5hinfs", hrs(5, 0, 0), 2},
+        {"5h0x10s", hrs(5, 0, 0), 2},
+        {"5\xB0" "30'nan\"", deg(5, 30, 0), 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("text ") + c.text);

@@ -564,6 +564,9 @@ TEST(TimeText, Input)
         {"ends right after field 2's digits", "12:30", 12.5},
         {"only the first 255 characters", "1:2:" + std::string(251, '0') + "3", 1 + 2 / 60.0},
         {"10000 characters", "1:30:" + std::string(9995, ' '), 1.5},
+        {"seconds as nan", "1:30:nan", 1.5},
+        {"seconds as infinity", "1:30:-inf", 1.5},
+        {"hexadecimal seconds", "1:30:0x1p4", 1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
