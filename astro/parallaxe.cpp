@@ -14,7 +14,7 @@ namespace Astro {
 namespace {
 constexpr double full_turn = 6.283185307179586;  // [rad] the hour-angle period
 constexpr int unparallaxe_rounds = 1000;         // ordinary cases settle within a few rounds
-constexpr long kepler_steps = 100000;            // e = 0.999 needs about 4,200
+constexpr long kepler_steps = 100000;            // e = 0.999 needs up to about 9,000
 constexpr double axis_ratio = 0.996647;          // polar over equatorial radius
 const double not_a_number = std::numeric_limits<double>::quiet_NaN();
 

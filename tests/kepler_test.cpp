@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using namespace Astro;
 
@@ -40,8 +41,10 @@ TEST(Kepler, ReferenceValues)
 TEST(Kepler, NearlyParabolicOrbitConvergesOverTheWholeRange)
 {
     const double e = 0.999;
-    for (int i = -400; i <= 400; ++i) {
-        const double ma = i * (two_pi / 200); // (-4 pi, 4 pi), also the reduced turns
+    std::vector<double> grid;
+    for (int i = -400; i <= 400; ++i) grid.push_back(i * (two_pi / 200)); // (-4 pi, 4 pi)
+    for (double ma = 1e-9; ma < 0.2; ma *= 1.02) grid.push_back(ma);      // the slowest region
+    for (double ma : grid) {
         SCOPED_TRACE(ma);
         double nu = NaN, ea = NaN;
         anomaly(ma, e, nu, ea);
@@ -80,8 +83,9 @@ TEST(Kepler, OutsideTheEllipseOrNaNGivesNaN)
 // iteration then answers NaN, never an E that misses the equation.
 TEST(Kepler, EccentricityNextToOneEitherSolvesOrGivesNaN)
 {
-    for (double e : {1 - 1e-9, 1 - 1e-15, std::nextafter(1.0, 0.0)}) {
-        for (double ma : {2.60535e-06, 0.0525661, 1e-3, 3.0}) {
+    // At e = 0.99999 the last two M keep Newton cycling for millions of steps.
+    for (double e : {0.99999, 1 - 1e-9, 1 - 1e-15, std::nextafter(1.0, 0.0)}) {
+        for (double ma : {2.60535e-06, 1e-3, 3.0, -6.147782663809866, -6.2781587589338432}) {
             SCOPED_TRACE(::testing::Message() << "e = 1 - " << 1 - e << ", M = " << ma);
             double nu = 0, ea = 0;
             anomaly(ma, e, nu, ea);
@@ -89,7 +93,7 @@ TEST(Kepler, EccentricityNextToOneEitherSolvesOrGivesNaN)
                 EXPECT_TRUE(std::isnan(nu));
                 continue;
             }
-            EXPECT_LT(std::fabs(ea - e * std::sin(ea) - ma), 1e-6);
+            EXPECT_LT(std::fabs(ea - e * std::sin(ea) - reduced(ma)), 1e-6);
         }
     }
 }
