@@ -1,1 +1,223 @@
+// The HTML form members of nuk::html that ask for an instant or a coordinate pair.
+// Request values are only ever read as numbers or as a month name and never written
+// back as text, so a submitted form cannot put markup into the page.
 #include <astro/astro.h>
+
+#include <astro/intfield.h>
+
+#include <cmath>
+#include <ostream>
+
+namespace {
+
+using Astro::Date;
+using Astro::Time;
+using Astro::int_field;
+
+// Numbers go out in plain decimal and the default floating-point format (six
+// significant digits) whatever the caller set on the stream; its settings come back
+// afterwards.
+class plain_numbers {
+public:
+    explicit plain_numbers(std::ostream& s) : s_(s), flags_(s.flags()), precision_(s.precision())
+    {
+        s.flags(std::ios_base::dec);
+        s.precision(6);
+    }
+    ~plain_numbers()
+    {
+        s_.flags(flags_);
+        s_.precision(precision_);
+    }
+    plain_numbers(const plain_numbers&) = delete;
+    plain_numbers& operator=(const plain_numbers&) = delete;
+
+private:
+    std::ostream& s_;
+    std::ios_base::fmtflags flags_;
+    std::streamsize precision_;
+};
+
+// A drop-down list of the numbers startval..endval, each followed by text; dflt is selected.
+void select(std::ostream& cout, const char* prename, const char* name, const char* text, int startval,
+            int endval, int dflt)
+{
+    cout << "<SELECT NAME=\"" << prename << name << "\">" << std::endl;
+    for (int i = startval; i <= endval; ++i)
+        cout << "<OPTION" << (i == dflt ? " SELECTED" : "") << '>' << i << text << std::endl;
+    cout << "</SELECT>" << std::endl;
+}
+
+// A text field preset to dflt followed by text.
+void input(std::ostream& cout, const char* prename, const char* name, const char* text, int size, int dflt)
+{
+    cout << "<INPUT TYPE=TEXT NAME=\"" << prename << name << "\" VALUE=\"" << dflt << text << "\" SIZE=" << size
+         << '>' << std::endl;
+}
+
+// One field of the date form.
+struct date_field {
+    const char* key;
+    const char* suffix;
+    int first; // drop-down range
+    int last;
+    int size; // text field size
+};
+
+const date_field day_field{"day", ".", 1, 31, 5};
+const date_field month_field{"mon", ".", 1, 12, 5};
+const date_field year_field{"year", "", 1990, 2000, 8};
+const date_field hour_field{"hour", "h", 0, 23, 5};
+const date_field minute_field{"min", "m", 0, 59, 5};
+const date_field second_field{"sec", "s", 0, 59, 5};
+
+void write_field(std::ostream& cout, const char* prefix, bool useselect, const date_field& f, int value)
+{
+    if (useselect)
+        select(cout, prefix, f.key, f.suffix, f.first, f.last, value);
+    else
+        input(cout, prefix, f.key, f.suffix, f.size, value);
+}
+
+// An instant as the form shows it, to the whole second.
+struct shown_instant {
+    int day, mon, year, hour, min, sec;
+};
+
+// Half a millisecond is added first: the day count of an instant on a whole second is
+// often a hair short of it, and truncating would show the second before.
+shown_instant shown(const Date& instant)
+{
+    const Date D = instant + Time(0.0005 / 3600);
+    const Time T(D);
+    return {int_field(D.tag()),     static_cast<int>(D.monat()), static_cast<int>(D.jahr()),
+            int_field(T.Hours()), int_field(T.Mins()),         int_field(T.Secs())};
+}
+
+// The instant in the request below args; the current local time when "now" is present
+// or a field is missing. A value that is no number falls back to that part of now.
+Date requested_date(const nuk::Namespace::Chapter& args)
+{
+    const Date D = Astro::now();
+    if (args("now")) return D;
+    for (const date_field* f : {&day_field, &month_field, &year_field, &hour_field, &minute_field, &second_field})
+        if (!args(f->key)) return D;
+    const shown_instant current = shown(D);
+    const int named_month = Astro::scan_month(args("mon"));
+    const int monat = named_month != Astro::month_error ? named_month : args("mon", current.mon);
+    const double tag = args("day", static_cast<double>(current.day), nullptr);
+    return Date(args("year", current.year), static_cast<unsigned char>(monat & 0xFF), tag, args("hour", current.hour),
+                args("min", current.min), args("sec", current.sec));
+}
+
+// Whole degrees (or hours), minutes and seconds as read, or as split from an angle.
+struct dms {
+    double whole;
+    double minutes;
+    double seconds;
+};
+
+dms split(double value)
+{
+    dms parts;
+    Astro::minsec(value, parts.whole, parts.minutes, parts.seconds);
+    return parts;
+}
+
+// minsec counts a negative zero as not negative, but the form shows an angle between -1
+// and 0 with -0 in its first field. That sign counts here, so a form sent back unchanged
+// gives the angle it showed.
+double combine(const dms& parts)
+{
+    const double value = Astro::minsec(parts.whole, parts.minutes, parts.seconds);
+    return std::signbit(parts.whole) ? -std::fabs(value) : value;
+}
+
+// The field names of one angle after the prefix.
+struct angle_keys {
+    const char* whole;
+    const char* minutes;
+    const char* seconds;
+};
+
+const angle_keys phi_keys{"phi.deg", "phi.min", "phi.sec"};
+const angle_keys theta_keys{"theta.deg", "theta.min", "theta.sec"};
+
+bool present(const nuk::Namespace::Chapter& args, const angle_keys& keys)
+{
+    return args(keys.whole) && args(keys.minutes) && args(keys.seconds);
+}
+
+// The three numbers as read; a value that is no number keeps its part.
+dms read_angle(const nuk::Namespace::Chapter& args, const angle_keys& keys, const dms& parts)
+{
+    return dms{args(keys.whole, parts.whole, nullptr), args(keys.minutes, parts.minutes, nullptr),
+               args(keys.seconds, parts.seconds, nullptr)};
+}
+
+// The three text fields of one angle, after its bold label.
+void write_angle(std::ostream& cout, const char* label, const char* prefix, const angle_keys& keys,
+                 const dms& parts)
+{
+    cout << "<B>" << label << ": </B> <INPUT TYPE=TEXT SIZE=5 NAME=" << prefix << keys.whole << " VALUE=\""
+         << parts.whole << "\"><INPUT TYPE=TEXT SIZE=5 NAME=" << prefix << keys.minutes << " VALUE=\""
+         << parts.minutes << "\"><INPUT TYPE=TEXT SIZE=5 NAME=" << prefix << keys.seconds << " VALUE=\""
+         << parts.seconds << "\">";
+}
+
+// Writing a null text is undefined; the caller's texts are optional.
+const char* or_empty(const char* text) { return text ? text : ""; }
+
+} // namespace
+
+namespace nuk {
+
+Astro::Date html::date(const char* name, bool useselect)
+{
+    const char* prefix = or_empty(name);
+    const Date D = requested_date(Namespace::Chapter((*this)[prefix]));
+    const shown_instant f = shown(D);
+
+    const plain_numbers plain(cout);
+    cout << "<TABLE BORDER=0><TR><TD WIDTH=60><B>";
+    write_field(cout, prefix, useselect, day_field, f.day);
+    cout << "</B></TD><TD WIDTH=60><B>";
+    write_field(cout, prefix, useselect, month_field, f.mon);
+    cout << "</B></TD><TD WIDTH=80><B>";
+    write_field(cout, prefix, useselect, year_field, f.year);
+    cout << "</B></TD>" << std::endl;
+    cout << "<TD WIDTH=60></TD>";
+    cout << "<TD WIDTH=60 ALIGN=RIGHT><B>";
+    write_field(cout, prefix, useselect, hour_field, f.hour);
+    cout << "</B></TD><TD WIDTH=60><B>";
+    write_field(cout, prefix, useselect, minute_field, f.min);
+    cout << "</B></TD><TD WIDTH=60><B>";
+    write_field(cout, prefix, useselect, second_field, f.sec);
+    cout << "</B></TD></TR></TABLE>";
+    return D;
+}
+
+void html::input_koord(Astro::koord& var, const char* name, const char* phi_text, const char* theta_text)
+{
+    const char* prefix = or_empty(name);
+    const Namespace::Chapter args((*this)[prefix]);
+    const lang* n = var.names();
+    const bool degrees = n[3].Text()[0] == 'g';
+    dms phi = split(degrees ? Astro::rad_to_deg(var.phi) : Astro::rad_to_hour(var.phi));
+    dms theta = split(Astro::rad_to_deg(var.theta));
+
+    if (present(args, phi_keys) && present(args, theta_keys)) {
+        phi = read_angle(args, phi_keys, phi);
+        theta = read_angle(args, theta_keys, theta);
+        var.Longitude() = degrees ? Astro::deg_to_rad(combine(phi)) : Astro::hour_to_rad(combine(phi));
+        var.Latitude() = Astro::deg_to_rad(combine(theta));
+    }
+
+    const plain_numbers plain(cout);
+    write_angle(cout, n[1].Text(), prefix, phi_keys, phi);
+    cout << or_empty(phi_text);
+    write_angle(cout, n[2].Text(), prefix, theta_keys, theta);
+    cout << or_empty(theta_text);
+}
+
+} // namespace nuk

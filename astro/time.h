@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <ctime>
 #include <ostream>
 #include <nuk/lang.h>
 
@@ -22,8 +23,9 @@ enum month {
 // number; negative when any part is negative (-0 counts as not negative).
 double minsec(double h, double m, double s);
 // Splits t into whole hours h (carrying the sign), whole minutes m and seconds s.
-// Seconds within 0.001 of 60 carry into the minutes. |t| beyond the 32-bit range
-// saturates the whole hours at 2147483647.
+// Seconds within 0.001 of 60 carry into the minutes. h and m always fit a 32-bit
+// integer: |t| beyond 2147483647 (infinity too) splits as 2147483647 h 0 min 0 s, and
+// NaN splits as 0 h 0 min NaN s, so the NaN still shows in the seconds.
 void minsec(double t, double& h, double& m, double& s);
 
 // [d] the day count of the midnight at or before jd.
@@ -94,6 +96,8 @@ public:
     double J2000() const { return mjd - 36525; }             // [d] since J2000.0
     double T2000() const { return (mjd - 36525) / 36525; }   // [Julian centuries] since J2000.0
 
+    // The calendar date of mjd (historical years, 0 is never returned). Years beyond
+    // the 32-bit range saturate at +-2147483647; a NaN day count gives a NaN tag.
     void Caldat(long& jahr, unsigned& monat, double& tag) const;
     long jahr() const;
     unsigned monat() const;
@@ -130,13 +134,18 @@ inline Time::Time(const Date& d) : hours((d.J1900() - Tag(d).J1900()) * 24) {}
 // January 0.0 of the year of d: the midnight that begins December 31 before it.
 Date Jahr(const Date& d);
 
-// The clock: one reading per call, broken down with the reentrant calls. Where the
-// platform cannot break a reading down, the result is the epoch day 0 (1899 Dec 31, 12:00)
-// for the dates and 0 h for gettime.
+// The clock: one reading per call, broken down with the reentrant calls, so callers on
+// several threads never disturb each other. A reading the platform cannot break down
+// reads as 1900 January 1, 0:00:00 (day count 0.5, and 0 h for gettime).
 Time gettime();   // local time of day, whole seconds
 Date getdate();   // local midnight that begins today
 Date now();       // local date and time
 Date GMT();       // UTC date and time
+// The same for a given clock reading [s since 1970 January 1, 0:00 UTC].
+Time gettime(std::time_t reading);
+Date getdate(std::time_t reading);
+Date now(std::time_t reading);
+Date GMT(std::time_t reading);
 
 // [h] Greenwich mean sidereal time at 0h UT of the day whose midnight is mjd, unreduced
 // (the classical 1900-epoch expression counted from January 0.0 of the year).
@@ -148,17 +157,19 @@ Time GMST(const Date& UT);
 Time UT(const Date& GMST);
 
 // "%2d:%02d:%02.1f" hours, minutes, seconds, with a leading "-" for negative times.
-// Hours beyond the 32-bit range print as 2147483647.
+// Seconds that round up to 60.0 carry into the minutes. Beyond the 32-bit range (and
+// infinity) the hours print as 2147483647 with 00:00.0; NaN prints as " 0:00:nan".
 std::ostream& operator<<(std::ostream& stream, const Time& t);
 // "dd.mm.yyyy"; the time of day is not shown.
 std::ostream& operator<<(std::ostream& s, const Date& d);
 
-// "d.m.y" with any one separator after each of the first two digit runs. Text that is
-// missing gives 0 in its fields; only the first 255 characters are read; null is empty.
+// "d.m.y" with any one separator after each of the first two digit runs. A field the
+// text ends before gives 0; only the first 255 characters are read; null is empty.
 Date scandate(const char* c);
 // "h:m:s", read as scandate reads; the result is not reduced.
 Time scantime(const char* c);
-// Month number of an English or German month name, decided on its first letters.
+// Month number of an English or German month name, decided on its first letters
+// (lower case after the first; "J\xE4nner" is January).
 month scan_month(const char* mname);
 
 // Month names by number: 0 a warning, 13 empty.

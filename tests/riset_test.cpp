@@ -1,6 +1,6 @@
 #include <astro/riset.h>
 
-#include <cstring>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Astro;
@@ -75,6 +75,30 @@ TEST_F(RisetText, FlagsTimesAndMessages)
         lang::id = 1;
         EXPECT_STREQ(static_cast<const char*>(r), c.german);
         lang::id = 0;
+    }
+}
+
+// The UT conversions land where the observer's local sidereal time equals the times.
+TEST(Riset, UniversalTimesOfRiseAndSet)
+{
+    struct Case {
+        const char* name;
+        double longitude_deg; // positive west
+    } const cases[] = {{"Greenwich", 0}, {"east of Greenwich", -13.4}, {"west of Greenwich", 118.2}};
+    const Date day(2024, Mar, 20.75);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const geoastronomic wo(deg_to_rad(c.longitude_deg), deg_to_rad(45));
+        const Riset r(radec(deg_to_rad(100), deg_to_rad(20)), 0, wo);
+        ASSERT_EQ(outcome(r), Outcome::times);
+        const Time at[] = {r.UT_rise(day, wo), r.UT_set(day, wo)};
+        const Time want[] = {r.rise, r.set};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_GE(at[i].hours, 0);
+            EXPECT_LT(at[i].hours, 24);
+            const Time lst = LST(Tag(day) + at[i], wo);
+            EXPECT_NEAR(std::remainder(lst.hours - want[i].hours, 24), 0, 1e-5) << (i ? "set" : "rise");
+        }
     }
 }
 
