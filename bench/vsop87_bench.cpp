@@ -22,13 +22,8 @@ const Astro::vsop87* const records[8] = {
 
 const double precisions[4] = {0, 1e-8, 1e-6, 1e-4};
 
-// 2024 Jan 1.0 or so: far enough from J2000.0 that every power of T counts.
-Astro::Date bench_date()
-{
-    Astro::Date d(2000, Astro::Jan, 1.5);
-    d.mjd = 36525 + 8766;
-    return d;
-}
+// Far enough from J2000.0 that every power of T counts.
+Astro::Date bench_date() { return Astro::Date(2024, Astro::Jan, 1.5); }
 
 void eval_planet(benchmark::State& state)
 {
