@@ -231,13 +231,35 @@ std::string hms(double rad)
     return s.str();
 }
 
+// "HH:MM" of a time of day, rounded to the minute (23:59:40 shows as 00:00).
 std::string clock_text(const Time& t)
 {
-    // Rounded to the minute; 23:59.5 and later shows as 24:00 would be odd, so wrap.
-    int minutes = static_cast<int>(std::floor(t.Hours() * 60 + 0.5)) % (24 * 60);
+    const long minutes = std::lround(t.Hours() * 60) % (24 * 60);
     char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60, minutes % 60);
     return buf;
+}
+
+// "YYYY-MM-DD HH:MM:SS" of an instant, rounded to the second.
+std::string instant_text(const Date& d)
+{
+    const Date rounded = Tag(d) + Time(std::round(Time(d).Hours() * 3600) / 3600);
+    long y;
+    unsigned m;
+    double day;
+    rounded.Caldat(y, m, day);
+    const long seconds = std::lround(Time(rounded).Hours() * 3600) % 86400;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04ld-%02u-%02d %02ld:%02ld:%02ld", y, m, static_cast<int>(day), seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
+    return buf;
+}
+
+// Ends a table line without its trailing padding.
+void print_line(std::string line)
+{
+    line.erase(line.find_last_not_of(' ') + 1);
+    std::cout << line << '\n';
 }
 
 struct Body {
@@ -329,34 +351,25 @@ int main(int argc, char** argv)
     const lang* eq = radec().names();
     const lang* hz = altazimuth().names();
 
-    char when[64];
-    long y;
-    unsigned mo;
-    double day;
-    wann.Caldat(y, mo, day);
-    const Time tod(wann);
-    std::ostringstream clock;
-    clock << tod;
-    std::snprintf(when, sizeof when, "%04ld-%02u-%02d %s UTC", y, mo, static_cast<int>(day),
-                  clock.str().c_str() + (clock.str()[0] == ' ' ? 1 : 0));
-
-    std::cout << utf8(place_label.Text()) << ": " << (o.place_given ? "" : "Vienna, ") << std::fixed;
-    std::cout.precision(4);
-    std::cout << std::fabs(o.lat) << (o.lat < 0 ? " S, " : " N, ") << std::fabs(o.lon)
-              << (o.lon < 0 ? " W" : " E") << "; " << when << "\n\n";
-
-    std::cout << cell(body_label.Text(), 9) << cell(eq[1].Text(), 16) << cell(eq[2].Text(), 16)
-              << cell(hz[1].Text(), 16) << cell(hz[2].Text(), 16) << cell(distance_label.Text(), 12, true)
-              << "  " << cell(rise_label.Text(), 10) << cell(set_label.Text(), 9) << '\n';
-    std::cout.precision(6);
+    std::ostringstream place;
+    place << std::fixed;
+    place.precision(4);
+    place << utf8(place_label.Text()) << ": " << (o.place_given ? "" : "Vienna, ") << std::fabs(o.lat)
+          << (o.lat < 0 ? " S, " : " N, ") << std::fabs(o.lon) << (o.lon < 0 ? " W" : " E") << "; "
+          << instant_text(wann) << " UTC";
+    print_line(place.str());
+    print_line("");
+    print_line(cell(body_label.Text(), 9) + cell(eq[1].Text(), 16) + cell(eq[2].Text(), 16) + cell(hz[1].Text(), 16) +
+               cell(hz[2].Text(), 16) + cell(distance_label.Text(), 12, true) + "  " + cell(rise_label.Text(), 10) +
+               cell(set_label.Text(), 9));
     for (const Body& b : bodies) {
         std::ostringstream distance;
         distance << std::fixed;
         distance.precision(6);
         distance << b.distance;
-        std::cout << cell(b.name, 9) << cell(hms(b.equatorial.ra()), 16) << cell(dms(b.equatorial.dec()), 16)
-                  << cell(dms(b.horizon.azimuth()), 16) << cell(dms(b.horizon.altitude()), 16)
-                  << cell(distance.str(), 12, true) << "  " << cell(b.rise, 10) << cell(b.set, 9) << '\n';
+        print_line(cell(b.name, 9) + cell(hms(b.equatorial.ra()), 16) + cell(dms(b.equatorial.dec()), 16) +
+                   cell(dms(b.horizon.azimuth()), 16) + cell(dms(b.horizon.altitude()), 16) +
+                   cell(distance.str(), 12, true) + "  " + cell(b.rise, 10) + cell(b.set, 9));
     }
     return 0;
 }

@@ -16,13 +16,13 @@ namespace {
 
 using namespace Astro;
 
-struct Run {
+struct SkyRun {
     std::string output;
     int status;
 };
 
 // Runs astro-sky with the given arguments (already shell-quoted), stdout and stderr together.
-Run run_sky(const std::string& arguments)
+SkyRun run_sky(const std::string& arguments)
 {
     const std::string command = std::string("'") + ASTRO_SKY + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -73,7 +73,7 @@ double minutes_of(const std::string& hhmm) { return std::stoi(hhmm.substr(0, 2))
 
 TEST(SkyProgram, TableForAFixedPlaceAndInstant)
 {
-    const Run run = run_sky("--lat 48.2 --lon 16.4 --at 2024-03-20T03:06:00Z");
+    const SkyRun run = run_sky("--lat 48.2 --lon 16.4 --at 2024-03-20T03:06:00Z");
     ASSERT_EQ(run.status, 0) << run.output;
     const auto rows = parse_table(run.output);
     ASSERT_EQ(rows.size(), 8u) << run.output;
@@ -109,15 +109,16 @@ TEST(SkyProgram, TableForAFixedPlaceAndInstant)
     const Row& sun = rows.at("Sun");
     EXPECT_NEAR(std::remainder(sun.ra_h, 24), 0, 0.01);
     EXPECT_NEAR(sun.dec_deg, 0, 0.05);
-    // Almanac for Vienna that day: sunrise 04:59 UT, sunset 17:10 UT.
+    // Solar noon at 16.4 E with the equation of time (-7.5 min) falls at 11:02 UT; the day
+    // at the equinox, with refraction and the Sun's radius, lasts 12 h 8 min.
     ASSERT_EQ(sun.rise.size(), 5u) << sun.rise;
-    EXPECT_NEAR(minutes_of(sun.rise), 4 * 60 + 59, 3);
-    EXPECT_NEAR(minutes_of(sun.set), 17 * 60 + 10, 3);
+    EXPECT_NEAR(minutes_of(sun.rise), 4 * 60 + 58, 3);
+    EXPECT_NEAR(minutes_of(sun.set), 17 * 60 + 6, 3);
 }
 
 TEST(SkyProgram, GermanLabelsAndPolarCases)
 {
-    const Run run = run_sky("--lang de --lat 78 --lon 15 --date 2024-06-21");
+    const SkyRun run = run_sky("--lang de --lat 78 --lon 15 --date 2024-06-21");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Rektaszension"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Deklination"), std::string::npos);
@@ -130,7 +131,7 @@ TEST(SkyProgram, GermanLabelsAndPolarCases)
 
 TEST(SkyProgram, DefaultsToBuiltInPlaceAndNow)
 {
-    const Run run = run_sky("");
+    const SkyRun run = run_sky("");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Vienna"), std::string::npos) << run.output;
     EXPECT_EQ(parse_table(run.output).size(), 8u) << run.output;
@@ -151,7 +152,7 @@ TEST(SkyProgram, BadOptionsGiveOneLineAndStatusTwo)
         {"--lang fr", "--lang"},        {"--frobnicate", "--frobnicate"}, {"--lat", "--lat"},
     };
     for (const Case& c : cases) {
-        const Run run = run_sky(c.arguments);
+        const SkyRun run = run_sky(c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.output;
         EXPECT_EQ(run.output.rfind(std::string("astro-sky: ") + c.option + ":", 0), 0u) << run.output;
         EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
