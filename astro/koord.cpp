@@ -194,6 +194,28 @@ koord operator-(const koord& P, const koord& Q)
     return koord(std::atan2(xy, z), std::atan2(y, x));
 }
 
+// The place's distance from the axis and height above the equator plane, both in
+// equatorial radii; their common factor N cancels in the arctangent.
+geocentric::geocentric(const geodesic& pos) : koord(pos.phi, 0)
+{
+    constexpr double E2 = 0.00669438499958795;      // first eccentricity squared
+    constexpr double one_minus_E2 = 0.993305615000412;
+    const double stheta = std::sin(pos.theta);
+    const double N = 1 / std::sqrt(1 - E2 * stheta * stheta);
+    const double costheta = std::cos(pos.theta) * N;
+    const double sintheta = N * one_minus_E2 * stheta;
+    theta = std::atan2(sintheta, costheta);
+}
+
+geoastronomic::geoastronomic(const geodesic& k) : koord(k.phi, k.theta) {}
+
+geoastronomic::geoastronomic(const geodesic& k, const koord& Differenz)
+    : koord(k.phi + Differenz.phi, k.theta + Differenz.theta)
+{
+}
+
+geodesic::geodesic(const geoastronomic& ga) : koord(ga.phi, ga.theta) {}
+
 // Label tables: frame name, name of phi, name of theta, format key. Each is built on
 // its first use; a function-local static makes that safe from several threads.
 

@@ -1,4 +1,5 @@
 #include <astro/astro.h>
+#include <astro/parallaxe_detail.h>
 
 #include <cmath>
 
@@ -32,6 +33,18 @@ radec precess(const Date& final, const radec& P, const Date& initial)
     // atan2 rather than asin keeps the declination accurate near the poles.
     const double dec = std::atan2(Z, std::sqrt(X * X + Y * Y));
     return radec(koord::range(std::atan2(X, Y) + z, two_pi), dec);
+}
+
+} // namespace Astro
+
+// Parallax of a position with distance.
+
+namespace Astro {
+
+hadec parallaxe(const spherical<hadec>& truepos, const geocentric& topozentrum, double ht)
+{
+    thread_local detail::observer_cache observer;
+    return detail::topocentric(truepos, truepos.r / Erdradius_km, observer.get(topozentrum.Latitude(), ht));
 }
 
 } // namespace Astro

@@ -28,7 +28,8 @@ double obliquity(const Date& D);
 // P, given for the mean equinox of initial, referred to that of final.
 radec precess(const Date& final, const radec& P, const Date& initial);
 // Topocentric place of a body at distance truepos.r [km]; as the parallax overload of
-// astro/parallaxe.h, the latitude of topozentrum is read as geodetic.
+// astro/parallaxe.h, the latitude of topozentrum is read as geodetic. NaN in both angles
+// unless truepos.r is positive and finite.
 hadec parallaxe(const spherical<hadec>& truepos, const geocentric& topozentrum, double ht);
 
 } // namespace Astro

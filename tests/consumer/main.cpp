@@ -1,10 +1,14 @@
-// Prints a labelled position through the installed headers and libraries.
+// Uses the installed headers and all three libraries: a labelled frame and a planet.
 #include <astro/koord.h>
+#include <planets/planets.h>
+
 #include <iostream>
 
 int main()
 {
-    Astro::radec pos(1.0, 0.5);
-    std::cout << pos.names()[1].Text() << '\n';
-    return pos.names()[3].Text()[0] == 'h' ? 0 : 1;
+    const Astro::radec pos(1.0, 0.5);
+    const Astro::Date j2000(2000, 1, 1.5);
+    const auto earth = Astro::EARTH2000(j2000, 0);
+    std::cout << pos.names()[1].Text() << ' ' << Astro::Planet_names[2].Text() << ' ' << earth.r << '\n';
+    return earth.r > 0.98 && earth.r < 0.99 ? 0 : 1;
 }

@@ -1,0 +1,19 @@
+# Regenerates the term-table units into WORK_DIR and compares them byte for byte
+# with the committed ones in COMMITTED_DIR.
+if(NOT IS_DIRECTORY "${INPUT_DIR}")
+  message("SKIPPED: the published VSOP87B files are not at ${INPUT_DIR}")
+  return()
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+execute_process(COMMAND "${GENERATOR}" "${INPUT_DIR}" "${WORK_DIR}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the generator failed (${status})")
+endif()
+foreach(unit mercuryB venusB earthB marsB jupiterB saturnB uranusB neptunB)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+    "${WORK_DIR}/${unit}.cpp" "${COMMITTED_DIR}/${unit}.cpp" RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${unit}.cpp differs from the regenerated ${WORK_DIR}/${unit}.cpp")
+  endif()
+endforeach()

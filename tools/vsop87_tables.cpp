@@ -1,0 +1,200 @@
+// Writes the VSOP87B term-table units planets/tmp/<planet>B.cpp from the published
+// files VSOP87B.mer ... VSOP87B.nep.
+//
+//   vsop87_tables <directory of the VSOP87B files> <output directory>
+//
+// Every number is copied as the text of the published file, so each literal is the
+// published value. Any disagreement between a block and its header, or between the
+// series and the expected block layout, stops the program with a message.
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Expected term counts of one coordinate by rising power of time; absent blocks left out.
+using Counts = std::vector<int>;
+
+struct Planet {
+    const char* suffix;   // file name extension of the published file
+    const char* unit;     // name of the generated unit, without .cpp
+    const char* name;     // name in capitals, as in the published headers
+    int number;           // planet number of the record
+    Counts L, B, R;       // expected term counts per block
+    int terms;            // expected total
+};
+
+const Planet planets[] = {
+    {"mer", "mercuryB", "MERCURY", 0, {1583, 931, 438, 162, 23, 12}, {818, 492, 231, 39, 13, 10},
+     {1209, 706, 318, 111, 17, 10}, 7123},
+    {"ven", "venusB", "VENUS", 1, {416, 235, 72, 7, 4, 2}, {210, 121, 51, 12, 4, 4},
+     {323, 174, 62, 8, 3, 2}, 1710},
+    {"ear", "earthB", "EARTH", 2, {623, 379, 144, 23, 11, 4}, {184, 134, 62, 14, 6, 2},
+     {523, 290, 134, 20, 9, 2}, 2564},
+    {"mar", "marsB", "MARS", 3, {1409, 891, 442, 194, 75, 24}, {441, 291, 161, 64, 18, 9},
+     {1107, 672, 368, 160, 57, 17}, 6400},
+    {"jup", "jupiterB", "JUPITER", 4, {860, 426, 225, 120, 48, 11}, {249, 120, 82, 33, 13, 3},
+     {727, 371, 186, 97, 45, 9}, 3625},
+    {"sat", "saturnB", "SATURN", 5, {1437, 817, 438, 192, 85, 30}, {500, 247, 111, 54, 24, 11},
+     {1208, 627, 338, 154, 65, 27}, 6365},
+    {"ura", "uranusB", "URANUS", 6, {1441, 655, 259, 69, 8}, {311, 130, 39, 15},
+     {1387, 625, 249, 69, 12}, 5269},
+    {"nep", "neptunB", "NEPTUNE", 7, {539, 224, 59, 18}, {172, 49, 13, 2},
+     {596, 251, 71, 23, 7}, 2024},
+};
+
+// One term as the three texts of amplitude, phase and frequency.
+struct Term {
+    std::string A, B, C;
+};
+
+struct Block {
+    int variable = 0;   // 1 L, 2 B, 3 R, as in the file
+    int power = 0;      // power of time
+    int declared = 0;   // term count of the header line
+    std::vector<Term> terms;
+};
+
+[[noreturn]] void fail(const std::string& where, const std::string& what)
+{
+    std::cerr << "vsop87_tables: " << where << ": " << what << '\n';
+    std::exit(1);
+}
+
+// The integer that follows the first occurrence of key in line.
+int number_after(const std::string& line, const std::string& key, const std::string& where)
+{
+    std::size_t at = line.find(key);
+    if (at == std::string::npos) fail(where, "header without \"" + key + "\"");
+    std::istringstream in(line.substr(at + key.size()));
+    int value;
+    if (!(in >> value)) fail(where, "no number after \"" + key + "\"");
+    return value;
+}
+
+// A plain decimal "digits.digits": a C++ literal with exactly the published value.
+bool is_decimal(const std::string& s)
+{
+    std::size_t dot = s.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (i != dot && !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+std::vector<Block> read_blocks(const std::string& path, const Planet& planet)
+{
+    std::ifstream file(path);
+    if (!file) fail(path, "cannot open");
+    std::vector<Block> blocks;
+    std::string line;
+    for (int lineno = 1; std::getline(file, line); ++lineno) {
+        std::string where = path + ":" + std::to_string(lineno);
+        std::istringstream fields(line);
+        std::vector<std::string> tokens;
+        for (std::string token; fields >> token;) tokens.push_back(token);
+        if (tokens.empty()) continue;
+        if (tokens[0] == "VSOP87") {
+            if (line.find(planet.name) == std::string::npos)
+                fail(where, std::string("header is not for ") + planet.name);
+            Block block;
+            block.variable = number_after(line, "VARIABLE", where);
+            // "*T**k    n TERMS": the power, then the term count.
+            std::size_t at = line.find("*T**");
+            if (at == std::string::npos) fail(where, "header without \"*T**\"");
+            std::istringstream counts(line.substr(at + 4));
+            std::string terms;
+            if (!(counts >> block.power >> block.declared >> terms) || terms != "TERMS")
+                fail(where, "header without power and term count");
+            blocks.push_back(block);
+            continue;
+        }
+        if (blocks.empty()) fail(where, "term line before the first header");
+        if (tokens.size() < 3) fail(where, "term line with fewer than three fields");
+        Term term{tokens[tokens.size() - 3], tokens[tokens.size() - 2], tokens[tokens.size() - 1]};
+        for (const std::string* s : {&term.A, &term.B, &term.C})
+            if (!is_decimal(*s)) fail(where, "\"" + *s + "\" is not a plain decimal number");
+        blocks.back().terms.push_back(term);
+    }
+    return blocks;
+}
+
+// Checks the blocks against their headers and against the expected layout.
+void check(const std::vector<Block>& blocks, const Planet& planet, const std::string& path)
+{
+    const Counts* expected[3] = {&planet.L, &planet.B, &planet.R};
+    std::size_t expected_blocks = planet.L.size() + planet.B.size() + planet.R.size();
+    if (blocks.size() != expected_blocks)
+        fail(path, std::to_string(blocks.size()) + " blocks, expected " + std::to_string(expected_blocks));
+    std::size_t j = 0;
+    int total = 0;
+    for (int v = 1; v <= 3; ++v) {
+        const Counts& counts = *expected[v - 1];
+        for (int a = 0; a < static_cast<int>(counts.size()); ++a, ++j) {
+            const Block& b = blocks[j];
+            std::string where = path + ": block " + std::to_string(j);
+            if (b.variable != v || b.power != a)
+                fail(where, "is variable " + std::to_string(b.variable) + " power " + std::to_string(b.power) +
+                                ", expected variable " + std::to_string(v) + " power " + std::to_string(a));
+            int n = static_cast<int>(b.terms.size());
+            if (n != b.declared)
+                fail(where, std::to_string(n) + " terms, header says " + std::to_string(b.declared));
+            if (n != counts[a])
+                fail(where, std::to_string(n) + " terms, expected " + std::to_string(counts[a]));
+            total += n;
+        }
+    }
+    if (total != planet.terms)
+        fail(path, std::to_string(total) + " terms, expected " + std::to_string(planet.terms));
+}
+
+std::string unit_text(const std::vector<Block>& blocks, const Planet& planet)
+{
+    std::ostringstream out;
+    out << "// VSOP87B series of " << planet.name << ", generated by tools/vsop87_tables from the\n"
+        << "// published file VSOP87B." << planet.suffix << ". Do not edit.\n"
+        << "#include <planets/vsop87.h>\n";
+    for (std::size_t j = 0; j < blocks.size(); ++j) {
+        const Block& b = blocks[j];
+        std::string array = std::string("Termdata_") + planet.name + "_V" + std::to_string(b.variable) + "_T" +
+                            std::to_string(b.power);
+        out << "\nstatic const double " << array << "[][3] = {\n";
+        for (const Term& t : b.terms) out << "    {" << t.A << ", " << t.B << ", " << t.C << "},\n";
+        out << "};\n"
+            << "static const Astro::vsop87::Terms T" << j << " = {" << b.terms.size() << ", " << b.variable - 1
+            << ", " << b.power << ", " << array << "};\n";
+    }
+    out << "\nstatic const Astro::vsop87::Terms* const termdata[] = {\n";
+    for (std::size_t j = 0; j < blocks.size(); ++j) out << "    &T" << j << ",\n";
+    out << "};\n"
+        << "\nnamespace Astro {\n"
+        << "\nconstexpr vsop87 " << planet.name << "_DATA_2 = {2, " << blocks.size() << ", " << planet.number
+        << ", termdata};\n"
+        << "\n} // namespace Astro\n";
+    return out.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: vsop87_tables <directory of VSOP87B.*> <output directory>\n";
+        return 2;
+    }
+    std::string in_dir = argv[1], out_dir = argv[2];
+    for (const Planet& planet : planets) {
+        std::string path = in_dir + "/VSOP87B." + planet.suffix;
+        std::vector<Block> blocks = read_blocks(path, planet);
+        check(blocks, planet, path);
+        std::string out_path = out_dir + "/" + planet.unit + ".cpp";
+        std::ofstream out(out_path, std::ios::binary);
+        out << unit_text(blocks, planet);
+        if (!out.flush()) fail(out_path, "cannot write");
+    }
+    return 0;
+}
