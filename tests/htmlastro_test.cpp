@@ -388,6 +388,25 @@ TEST_F(Form, HostileCoordinateValuesNeverReachThePage)
     EXPECT_NEAR(pos.theta, deg_to_rad(-0.5), 1e-12);
 }
 
+// A null prefix reads and names the fields without one; null texts after the angles
+// write nothing.
+TEST_F(Form, NullPrefixAndTextsReadAsEmpty)
+{
+    page.add_form("day=24.&mon=12.&year=1999&hour=18&min=5&sec=30&phi.deg=6&phi.min=0&phi.sec=0"
+                  "&theta.deg=10&theta.min=30&theta.sec=0");
+    const Date D = page.date(nullptr, false);
+    EXPECT_EQ(html(), date_form("", false, Shown{24, 12, 1999, 18, 5, 30}));
+    EXPECT_NEAR(D.J1900(), Date(1999, 12, 24.0, 18, 5, 30).J1900(), 1e-9);
+
+    log.text.clear();
+    radec pos(0, 0);
+    page.input_koord(pos, nullptr, nullptr, nullptr);
+    EXPECT_EQ(html(), angle_fields("Rectascension", "", "phi.", "6", "0", "0") +
+                          angle_fields("Declination", "", "theta.", "10", "30", "0"));
+    EXPECT_NEAR(pos.ra(), pi / 2, 1e-12);
+    EXPECT_NEAR(pos.dec(), deg_to_rad(10.5), 1e-12);
+}
+
 // The caller's stream settings neither change the numbers nor get lost.
 TEST_F(Form, StreamSettingsAreKept)
 {

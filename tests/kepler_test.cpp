@@ -79,6 +79,19 @@ TEST(Kepler, OutsideTheEllipseOrNaNGivesNaN)
     }
 }
 
+// Inputs within the ellipse on which Newton's method from E = M cycles for millions of
+// steps: nothing but the step bound ends the iteration, and then both anomalies are NaN.
+TEST(Kepler, StepBoundEndsACyclingIteration)
+{
+    for (double ma : {-6.147782663809866, -6.2781587589338432}) {
+        SCOPED_TRACE(ma);
+        double nu = 0, ea = 0;
+        anomaly(ma, 0.99999, nu, ea);
+        EXPECT_TRUE(std::isnan(nu));
+        EXPECT_TRUE(std::isnan(ea));
+    }
+}
+
 // So close to 1, Newton's method from E = M may wander without settling: the bounded
 // iteration then answers NaN, never an E that misses the equation.
 TEST(Kepler, EccentricityNextToOneEitherSolvesOrGivesNaN)

@@ -222,3 +222,57 @@ TEST_F(Request, ValueTextMayHoldNulBytesSafely)
 }
 
 } // namespace
+
+// The CGI variables of one request, unset again afterwards.
+class CgiRequest : public Request {
+protected:
+    ~CgiRequest() override
+    {
+        for (const char* name : {"QUERY_STRING", "REQUEST_METHOD", "CONTENT_TYPE", "CONTENT_LENGTH"}) unsetenv(name);
+    }
+    void post(const char* length, const char* type = "application/x-www-form-urlencoded")
+    {
+        setenv("QUERY_STRING", "q=1", 1);
+        setenv("REQUEST_METHOD", "POST", 1);
+        setenv("CONTENT_TYPE", type, 1);
+        setenv("CONTENT_LENGTH", length, 1);
+    }
+};
+
+// A body is read only as far as a well-formed length and the limit allow; a missing,
+// malformed or hostile length reads no body, and the query string always counts.
+TEST_F(CgiRequest, BodyLengthAndLimit)
+{
+    struct Case {
+        const char* name;
+        const char* length;
+        const char* type;
+        std::size_t max_body;
+        const char* a; // the value of a, or null when no body was read
+    } const cases[] = {
+        {"whole body", "7", "application/x-www-form-urlencoded", 100, "123"},
+        {"length beyond the body", "99", "application/x-www-form-urlencoded", 100, "123"},
+        {"cut at the limit", "7", "application/x-www-form-urlencoded", 4, "12"},
+        {"cut by the length", "4", "application/x-www-form-urlencoded", 100, "12"},
+        {"negative length", "-7", "application/x-www-form-urlencoded", 100, nullptr},
+        {"length with text after it", "7x", "application/x-www-form-urlencoded", 100, nullptr},
+        {"empty length", "", "application/x-www-form-urlencoded", 100, nullptr},
+        {"length beyond 64 bits", "99999999999999999999999", "application/x-www-form-urlencoded", 100, "123"},
+        {"other content type", "7", "multipart/form-data", 100, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream sink;
+        nuk::html request(sink);
+        post(c.length, c.type);
+        std::istringstream body("a=123&b=x");
+        request.read_cgi(body, c.max_body);
+        const nuk::Namespace::Chapter values(&request);
+        EXPECT_STREQ(values("q"), "1");
+        if (c.a) {
+            EXPECT_STREQ(values("a"), c.a);
+        } else {
+            EXPECT_EQ(values("a"), nullptr);
+        }
+    }
+}

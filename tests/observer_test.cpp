@@ -257,6 +257,29 @@ TEST(Unparallaxe, EitherSettlesOrGivesNaN)
     }
 }
 
+// Bodies a few Earth radii away, high in the sky: a geocentric place exists, but the
+// plain iteration wanders off it. Every value on the way is finite, so only the bound
+// on the rounds can end it, and it must: with NaN, not a place that misses.
+TEST(Unparallaxe, RoundBoundEndsAnIterationThatDoesNotSettle)
+{
+    struct Case {
+        const char* name;
+        hadec geo;
+        double ehp_deg;
+    } const cases[] = {
+        {"3 Earth radii, near the pole", hadec(0.3, 1.2), 20},
+        {"1.4 Earth radii", hadec(0.3, 0.4), 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const hadec apparent = parallaxe(c.geo, observer45, 0, deg_to_rad(c.ehp_deg));
+        ASSERT_TRUE(std::isfinite(apparent.ha()) && std::isfinite(apparent.dec()));
+        const hadec geo = unparallaxe(apparent, observer45, 0, deg_to_rad(c.ehp_deg));
+        EXPECT_TRUE(std::isnan(geo.ha()));
+        EXPECT_TRUE(std::isnan(geo.dec()));
+    }
+}
+
 // Each thread keeps its own observer, so alternating observers on two threads at once
 // still give the single-threaded values.
 TEST(Parallax, ObserverCacheBelongsToTheThread)
