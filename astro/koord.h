@@ -85,7 +85,8 @@ public:
     static void names_off() { print_names = false; }
 
 protected:
-    // phi brought into [0, 2pi); theta kept as it is strictly between the poles.
+    // phi brought into [0, 2pi); theta kept as it is within [-pi/2, pi/2], and beyond
+    // that folded by the remainder of pi/2.
     koord(const double& P, const double& T, int);
     // The hour-angle/horizon rotation for the latitude position.theta.
     static void aux_cvt(const koord& k, const koord& position, koord* retval);

@@ -4,8 +4,9 @@
 #include <astro/koord.h>
 
 // The local sidereal times at which pos crosses the horizon shifted by altitude [rad]
-// for an observer at latitude wo.Latitude(). At most one flag is set; then both times
-// stay 0.
+// for an observer at latitude wo.Latitude(). A positive shift makes the body rise earlier
+// and set later, as refraction does (34' for planets, 50' for the Sun's upper limb). At
+// most one flag is set; then both times stay 0.
 class Riset {
 public:
     Astro::Time rise;     // [h] local sidereal time of rising, [0, 24)

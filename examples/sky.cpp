@@ -240,15 +240,18 @@ std::string clock_text(const Time& t)
     return buf;
 }
 
-// "YYYY-MM-DD HH:MM:SS" of an instant, rounded to the second.
+// "YYYY-MM-DD HH:MM:SS" of an instant, rounded to the second. Counting whole seconds
+// from a midnight keeps a rounding up to 24:00 on the right day.
 std::string instant_text(const Date& d)
 {
-    const Date rounded = Tag(d) + Time(std::round(Time(d).Hours() * 3600) / 3600);
+    const Date epoch(1900, 1, 1.0); // a midnight
+    const long long total = std::llround((d - epoch) * 86400);
+    const long long days = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
+    const long seconds = static_cast<long>(total - days * 86400);
     long y;
     unsigned m;
     double day;
-    rounded.Caldat(y, m, day);
-    const long seconds = std::lround(Time(rounded).Hours() * 3600) % 86400;
+    (epoch + static_cast<double>(days)).Caldat(y, m, day);
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04ld-%02u-%02d %02ld:%02ld:%02ld", y, m, static_cast<int>(day), seconds / 3600,
                   seconds / 60 % 60, seconds % 60);

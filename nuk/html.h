@@ -20,8 +20,8 @@ public:
 
     std::ostream& cout;
 
-    // Reads the request of a CGI call: QUERY_STRING, and for a POST with a form
-    // content type the body from in, at most max_body bytes of it.
+    // Reads the request of a CGI call: QUERY_STRING, and for a POST the body from in, at
+    // most max_body bytes of it, unless CONTENT_TYPE names another type than a form.
     void read_cgi(std::istream& in, std::size_t max_body = 1 << 20);
 
     // Members defined by the astro library (astro/htmlastro.cpp).

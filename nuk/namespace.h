@@ -20,7 +20,8 @@ public:
         // dflt when there is none. Values beyond the int range are clamped to it.
         int operator()(const char* key, int dflt) const;
         // The decimal number at the start of that value ("24." gives 24); dflt when there
-        // is none. inf, nan, hexadecimal and out-of-range numbers count as none.
+        // is none. inf, nan and out-of-range numbers count as none; "0x1p3" reads as its
+        // leading decimal 0.
         double operator()(const char* key, double dflt, const char*) const;
     };
 

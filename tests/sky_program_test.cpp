@@ -129,6 +129,23 @@ TEST(SkyProgram, GermanLabelsAndPolarCases)
     EXPECT_EQ(rows.at("Sonne").rise, "zirkumpolar");
 }
 
+TEST(SkyProgram, InstantInTheHeaderRoundsToTheSecondAcrossMidnight)
+{
+    struct Case {
+        const char* at;
+        const char* shown;
+    } cases[] = {
+        {"2024-12-31T23:59:59.6Z", "2025-01-01 00:00:00 UTC"},
+        {"2024-03-20T03:06:00", "2024-03-20 03:06:00 UTC"},
+        {"1582-10-04T12:00:00", "1582-10-04 12:00:00 UTC"},
+    };
+    for (const Case& c : cases) {
+        const SkyRun run = run_sky(std::string("--at ") + c.at);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.substr(0, run.output.find('\n')).find(c.shown), std::string::npos) << run.output;
+    }
+}
+
 TEST(SkyProgram, DefaultsToBuiltInPlaceAndNow)
 {
     const SkyRun run = run_sky("");
