@@ -5,6 +5,7 @@
 // only read as numbers or month names, never written back as text.
 #include <astro/astro.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,8 +21,8 @@ const geoastronomic observer(deg_to_rad(-16.3383), deg_to_rad(48.2317));
 void write_clock(std::ostream& out, const Time& t)
 {
     char buf[8];
-    const int minutes = static_cast<int>(t.Hours() * 60 + 0.5) % (24 * 60);
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
+    const long minutes = std::lround(t.Hours() * 60) % (24 * 60);
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60, minutes % 60);
     out << buf;
 }
 
