@@ -1,19 +1,26 @@
 // Speed of the VSOP87B evaluator against a plain loop over the same terms.
 //
-// Reports each planet's eval at prec = 0, the eight planets together at prec = 0,
-// 1e-8, 1e-6 and 1e-4, and the plain loop, which sums every term with one cos and one
-// sin. The last line gives the ratio of the eight planets at prec = 0 to the plain
-// loop; the evaluator should not be slower (ratio <= 1).
+// Reports each planet's eval at prec = 0, the eight planets together at prec = 0, 1e-8,
+// 1e-6 and 1e-4, each evaluation path on its own (the plain scalar loop of the library,
+// the vector kernels on SSE2 and AVX2 with a sine and cosine per term or per distinct
+// frequency), and the yardstick: a loop in this file that sums every term with one cos
+// and one sin of the system library. At the end it prints the ratios of each path's
+// eight-planet time to the yardstick, and of eval to the plain path at each prec.
 #include <planets/planets.h>
+#include <planets/vsop87_detail.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
+
+using Astro::vsop87_detail::Isa;
+using Astro::vsop87_detail::Trig;
 
 const Astro::vsop87* const records[8] = {
     &Astro::MERCURY_DATA_2, &Astro::VENUS_DATA_2,  &Astro::EARTH_DATA_2,  &Astro::MARS_DATA_2,
@@ -22,8 +29,29 @@ const Astro::vsop87* const records[8] = {
 
 const double precisions[4] = {0, 1e-8, 1e-6, 1e-4};
 
+struct Path {
+    const char* name;
+    Isa isa;
+    Trig trig;
+};
+
+const Path paths[5] = {
+    {"plain", Isa::plain, Trig::fewer},
+    {"SSE2 per term", Isa::sse2, Trig::per_term},
+    {"SSE2 shared frequencies", Isa::sse2, Trig::shared},
+    {"AVX2 per term", Isa::avx2, Trig::per_term},
+    {"AVX2 shared frequencies", Isa::avx2, Trig::shared},
+};
+
 // Far enough from J2000.0 that every power of T counts.
 Astro::Date bench_date() { return Astro::Date(2024, Astro::Jan, 1.5); }
+
+std::string prec_label(double prec)
+{
+    char label[32];
+    std::snprintf(label, sizeof label, "prec %g", prec);
+    return label;
+}
 
 void eval_planet(benchmark::State& state)
 {
@@ -50,9 +78,28 @@ void eval_eight(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    char label[32];
-    std::snprintf(label, sizeof label, "prec %g", prec);
-    state.SetLabel(label);
+    state.SetLabel(prec_label(prec));
+}
+
+// The eight planets on one path: path_eight/<path>/<prec>.
+void path_eight(benchmark::State& state)
+{
+    const Path& path = paths[state.range(0)];
+    const double prec = precisions[state.range(1)];
+    if (path.isa == Isa::avx2 && !Astro::vsop87_detail::has_avx2()) {
+        state.SkipWithError("no AVX2 and FMA on this processor");
+        return;
+    }
+    const Astro::Date D = bench_date();
+    double r[6];
+    for (auto _ : state) {
+        for (const Astro::vsop87* record : records) {
+            Astro::vsop87_detail::eval(*record, D, r, prec, path.isa, path.trig);
+            benchmark::DoNotOptimize(r);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::string(path.name) + ", " + prec_label(prec));
 }
 
 // The yardstick: every term of the eight planets, one cos and one sin each, added to
@@ -80,11 +127,8 @@ void plain_loop(benchmark::State& state)
     }
 }
 
-const char* const eight_name = "eval_eight/0";
-const char* const plain_name = "plain_loop";
-
-// Keeps the shortest time per iteration of the two benchmarks the ratio compares:
-// over repetitions the shortest is the least disturbed by other load.
+// Keeps the shortest time per iteration of each benchmark: over repetitions the
+// shortest is the least disturbed by other load.
 class Ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -92,23 +136,34 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            if (name == eight_name) keep_shortest(eight, run.GetAdjustedRealTime());
-            if (name == plain_name) keep_shortest(plain, run.GetAdjustedRealTime());
+            const double t = run.GetAdjustedRealTime();
+            auto kept = shortest.emplace(name, t).first;
+            kept->second = std::min(kept->second, t);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double eight = 0; // [us] eight planets at prec 0
-    double plain = 0; // [us] the plain loop
+    // [us] the shortest time of a benchmark, or 0 if it did not run.
+    double time(const std::string& name) const
+    {
+        auto found = shortest.find(name);
+        return found == shortest.end() ? 0 : found->second;
+    }
 
 private:
-    static void keep_shortest(double& kept, double t) { kept = kept > 0 ? std::min(kept, t) : t; }
+    std::map<std::string, double> shortest;
 };
+
+void print_ratio(const char* what, double t, double yardstick)
+{
+    if (t > 0 && yardstick > 0) std::printf("%-52s %9.1f us  ratio %6.3f  (%5.1fx)\n", what, t, t / yardstick, yardstick / t);
+}
 
 } // namespace
 
 BENCHMARK(eval_planet)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eval_eight)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(path_eight)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(plain_loop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
@@ -118,7 +173,15 @@ int main(int argc, char** argv)
     Ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (reporter.eight > 0 && reporter.plain > 0)
-        std::printf("ratio eight planets at prec 0 / plain loop: %.3f\n", reporter.eight / reporter.plain);
+
+    const double yardstick = reporter.time("plain_loop");
+    std::printf("\nEight planets at prec 0, against the plain loop with the library's cos and sin:\n");
+    print_ratio("eval", reporter.time("eval_eight/0"), yardstick);
+    for (int p = 0; p < 5; ++p) print_ratio(paths[p].name, reporter.time("path_eight/" + std::to_string(p) + "/0"), yardstick);
+
+    std::printf("\nEight planets, eval against the library's plain path at the same prec:\n");
+    for (int i = 0; i < 4; ++i)
+        print_ratio(prec_label(precisions[i]).c_str(), reporter.time("eval_eight/" + std::to_string(i)),
+                    reporter.time("path_eight/0/" + std::to_string(i)));
     return 0;
 }

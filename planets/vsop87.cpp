@@ -1,11 +1,19 @@
 #include <planets/vsop87.h>
 
+#include <planets/vsop87_detail.h>
+#include <planets/vsop87_fast_detail.h>
+#include <planets/vsop87_trig_detail.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace Astro {
 
 namespace {
+
+using vsop87_detail::Isa;
+using vsop87_detail::Trig;
+using vsop87_fast::Sums;
 
 constexpr double a1000 = 365250.0;            // [d] one Julian millennium
 constexpr double two_pi = 6.283185307179586;
@@ -38,40 +46,28 @@ int angle_slot(int version)
     return -1;
 }
 
-// sin u and cos u of one term, within an ulp or two of the library functions but without
-// a call: u is brought to r in [-pi/4, pi/4] by n quarter turns, with pi/2 in three parts
-// of which n times the first two is exact for |u| < 2^20 pi/2, and r goes into the Taylor
-// series up to r^17 and r^18, whose remainders stay below 1e-19. Larger |u| (only for
-// dates many millennia away) goes to the library.
 struct Sin_cos {
     double sin;
     double cos;
 };
 
-Sin_cos sin_cos(double u)
+// sin and cos of the phase u + e, where e is the rounding error of u, without a call
+// for |u| below the limit (see vsop87_trig_detail.h). Adding e to the reduced argument
+// takes the phase as B + C T with only the product rounded, as the shared-frequency
+// path has it: the rounding of u itself would cost up to 2e-12 rad for Mercury at
+// |T| = 6.
+Sin_cos sin_cos(double u, double e)
 {
-    constexpr double limit = 1.0e6;
-    if (!(std::fabs(u) < limit)) return {std::sin(u), std::cos(u)};
-
-    constexpr double two_over_pi = 0.6366197723675814;
-    constexpr double pio2_1 = 0x1.921fb544p+0;          // first 33 bits of pi/2
-    constexpr double pio2_2 = 0x1.0b4611a6p-34;         // next 33 bits
-    constexpr double pio2_3 = 0x1.3198a2e037073p-69;    // the rest, rounded
-    constexpr double round_shift = 0x1.8p52;            // adding it rounds to an integer
-    const double n = (u * two_over_pi + round_shift) - round_shift;
-    const double r = ((u - n * pio2_1) - n * pio2_2) - n * pio2_3;
-
+    using namespace vsop87_trig;
+    if (!(std::fabs(u) < limit)) {
+        const double s = std::sin(u), c = std::cos(u);
+        return {s + e * c, c - e * s};
+    }
+    const double shifted = shifted_quarter_turns(u);
+    const double n = shifted - round_shift;
+    const double r = reduce(u, n) + e;
     const double r2 = r * r;
-    // sin r = r (1 - r^2/3! + r^4/5! - ...), cos r = 1 - r^2/2! + r^4/4! - ...
-    const double s = r + r * r2 *
-        (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800
-        + r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000 + r2 * (1.0 / 355687428096000
-        + r2 * (-1.0 / 121645100408832000)))))))));
-    const double c = 1.0 - r2 * 0.5 + r2 * r2 *
-        (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600
-        + r2 * (-1.0 / 87178291200 + r2 * (1.0 / 20922789888000 + r2 * (-1.0 / 6402373705728000
-        + r2 * (1.0 / 2432902008176640000)))))))));
-
+    const double s = sin_poly(r, r2), c = cos_poly(r2);
     switch (static_cast<long long>(n) & 3) {
     case 0: return {s, c};
     case 1: return {c, -s};
@@ -80,41 +76,93 @@ Sin_cos sin_cos(double u)
     }
 }
 
-// The sums of a run of terms: the series sum(A cos u) and, when rates are asked for,
-// sum(A C sin u), with u = B + C T.
-struct Block_sums {
-    double cos_sum = 0;
-    double sin_sum = 0;
-};
-
-// Adds the terms [term, end) to s up to the first one below the threshold p; false if
-// it stopped there. rates is a template argument so that each loop holds only the calls
-// it needs. This is the plain path; a vectorised one can stand beside it with the same
-// contract.
+// The sums of the terms [term, end), one sine and cosine each: the plain path. rates is a
+// template argument so that each loop holds only the calls it needs.
 template <bool rates>
-bool add_terms(const double (*term)[3], const double (*const end)[3], double T, double p, Block_sums& s)
+Sums plain_sums(const double (*term)[3], const double (*const end)[3], double T)
 {
+    Sums s;
     for (; term != end; ++term) {
         const double A = (*term)[0], B = (*term)[1], C = (*term)[2];
-        if (std::fabs(A) < p) return false; // later terms are not looked at, even larger ones
-        const Sin_cos sc = sin_cos(B + C * T);
+        const double x = C * T;
+        const double u = B + x;
+        const double b = u - x;
+        const double e = (B - b) + (x - (u - b)); // u + e = B + x exactly
+        const Sin_cos sc = sin_cos(u, e);
         s.cos_sum += A * sc.cos;
         if (rates) s.sin_sum += A * C * sc.sin;
     }
-    return true;
+    return s;
 }
 
-// The sums of one block, kept apart from the running coordinate, which already holds
-// the other blocks. The first term of a long block is mostly its constant or secular
-// term, far above the rest, so the rest are summed apart from it too: added one by one
-// to it they would lose their last digits (1e-10 rad for Mercury at |T| = 4).
-template <bool rates>
-Block_sums sum_block(const vsop87::Terms& Td, double T, double p)
+// The number of leading terms of the block at or above the threshold p: the block ends
+// at its first term below it, and later terms are not looked at, even larger ones.
+int kept_terms(const vsop87::Terms& Td, double p)
 {
-    Block_sums head, rest;
-    if (Td.n > 0 && add_terms<rates>(Td.data, Td.data + 1, T, p, head))
-        add_terms<rates>(Td.data + 1, Td.data + Td.n, T, p, rest);
+    if (p == 0) return Td.n; // no amplitude is below 0: spare the scan
+    int i = 0;
+    while (i < Td.n && !(std::fabs(Td.data[i][0]) < p)) ++i;
+    return i;
+}
+
+// The sums of a block's first `kept` terms from sums(begin, end) over runs of them. The
+// first term of a long block is mostly its constant or secular term, far above the
+// rest, so the rest are summed apart from it: added one by one to it they would lose
+// their last digits (1e-10 rad for Mercury at |T| = 4).
+template <class Run_sums>
+Sums block_sums(int kept, Run_sums sums)
+{
+    if (kept == 0) return {};
+    const Sums head = sums(0, 1), rest = sums(1, kept);
     return {head.cos_sum + rest.cos_sum, head.sin_sum + rest.sin_sum};
+}
+
+// The shared-frequency tables of a record, or nullptr for a record without them: found
+// by the record's planet number and taken only if the record has that planet's blocks.
+// A copy of a generated record has them too; hand-made and foreign records have not and
+// take the plain path.
+const vsop87_fast::Shared_tables* shared_tables_of(const vsop87& record)
+{
+    static const vsop87_fast::Shared_tables* const tables[8] = {
+        &vsop87_fast::MERCURY_SHARED, &vsop87_fast::VENUS_SHARED,  &vsop87_fast::EARTH_SHARED,
+        &vsop87_fast::MARS_SHARED,    &vsop87_fast::JUPITER_SHARED, &vsop87_fast::SATURN_SHARED,
+        &vsop87_fast::URANUS_SHARED,  &vsop87_fast::NEPTUNE_SHARED,
+    };
+    if (record.planet < 0 || record.planet >= 8) return nullptr;
+    const vsop87_fast::Shared_tables* t = tables[record.planet];
+    const vsop87& own = *t->record;
+    const bool same = record.T == own.T && record.n == own.n && record.version == own.version &&
+                      record.n <= vsop87_fast::max_blocks;
+    return same ? t : nullptr;
+}
+
+// The kernels of the instruction set; the processor is asked once.
+const vsop87_fast::Kernels& kernels(Isa isa)
+{
+    static const bool avx2 = vsop87_detail::has_avx2();
+    return isa == Isa::avx2 && avx2 ? vsop87_fast::avx2_kernels : vsop87_fast::sse2_kernels;
+}
+
+// The sums of every block of a record with shared-frequency tables, given how many
+// terms of each block are kept.
+void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables, const vsop87_fast::Kernels& kernels,
+                 double T, const int* kept, Trig trig, Sums* sums)
+{
+    int kept_total = 0;
+    for (int j = 0; j < record.n; ++j) kept_total += kept[j];
+    const bool shared = trig == Trig::shared || (trig == Trig::fewer && kept_total > tables.frequencies);
+
+    alignas(32) double table[vsop87_fast::max_frequencies][4]; // 53 kB of stack, filled only if shared
+    if (shared) kernels.frequency_trig(tables.frequency, tables.frequencies, T, table);
+
+    for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j) {
+        const double(*terms)[2] = tables.terms + first;
+        const int* index = tables.index + first;
+        sums[j] = block_sums(kept[j], [&](int begin, int end) {
+            return shared ? kernels.sum_shared(terms + begin, index + begin, end - begin, table)
+                          : kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T);
+        });
+    }
 }
 
 // [rad] x brought into [0, 2pi).
@@ -130,7 +178,17 @@ double reduce_angle(double x)
 
 } // namespace
 
-void vsop87::eval(const Date& D, double* r, double prec) const
+bool vsop87_detail::has_avx2()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init(); // also right if called before the constructors have run
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    return false;
+#endif
+}
+
+void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig)
 {
     double ct[8];
     double* t = ct + 1; // t[-1] = 0 makes the rate of the power-0 blocks come out right
@@ -143,26 +201,52 @@ void vsop87::eval(const Date& D, double* r, double prec) const
     if (!(prec >= 0 && prec <= 0.01)) return; // also refuses NaN
     const double q = std::max(3.0, -std::log10(prec + 1e-50));
 
-    const bool rates = version != 0;
-    const int k = angle_slot(version);
-    const int scaled = distance_slot(version);
-    const double distance = mean_distance(planet);
+    const bool rates = record.version != 0;
+    const int k = angle_slot(record.version);
+    const int scaled = distance_slot(record.version);
+    const double distance = mean_distance(record.planet);
 
-    for (int j = 0; j < n; ++j) {
-        const Terms& Td = *T[j];
+    auto kept_in = [&](const vsop87::Terms& Td) {
+        const int it = Td.Tpow;
+        double p = prec / 10 / (q - 2) / (std::fabs(t[it]) + it * std::fabs(t[it - 1]) * 1e-4 + 1e-50);
+        if (scaled < 0 || scaled == Td.variable) p *= distance;
+        return kept_terms(Td, p);
+    };
+    auto add_block = [&](const vsop87::Terms& Td, const Sums& s) {
         const int it = Td.Tpow;
         const int ic = Td.variable;
-        double p = prec / 10 / (q - 2) / (std::fabs(t[it]) + it * std::fabs(t[it - 1]) * 1e-4 + 1e-50);
-        if (scaled < 0 || scaled == ic) p *= distance;
-
-        const Block_sums s = rates ? sum_block<true>(Td, t[1], p) : sum_block<false>(Td, t[1], p);
         r[ic] += s.cos_sum * t[it];
         if (rates) r[ic + 3] += it * t[it - 1] * s.cos_sum - t[it] * s.sin_sum;
+    };
+
+    const vsop87_fast::Shared_tables* tables = isa == Isa::plain ? nullptr : shared_tables_of(record);
+    if (tables) {
+        int kept[vsop87_fast::max_blocks];
+        Sums sums[vsop87_fast::max_blocks];
+        for (int j = 0; j < record.n; ++j) kept[j] = kept_in(*record.T[j]);
+        vector_sums(record, *tables, kernels(isa), t[1], kept, trig, sums);
+        for (int j = 0; j < record.n; ++j) add_block(*record.T[j], sums[j]);
+    } else {
+        for (int j = 0; j < record.n; ++j) {
+            const vsop87::Terms& Td = *record.T[j];
+            const double (*data)[3] = Td.data;
+            const Sums s = block_sums(kept_in(Td), [&](int begin, int end) {
+                return rates ? plain_sums<true>(data + begin, data + end, t[1])
+                             : plain_sums<false>(data + begin, data + end, t[1]);
+            });
+            add_block(Td, s);
+        }
     }
 
     if (rates)
         for (int i = 3; i < 6; ++i) r[i] /= a1000;
     if (k >= 0) r[k] = reduce_angle(r[k]);
+}
+
+void vsop87::eval(const Date& D, double* r, double prec) const
+{
+    static const vsop87_detail::Isa best = vsop87_detail::has_avx2() ? Isa::avx2 : Isa::sse2;
+    vsop87_detail::eval(*this, D, r, prec, best, Trig::fewer);
 }
 
 } // namespace Astro

@@ -78,6 +78,8 @@ TEST(Vsop87Eval, GivesThePublishedRateOfTheEarthsLongitude)
 // The same series summed term by term in long double: the evaluator must keep its
 // digits, including for Mercury's thousands of small terms beside its large secular
 // term, and including dates so far away that the phases grow beyond a million radians.
+// The phase is B + C T with the product rounded to double and the sum not rounded, as
+// every path of the evaluator forms it.
 TEST(Vsop87Eval, MatchesAnExtendedPrecisionSumOfTheSameTerms)
 {
     struct Case {
@@ -94,8 +96,8 @@ TEST(Vsop87Eval, MatchesAnExtendedPrecisionSumOfTheSameTerms)
                 const vsop87::Terms& block = *planet.record.T[j];
                 const long double tp = std::pow(static_cast<long double>(c.T), block.Tpow);
                 for (int i = 0; i < block.n; ++i) {
-                    const double u = block.data[i][1] + block.data[i][2] * c.T;
-                    sum[block.variable] += block.data[i][0] * std::cos(static_cast<long double>(u)) * tp;
+                    const long double u = block.data[i][1] + static_cast<long double>(block.data[i][2] * c.T);
+                    sum[block.variable] += block.data[i][0] * std::cos(u) * tp;
                 }
             }
             long double L = std::fmod(sum[0], static_cast<long double>(two_pi));

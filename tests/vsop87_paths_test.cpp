@@ -1,0 +1,165 @@
+// The evaluation paths of the VSOP87 evaluator: the vector kernels with shared and
+// per-term sines against the plain scalar loop, and the records that must stay plain.
+#include <planets/vsop87.h>
+#include <planets/vsop87_detail.h>
+#include <planets/vsop87_fast_detail.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using Astro::vsop87;
+using Astro::vsop87_detail::Isa;
+using Astro::vsop87_detail::Trig;
+
+const double two_pi = 6.283185307179586;
+
+// The date days after J2000.0, set on the day count so that J2000() is exactly days.
+Astro::Date j2000_plus(double days)
+{
+    Astro::Date d(2000, Astro::Jan, 1.5);
+    d.mjd = 36525 + days;
+    return d;
+}
+
+struct Eval {
+    double r[6];
+};
+
+Eval eval(const vsop87& record, double T, double prec, Isa isa, Trig trig = Trig::fewer)
+{
+    Eval e;
+    Astro::vsop87_detail::eval(record, j2000_plus(T * 365250), e.r, prec, isa, trig);
+    return e;
+}
+
+struct Planet {
+    const char* name;
+    const vsop87& record;
+};
+
+const Planet planets[8] = {
+    {"Mercury", Astro::MERCURY_DATA_2}, {"Venus", Astro::VENUS_DATA_2},   {"Earth", Astro::EARTH_DATA_2},
+    {"Mars", Astro::MARS_DATA_2},       {"Jupiter", Astro::JUPITER_DATA_2}, {"Saturn", Astro::SATURN_DATA_2},
+    {"Uranus", Astro::URANUS_DATA_2},   {"Neptune", Astro::NEPTUNE_DATA_2},
+};
+
+struct Path {
+    const char* name;
+    Isa isa;
+    Trig trig;
+};
+
+const Path vector_paths[] = {
+    {"SSE2, shared frequencies", Isa::sse2, Trig::shared},
+    {"SSE2, per term", Isa::sse2, Trig::per_term},
+    {"AVX2, shared frequencies", Isa::avx2, Trig::shared},
+    {"AVX2, per term", Isa::avx2, Trig::per_term},
+};
+
+// Every vector path with the plain loop, for all eight planets from the year -4000
+// (T = -6) to +4000 (T = 2), at full precision and with blocks ended early.
+class Vsop87Paths : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Astro::vsop87_detail::has_avx2()) std::puts("no AVX2 and FMA here: the AVX2 paths run as SSE2");
+    }
+
+    static void expect_agreement(const Eval& fast, const Eval& plain)
+    {
+        EXPECT_NEAR(std::remainder(fast.r[0] - plain.r[0], two_pi), 0, 1e-12) << "L [rad]";
+        EXPECT_NEAR(fast.r[1], plain.r[1], 1e-12) << "B [rad]";
+        EXPECT_NEAR(fast.r[2], plain.r[2], 1e-12) << "R [AU]";
+        for (int k = 3; k < 6; ++k) EXPECT_NEAR(fast.r[k], plain.r[k], 1e-15) << "rate in slot " << k << " [1/d]";
+    }
+};
+
+TEST_F(Vsop87Paths, AgreeWithThePlainLoopFromMinus4000ToPlus4000)
+{
+    const double dates[] = {-6, -5.02, -4, -2.5, -1, -0.31, 0, 0.024, 0.5, 1, 1.7, 2}; // [Julian millennia]
+    for (const double prec : {0.0, 1e-8, 1e-6, 1e-4}) {
+        for (const double T : dates) {
+            for (const Planet& planet : planets) {
+                const Eval plain = eval(planet.record, T, prec, Isa::plain);
+                for (const Path& path : vector_paths) {
+                    SCOPED_TRACE(std::string(planet.name) + " on " + path.name + " at T = " + std::to_string(T) +
+                                 ", prec " + std::to_string(prec));
+                    expect_agreement(eval(planet.record, T, prec, path.isa, path.trig), plain);
+                }
+            }
+        }
+    }
+}
+
+// The public eval takes a vector path and keeps its results.
+TEST_F(Vsop87Paths, PublicEvalAgreesWithThePlainLoop)
+{
+    for (const Planet& planet : planets) {
+        SCOPED_TRACE(planet.name);
+        Eval e;
+        planet.record.eval(j2000_plus(-1234.5), e.r, 0);
+        expect_agreement(e, eval(planet.record, -1234.5 / 365250, 0, Isa::plain));
+    }
+}
+
+// A copy of a generated record, field for field, takes the vector path of the original;
+// a copy with another planet number (other thresholds) shares the blocks but not the
+// original's path, and is summed as its own record.
+TEST_F(Vsop87Paths, CopiesOfTheRecordsKeepTheirOwnSemantics)
+{
+    for (const Planet& planet : planets) {
+        SCOPED_TRACE(planet.name);
+        const vsop87 copy = planet.record;
+        vsop87 other = planet.record;
+        other.planet = planet.record.planet == 7 ? 0 : 7;
+        for (const double prec : {0.0, 1e-3}) {
+            SCOPED_TRACE(prec);
+            const Eval original = eval(planet.record, 0.3, prec, Isa::sse2);
+            const Eval copied = eval(copy, 0.3, prec, Isa::sse2);
+            for (int k = 0; k < 6; ++k) EXPECT_EQ(copied.r[k], original.r[k]) << "slot " << k;
+            expect_agreement(eval(other, 0.3, prec, Isa::sse2), eval(other, 0.3, prec, Isa::plain));
+        }
+    }
+}
+
+// The vector sine and cosine of each kernel against long double, at the edges of the
+// quarter turns, for negative arguments, and beyond the limit where the library
+// functions take over.
+TEST_F(Vsop87Paths, KernelSinesAndCosinesStayWithinTwoUlp)
+{
+    const double pi = 3.141592653589793;
+    const double x[] = {0,          1e-300,      -0.5,        pi / 4,      -pi / 4,      pi / 4 + 1e-12,
+                        pi / 2,     3 * pi / 4,  pi,          -pi,         5.0,          26087.9031415742 * 0.3,
+                        -123456.7,  999999.99,   -999999.99,  1.0e6,       -2.5e6,       2.8e6 + 0.3,
+                        7 * pi / 2, -3 * pi / 4};
+    const int count = sizeof x / sizeof x[0];
+    static_assert(sizeof x / sizeof x[0] % 4 == 0, "whole vectors");
+    struct Kernel {
+        const char* name;
+        const Astro::vsop87_fast::Kernels& kernels;
+    };
+    const Kernel kernels[] = {{"SSE2", Astro::vsop87_fast::sse2_kernels}, {"AVX2", Astro::vsop87_fast::avx2_kernels}};
+    for (const Kernel& k : kernels) {
+        if (&k.kernels == &Astro::vsop87_fast::avx2_kernels && !Astro::vsop87_detail::has_avx2()) continue;
+        double table[count][4];
+        k.kernels.frequency_trig(x, count, 1.0, table); // C = x, T = 1
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(std::string(k.name) + ", x = " + std::to_string(x[i]));
+            const long double c = std::cos(static_cast<long double>(x[i]));
+            const long double s = std::sin(static_cast<long double>(x[i]));
+            const double ulp = 0x1p-52; // of values near 1; the values here are at most 1
+            EXPECT_NEAR(table[i][0], static_cast<double>(c), 2 * ulp);
+            EXPECT_NEAR(table[i][1], static_cast<double>(-s), 2 * ulp);
+            EXPECT_NEAR(table[i][2], static_cast<double>(x[i] * s), 2 * ulp * std::fabs(x[i]) + 1e-300);
+            EXPECT_NEAR(table[i][3], static_cast<double>(x[i] * c), 2 * ulp * std::fabs(x[i]) + 1e-300);
+        }
+        EXPECT_EQ(table[0][0], 1.0); // the secular terms: cos 0 and sin 0 exactly
+        EXPECT_EQ(table[0][1], 0.0);
+    }
+}
+
+} // namespace
