@@ -6,6 +6,7 @@
 #include <astro/intfield.h>
 
 #include <cmath>
+#include <locale>
 #include <ostream>
 
 namespace {
@@ -16,10 +17,12 @@ using Astro::int_field;
 
 // Numbers go out in plain decimal and the default floating-point format (six
 // significant digits) whatever the caller set on the stream; its settings come back
-// afterwards.
+// afterwards. The classic locale keeps a decimal comma or digit grouping out of the
+// fields, which would read back as other numbers.
 class plain_numbers {
 public:
-    explicit plain_numbers(std::ostream& s) : s_(s), flags_(s.flags()), precision_(s.precision())
+    explicit plain_numbers(std::ostream& s)
+        : s_(s), flags_(s.flags()), precision_(s.precision()), locale_(s.imbue(std::locale::classic()))
     {
         s.flags(std::ios_base::dec);
         s.precision(6);
@@ -28,6 +31,7 @@ public:
     {
         s_.flags(flags_);
         s_.precision(precision_);
+        s_.imbue(locale_);
     }
     plain_numbers(const plain_numbers&) = delete;
     plain_numbers& operator=(const plain_numbers&) = delete;
@@ -36,6 +40,7 @@ private:
     std::ostream& s_;
     std::ios_base::fmtflags flags_;
     std::streamsize precision_;
+    std::locale locale_;
 };
 
 // A drop-down list of the numbers startval..endval, each followed by text; dflt is selected.

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iomanip>
 #include <iterator>
+#include <locale>
 #include <regex>
 #include <sstream>
 #include <streambuf>
@@ -421,6 +422,30 @@ TEST_F(Form, StreamSettingsAreKept)
                           angle_fields("Declination", "p.", "theta.", "0", "0", "0"));
     EXPECT_EQ(out.flags(), flags);
     EXPECT_EQ(out.precision(), 2);
+}
+
+// A decimal comma and thousands grouping, as a German locale has them.
+class comma_numbers : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// The caller's locale changes no number: "1.999" would read back as the year 1 and
+// "17,3" as 17 seconds.
+TEST_F(Form, StreamLocaleIsKeptOutOfTheNumbers)
+{
+    const std::locale german(std::locale::classic(), new comma_numbers);
+    out.imbue(german);
+    page.add_form(christmas_eve);
+    page.date("t.", false);
+    radec pos(hour_to_rad(5 + 35.0 / 60 + 17.3 / 3600), 0);
+    page.input_koord(pos, "p.", "", "");
+    EXPECT_EQ(html(), date_form("t.", false, {24, 12, 1999, 18, 5, 30}) +
+                          angle_fields("Rectascension", "p.", "phi.", "5", "35", "17.3") +
+                          angle_fields("Declination", "p.", "theta.", "0", "0", "0"));
+    EXPECT_EQ(out.getloc(), german);
 }
 
 } // namespace
