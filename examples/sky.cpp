@@ -55,13 +55,13 @@ void print_help()
 {
     std::cout << "Usage: astro-sky [options]\n"
                  "Where the Sun and the eight planets stand for an observer at an instant.\n\n"
-                 "  --lat DEG        observer latitude, north positive (default 48.2317)\n"
-                 "  --lon DEG        observer longitude, east positive (default 16.3383)\n"
-                 "  --at ISO         instant in UTC, YYYY-MM-DDTHH:MM[:SS][Z]\n"
-                 "  --date Y-M-D     date in UTC (default: today); with --time\n"
-                 "  --time H:M[:S]   time of day in UTC (default: now, or 00:00 with --date)\n"
-                 "  --lang en|de     language of the labels (default en)\n"
-                 "  --help           this text\n\n"
+                 "  --lat DEG          observer latitude, north positive (default 48.2317)\n"
+                 "  --lon DEG          observer longitude, east positive (default 16.3383)\n"
+                 "  --at ISO           instant in UTC, YYYY-MM-DDTHH:MM[:SS][Z]\n"
+                 "  --date YYYY-MM-DD  date in UTC (default: today); with --time\n"
+                 "  --time HH:MM[:SS]  time of day in UTC (default: now, or 00:00 with --date)\n"
+                 "  --lang en|de       language of the labels (default en)\n"
+                 "  --help             this text\n\n"
                  "Without options the observer is "
               << default_place
               << " and the instant is now.\n"
@@ -110,7 +110,8 @@ bool days_fit(int year, int month, int day)
     static const int length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
     const int days = month == 2 && leap ? 29 : length[month - 1];
-    return day >= 1 && day <= days;
+    const bool skipped = year == 1582 && month == 10 && day > 4 && day < 15; // by the reform
+    return day >= 1 && day <= days && !skipped;
 }
 
 // YYYY-MM-DD, years 1 to 9999 of the calendar in use then (Julian before 1582 Oct 15).

@@ -1,8 +1,28 @@
 #include <nuk/lexikon.h>
 
+#include <vector>
+
 namespace nuk {
 
-Letter_base::~Letter_base() = default;
+// A name is a chain of one node per letter, as long as the name. Destroyed member by
+// member, each node would destroy the next inside its own destructor, one stack frame
+// per letter: a long field name in a request would overflow the stack. So the nodes
+// below are taken out first and destroyed one at a time, each with no children left.
+Letter_base::~Letter_base()
+{
+    std::vector<std::unique_ptr<Letter_base>> pending;
+    auto take_children = [&pending](Letter_base& node) {
+        for (auto& child : node.next_) pending.push_back(std::move(child.second));
+        node.next_.clear();
+    };
+    take_children(*this);
+    while (!pending.empty()) {
+        std::unique_ptr<Letter_base> node = std::move(pending.back());
+        pending.pop_back();
+        take_children(*node);
+    }
+}
+
 Lexikon_base::~Lexikon_base() = default;
 
 const Letter_base* Letter_base::operator[](const char* key) const

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
 #include <sstream>
 #include <string>
 
@@ -219,6 +220,34 @@ TEST_F(Request, ValueTextMayHoldNulBytesSafely)
     const char* got = chapter("")("a");
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(std::strlen(got), 1u);
+}
+
+// Values are stored one node per letter of the name, so a POST body may bring a chain
+// of a million nodes. Adding, finding and releasing it must not take a stack frame per
+// letter: done here on a 256 kB stack, where 100,000 frames cannot fit.
+TEST(LongName, IsStoredFoundAndReleasedOnASmallStack)
+{
+    struct Result {
+        bool found = false;
+    } result;
+    auto work = [](void* arg) -> void* {
+        const std::string name(100000, 'n');
+        {
+            nuk::Namespace values;
+            values.add_form((name + "=1").c_str());
+            const char* got = nuk::Namespace::Chapter(&values)(name.c_str());
+            static_cast<Result*>(arg)->found = got && std::strcmp(got, "1") == 0;
+        }
+        return nullptr;
+    };
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, work, &result), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_TRUE(result.found);
 }
 
 } // namespace

@@ -155,6 +155,30 @@ TEST(SkyProgram, DefaultsToBuiltInPlaceAndNow)
     EXPECT_EQ(run_sky("--help").status, 0);
 }
 
+// The help names the formats the options read, as the error messages do.
+TEST(SkyProgram, HelpShowsTheFormatsThatAreRead)
+{
+    const SkyRun help = run_sky("--help");
+    ASSERT_EQ(help.status, 0) << help.output;
+    struct Case {
+        const char* option;
+        const char* format;
+        const char* example;
+    } cases[] = {
+        {"--at", "YYYY-MM-DDTHH:MM[:SS][Z]", "2024-03-20T03:06Z"},
+        {"--date", "YYYY-MM-DD", "2024-03-20"},
+        {"--time", "HH:MM[:SS]", "03:06"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::size_t start = help.output.find(std::string("\n  ") + c.option + " ");
+        ASSERT_NE(start, std::string::npos) << help.output;
+        const std::string line = help.output.substr(start + 1, help.output.find('\n', start + 1) - start - 1);
+        EXPECT_NE(line.find(c.format), std::string::npos) << line;
+        EXPECT_EQ(run_sky(std::string(c.option) + " " + c.example).status, 0);
+    }
+}
+
 TEST(SkyProgram, BadOptionsGiveOneLineAndStatusTwo)
 {
     struct Case {
@@ -167,6 +191,8 @@ TEST(SkyProgram, BadOptionsGiveOneLineAndStatusTwo)
         {"--time 24:00", "--time"},     {"--time 12:60", "--time"},   {"--time 12", "--time"},
         {"--at 2024-01-01", "--at"},    {"--at 2024-01-01T10:00:00+01", "--at"},
         {"--lang fr", "--lang"},        {"--frobnicate", "--frobnicate"}, {"--lat", "--lat"},
+        // The days the calendar reform left out.
+        {"--date 1582-10-05", "--date"}, {"--date 1582-10-14", "--date"}, {"--at 1582-10-10T12:00", "--at"},
     };
     for (const Case& c : cases) {
         const SkyRun run = run_sky(c.arguments);
