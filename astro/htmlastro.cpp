@@ -122,10 +122,14 @@ struct dms {
     double seconds;
 };
 
+// The split carries seconds within 0.001 of 60 into the minutes and leaves a tiny
+// negative remainder (5.5 h comes back as 5 30 -3.2e-12). Shown as it is, sending the
+// form back would make the whole angle negative, so such seconds show as 0.
 dms split(double value)
 {
     dms parts;
     Astro::minsec(value, parts.whole, parts.minutes, parts.seconds);
+    if (parts.seconds < 0) parts.seconds = 0;
     return parts;
 }
 

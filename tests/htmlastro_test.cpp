@@ -366,6 +366,38 @@ TEST_F(Form, CoordinateInput)
     }
 }
 
+// A page's coordinate fields, sent back as they stand, give the angle they showed. The
+// split can leave seconds a hair below zero after carrying into the minutes (5.5 h came
+// back as 5 30 -3.2e-12), which read back would turn the whole angle negative.
+TEST_F(Form, CoordinateFieldsSentBackUnchangedKeepTheAngle)
+{
+    struct Case {
+        double ra_hours, dec_degrees;
+    } cases[] = {{5.5, 5.4}, {5.5, -5.4}, {23.999999, 0.75}, {0.1, 89.9}, {12.25, -0.5}, {17.3, 33.3333}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ra_hours << " h, " << c.dec_degrees << " deg");
+        std::ostringstream shown;
+        nuk::html first(shown);
+        radec pos(hour_to_rad(c.ra_hours), deg_to_rad(c.dec_degrees));
+        first.input_koord(pos, "p.", "", "");
+
+        const std::regex field("NAME=(p\\.[a-z.]+) VALUE=\"([^\"]*)\"");
+        std::string form;
+        const std::string page_text = shown.str();
+        for (auto it = std::sregex_iterator(page_text.begin(), page_text.end(), field); it != std::sregex_iterator(); ++it)
+            form += (form.empty() ? "" : "&") + (*it)[1].str() + "=" + (*it)[2].str();
+
+        std::ostringstream sink;
+        nuk::html second(sink);
+        second.add_form(form.c_str());
+        radec back(0, 0);
+        second.input_koord(back, "p.", "", "");
+        EXPECT_NEAR(back.ra(), pos.ra(), 1e-9) << form;
+        EXPECT_NEAR(back.dec(), pos.dec(), 1e-9) << form;
+        EXPECT_EQ(page_text.find("VALUE=\"-0.0"), std::string::npos) << page_text;
+    }
+}
+
 TEST_F(Form, CoordinateLabelsFollowTheLanguage)
 {
     lang::id = 1;
