@@ -159,32 +159,24 @@ void Date::modjulday1900(long jahr, unsigned monat, double tag)
 
 void Date::Caldat(long& jahr, unsigned& monat, double& tag) const { Astro::Caldat(mjd, jahr, monat, tag); }
 
-long Date::jahr() const
-{
-    long j;
-    unsigned m;
-    double t;
-    Caldat(j, m, t);
-    return j;
-}
+namespace {
+struct Calendar_date {
+    long jahr;
+    unsigned monat;
+    double tag;
+};
 
-unsigned Date::monat() const
+Calendar_date calendar_of(const Date& d)
 {
-    long j;
-    unsigned m;
-    double t;
-    Caldat(j, m, t);
-    return m;
+    Calendar_date c;
+    d.Caldat(c.jahr, c.monat, c.tag);
+    return c;
 }
+} // namespace
 
-double Date::tag() const
-{
-    long j;
-    unsigned m;
-    double t;
-    Caldat(j, m, t);
-    return t;
-}
+long Date::jahr() const { return calendar_of(*this).jahr; }
+unsigned Date::monat() const { return calendar_of(*this).monat; }
+double Date::tag() const { return calendar_of(*this).tag; }
 
 Date Jahr(const Date& d) { return Date(d.jahr(), 1, 0.0); }
 

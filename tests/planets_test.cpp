@@ -2,6 +2,7 @@
 #include <planets/planets.h>
 
 #include <gtest/gtest.h>
+#include "j2000_dates.h"
 
 #include <string>
 
@@ -9,14 +10,6 @@ namespace {
 
 const double pi = 3.141592653589793;
 const double two_pi = 6.283185307179586;
-
-// The date days after J2000.0, set on the day count so that J2000() is exactly days.
-Astro::Date j2000_plus(double days)
-{
-    Astro::Date d(2000, Astro::Jan, 1.5);
-    d.mjd = 36525 + days;
-    return d;
-}
 
 struct Planet {
     const char* name;

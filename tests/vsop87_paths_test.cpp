@@ -5,6 +5,7 @@
 #include <planets/vsop87_fast_detail.h>
 
 #include <gtest/gtest.h>
+#include "j2000_dates.h"
 
 #include <cmath>
 #include <string>
@@ -16,14 +17,6 @@ using Astro::vsop87_detail::Isa;
 using Astro::vsop87_detail::Trig;
 
 const double two_pi = 6.283185307179586;
-
-// The date days after J2000.0, set on the day count so that J2000() is exactly days.
-Astro::Date j2000_plus(double days)
-{
-    Astro::Date d(2000, Astro::Jan, 1.5);
-    d.mjd = 36525 + days;
-    return d;
-}
 
 struct Eval {
     double r[6];

@@ -2,6 +2,7 @@
 #include <planets/vsop87.h>
 
 #include <gtest/gtest.h>
+#include "j2000_dates.h"
 
 #include <array>
 #include <cmath>
@@ -15,14 +16,6 @@ namespace {
 using Astro::vsop87;
 
 const double two_pi = 6.283185307179586;
-
-// The date days after J2000.0, set on the day count so that J2000() is exactly days.
-Astro::Date j2000_plus(double days)
-{
-    Astro::Date d(2000, Astro::Jan, 1.5);
-    d.mjd = 36525 + days;
-    return d;
-}
 
 struct Eval {
     double r[6];
