@@ -28,19 +28,20 @@ const Kernels& kernels(Isa isa)
     return isa == Isa::avx2 && avx2 ? avx2_kernels : sse2_kernels;
 }
 
-// Room for the rows of the parts: 310 kB, too much for the stack of every thread, so
-// each thread keeps its own, made on its first date (all 0). A row is one cache line.
+// Room for the rows of the parts: 240 kB, too much for the stack of every thread, so
+// each thread keeps its own, made on its first date (all 0). A row of a Delaunay part is
+// one cache line, that of a planetary part half of one.
 struct Workspace {
     std::vector<double> space;
     double (*delaunay_rows)[8];
-    double (*planet_rows)[8];
+    double (*planet_rows)[4];
 
-    explicit Workspace(const Tables& t) : space(8 * static_cast<std::size_t>(t.delaunay_parts + t.planet_parts + 1))
+    explicit Workspace(const Tables& t) : space(8 * static_cast<std::size_t>(t.delaunay_parts + 1) + 4 * t.planet_parts)
     {
         double* first = space.data();
         while (reinterpret_cast<std::uintptr_t>(first) % 64 != 0) ++first;
         delaunay_rows = reinterpret_cast<double(*)[8]>(first);
-        planet_rows = reinterpret_cast<double(*)[8]>(first + 8 * t.delaunay_parts);
+        planet_rows = reinterpret_cast<double(*)[4]>(first + 8 * t.delaunay_parts);
     }
 };
 
