@@ -91,7 +91,8 @@ inline Real reduce_turns(Real x)
     return x - two_pi * k;
 }
 
-// sin and cos of x [rad] for |x| up to about 1e9, good to about 1e-30 relative.
+// sin and cos of x [rad], good to about 1e-30 for |x| below 1e4 (the error of the
+// reduction grows with |x|).
 struct Sin_cos {
     Real sin, cos;
 };

@@ -19,7 +19,7 @@ using namespace moon_detail;
 constexpr double j2000 = 2451545.0;       // [JD] J2000.0
 constexpr double century = 36525.0;       // [d] one Julian century
 constexpr double au = 149597870.7;        // [km] the astronomical unit
-constexpr double max_prec = 0.01;
+constexpr double max_prec = 0.01;         // the largest prec taken
 constexpr double two_pi = 6.283185307179586;
 
 const Kernels& kernels(Isa isa)
@@ -151,11 +151,11 @@ void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa 
     // the last digits of the others.
     double sum[3] = {}, rate[3] = {};
     for (int l = 0; l < group_lists; ++l) {
+        if (kept_groups[l] == 0) continue;
         const Groups& g = fit.groups[l];
         const int coordinates = coordinate_count(g.coordinates);
         for (const int part : {0, 1}) {
-            const int first = part == 0 ? 0 : std::min(1, kept_groups[l]);
-            const int n = part == 0 ? std::min(1, kept_groups[l]) : kept_groups[l] - first;
+            const int first = part, n = part == 0 ? 1 : kept_groups[l] - 1;
             Sums sums[3];
             k.group_sums[coordinates - 1](g.factors + first * coordinates, g.parts + first, n, w.delaunay_rows,
                                           w.planet_rows, sums);

@@ -10,7 +10,8 @@
 
 #include <nuk/export.h>
 
-// Only declarations: the kernel units, built for other instruction sets, include this.
+// Declarations, and one inline function that the kernel units, built for other
+// instruction sets, do not call.
 namespace Astro::moon_detail {
 
 constexpr int series_count = 14;    // main problem V, U, r; perturbations V T^0..3, U T^0..2, r T^0..3
