@@ -136,11 +136,8 @@ BENCHMARK(plain_loop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!run_benchmarks(argc, argv, reporter)) return 1;
 
     const double yardstick = reporter.time("plain_loop");
     std::printf("\nThe Moon at one date, shortest of the repetitions, against the plain loop (one sin a term):\n");

@@ -1,5 +1,6 @@
-// A console reporter that keeps the shortest time per iteration of each benchmark: over
-// repetitions the shortest is the least disturbed by other load.
+// What the benchmark programs share: a console reporter that keeps the shortest time per
+// iteration of each benchmark (over repetitions the shortest is the least disturbed by
+// other load), the run through it, and the line of a ratio.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -35,8 +36,19 @@ private:
     std::map<std::string, double> shortest;
 };
 
+// Runs the benchmarks the command line names (all by default) through the reporter;
+// false if the command line holds arguments the library does not know.
+inline bool run_benchmarks(int argc, char** argv, Ratio_reporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 // One line: the time and its ratio to the yardstick.
 inline void print_ratio(const char* what, double t, double yardstick)
 {
-    if (t > 0 && yardstick > 0) std::printf("%-44s %9.1f us  ratio %6.3f  (%5.1fx)\n", what, t, t / yardstick, yardstick / t);
+    if (t > 0 && yardstick > 0) std::printf("%-52s %9.1f us  ratio %6.3f  (%5.1fx)\n", what, t, t / yardstick, yardstick / t);
 }

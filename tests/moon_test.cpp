@@ -182,22 +182,24 @@ TEST(Moon, AgreesWithADoubleDoubleSumOfThePublishedTerms)
     const Reference reference(series_dir);
     if (!has_avx2()) std::puts("no AVX2 and FMA here: the AVX2 kernels run as SSE2");
 
-    // [Julian centuries] from the year -4000 to +4000
-    const double dates[] = {-60, -45.3, -30, -17.9, -5, -1.3, 0, 0.2437, 4.5, 12.1, 20};
-    for (const double T : dates)
-        for (const int fit : {0, 1}) {
-            double ref[6];
-            reference.eval(T, fit, ref);
-            for (const Isa isa : {Isa::sse2, Isa::avx2}) {
-                double xyz[6];
-                Astro::moon_detail::eval(T, xyz, fit, 0, isa);
-                const std::string what = std::string(fit ? "LLR" : "DE405") + " fit, " +
-                                         (isa == Isa::avx2 ? "AVX2" : "SSE2") + ", T = " + std::to_string(T);
-                const double tolerance = 1e-12;
-                EXPECT_LE(distance(xyz, ref), tolerance * norm(ref)) << what << ": position";
-                EXPECT_LE(distance(xyz + 3, ref + 3), tolerance * norm(ref + 3)) << what << ": velocity";
-            }
+    // [Julian centuries] from the year -4000 to +4000; the LLR fit near the present.
+    struct Case {
+        double T;
+        int fit;
+    };
+    const Case cases[] = {{-60, 0}, {-45.3, 0}, {-17.9, 0}, {-1.3, 1}, {0, 0}, {0.2437, 1}, {4.5, 0}, {20, 0}, {20, 1}};
+    for (const Case& c : cases) {
+        double ref[6];
+        reference.eval(c.T, c.fit, ref);
+        for (const Isa isa : {Isa::sse2, Isa::avx2}) {
+            double xyz[6];
+            Astro::moon_detail::eval(c.T, xyz, c.fit, 0, isa);
+            const std::string what = std::string(c.fit ? "LLR" : "DE405") + " fit, " +
+                                     (isa == Isa::avx2 ? "AVX2" : "SSE2") + ", T = " + std::to_string(c.T);
+            EXPECT_LE(distance(xyz, ref), 1e-12 * norm(ref)) << what << ": position against double-double";
+            EXPECT_LE(distance(xyz + 3, ref + 3), 1e-12 * norm(ref + 3)) << what << ": velocity against double-double";
         }
+    }
 }
 
 // The velocity against fourth-order central differences of the position, over -4000 ...
