@@ -9,7 +9,9 @@
 #include "j2000_dates.h"
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,33 @@ TEST(Moon, AgreesWithADoubleDoubleSumOfThePublishedTerms)
             EXPECT_LE(distance(xyz + 3, ref + 3), 1e-12 * norm(ref + 3)) << what << ": velocity against double-double";
         }
     }
+}
+
+// The theory against the JPL ephemeris it was fitted to, 1960 ... 2060: tests/data/moon_de405.txt
+// (tools/moon_de405.py, DE405 through casacore, rotated to the J2000 ecliptic by ERFA). The
+// directions differ by 0.040" in longitude, the offset between the theory's inertial J2000
+// ecliptic and the IAU 2006 one, and by under 0.005" besides; the distances by under 2 m.
+TEST(Moon, MatchesDE405)
+{
+    std::ifstream file(MOON_DE405_DATA);
+    ASSERT_TRUE(file) << "cannot read " << MOON_DE405_DATA;
+    const double arcsec = M_PI / 648000;
+    int dates = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        double jd, de405[3];
+        ASSERT_TRUE(fields >> jd >> de405[0] >> de405[1] >> de405[2]) << line;
+        double xyz[6];
+        Astro::moon_elp(jd, xyz);
+        const double cross[3] = {xyz[1] * de405[2] - xyz[2] * de405[1], xyz[2] * de405[0] - xyz[0] * de405[2],
+                                 xyz[0] * de405[1] - xyz[1] * de405[0]};
+        const double dot = xyz[0] * de405[0] + xyz[1] * de405[1] + xyz[2] * de405[2];
+        EXPECT_LT(std::atan2(norm(cross), dot), 0.06 * arcsec) << "JD " << jd << ": direction against DE405";
+        EXPECT_NEAR(norm(xyz), norm(de405), 0.005) << "JD " << jd << ": distance [km] against DE405";
+        ++dates;
+    }
+    EXPECT_GT(dates, 0) << MOON_DE405_DATA << " holds no dates";
 }
 
 // The velocity against fourth-order central differences of the position, over -4000 ...
