@@ -13,6 +13,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -315,6 +316,26 @@ TEST(Moon, BadInputGivesNaN)
         Astro::moon_elp(j2000, xyz, elp_fit::de405, prec);
         EXPECT_NEAR(norm(xyz), 4e5, 3e4) << "prec " << prec;
     }
+}
+
+// Threads each with their own workspace give what one thread alone gives.
+TEST(Moon, ThreadsGiveTheSerialResults)
+{
+    constexpr int threads = 4, dates = 8;
+    double serial[threads][dates][6], parallel[threads][dates][6];
+    auto run = [](int t, double (*out)[6]) {
+        for (int d = 0; d < dates; ++d)
+            Astro::moon_elp(2451545.0 + 3652.5 * t + 17.25 * d, out[d], d % 2 ? elp_fit::llr : elp_fit::de405,
+                            d % 3 ? 0 : 1e-8);
+    };
+    for (int t = 0; t < threads; ++t) run(t, serial[t]);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(run, t, parallel[t]);
+    for (std::thread& thread : pool) thread.join();
+    for (int t = 0; t < threads; ++t)
+        for (int d = 0; d < dates; ++d)
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(parallel[t][d][i], serial[t][d][i]) << "thread " << t << ", date " << d << ", slot " << i;
 }
 
 // MOON2000 is moon_elp's position as ecliptic longitude in [0, 2pi), latitude and
