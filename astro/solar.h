@@ -1,6 +1,8 @@
 // Precession, the J2000 mean obliquity, parallax of a position with distance.
 #pragma once
 
+#include <nuk/export.h>
+
 #include <astro/koord.h>
 
 namespace Astro {
@@ -24,12 +26,12 @@ constexpr double theta2 = deg_to_rad(-0.0001185);
 constexpr double theta3 = deg_to_rad(-0.0000116);
 
 // [rad] mean obliquity of the ecliptic (IAU 1976, J2000 epoch).
-double obliquity(const Date& D);
+ASTRO_API double obliquity(const Date& D);
 // P, given for the mean equinox of initial, referred to that of final.
-radec precess(const Date& final, const radec& P, const Date& initial);
+ASTRO_API radec precess(const Date& final, const radec& P, const Date& initial);
 // Topocentric place of a body at distance truepos.r [km]; as the parallax overload of
 // astro/parallaxe.h, the latitude of topozentrum is read as geodetic. NaN in both angles
 // unless truepos.r is positive and finite.
-hadec parallaxe(const spherical<hadec>& truepos, const geocentric& topozentrum, double ht);
+ASTRO_API hadec parallaxe(const spherical<hadec>& truepos, const geocentric& topozentrum, double ht);
 
 } // namespace Astro

@@ -1,9 +1,11 @@
 // A user-visible label in English, German and Italian.
 #pragma once
 
+#include <nuk/export.h>
+
 // The texts are not owned: they are string literals with static lifetime.
 // The language is chosen each time a label is read, from lang::id.
-struct lang {
+struct ASTRO_API lang {
     const char* en; // English text, never null
     const char* de; // German text, null falls back to English
     const char* it; // Italian text, null falls back to English
