@@ -16,7 +16,8 @@ string(REPLACE "\n" ";" lines "${listing}")
 set(internal "(^|[ :<(,*&])(detail|[A-Za-z0-9_]+_detail|vsop87_fast|vsop87_trig)::|\\(anonymous namespace\\)|Termdata_")
 # What a public symbol may be: a name in Astro or nuk, the global lang and Riset, or an
 # instance of a standard library template; also their type records and guard variables.
-set(public "^((typeinfo|typeinfo name|vtable|VTT|guard variable) for |construction vtable for .* in )?([^ ]+ )?(Astro::|nuk::|lang::|Riset::|std::|__gnu_cxx::)")
+# Symbols that a sanitizer build adds are no part of the interface and pass.
+set(public "^((typeinfo|typeinfo name|vtable|VTT|guard variable) for |construction vtable for .* in )?([^ ]+ )?(Astro::|nuk::|lang::|Riset::|std::|__gnu_cxx::)|^__(odr_asan|asan|ubsan|tsan|sanitizer|sancov)")
 
 set(bad "")
 set(names "")

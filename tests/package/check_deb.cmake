@@ -2,7 +2,8 @@
 # with dpkg-deb, and installs them into a temporary root: with dpkg --root (maintainer
 # scripts run chrooted there) when run as root, else unpacked with dpkg -x. Then the
 # installed program runs and a consumer builds against the installed -dev files.
-#   cmake -DCPACK=cpack -DBUILD_DIR=build -DWORK_DIR=dir -DCXX=g++ -P check_deb.cmake
+#   cmake -DCPACK=cpack -DBUILD_DIR=build -DWORK_DIR=dir -DCXX=g++ -DCONSUMER=main.cpp
+#         "-DCONSUMER_FLAGS=..." -P check_deb.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(root ${WORK_DIR}/root)
 
@@ -105,9 +106,9 @@ if(uid STREQUAL "0")
   set(status "")
   run(dpkg-deb -f ${runtime} Package Depends)
   string(REGEX REPLACE "^Package: [^\n]*\nDepends: " "" out "${out}")
-  string(REGEX MATCHALL "[a-z0-9][a-z0-9.+-]+ \\(" names "${out}")
+  string(REGEX MATCHALL "(^|, )[a-z0-9][a-z0-9.+-]+" names "${out}")
   foreach(name IN LISTS names)
-    string(REGEX REPLACE " \\($" "" name "${name}")
+    string(REGEX REPLACE "^, " "" name "${name}")
     run(dpkg-query -s ${name})
     string(APPEND status "${out}\n")
     run(dpkg-query -W -f=\${binary:Package} ${name})
@@ -162,5 +163,7 @@ run(pkg-config --cflags --libs planets)
 string(STRIP "${out}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 get_filename_component(lib_dir "${pc_dir}" DIRECTORY)
-run(${CXX} -std=c++17 ${CONSUMER} ${flags} -Wl,-rpath,${lib_dir} -o ${WORK_DIR}/consumer)
+# With the flags of the tree under test (sanitizers included).
+separate_arguments(tree_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
+run(${CXX} -std=c++17 ${tree_flags} ${CONSUMER} ${flags} -Wl,-rpath,${lib_dir} -o ${WORK_DIR}/consumer)
 run(${WORK_DIR}/consumer)
