@@ -106,7 +106,8 @@ class ASTRO_API geo_ecliptic : public koord {
 public:
     geo_ecliptic() {}
     geo_ecliptic(double a, double b) : koord(a, b) {}
-    // Of date, through the true obliquity of date.
+    // Of date, through the true obliquity of date (Obliquity plus the nutation in
+    // obliquity, astro/parallaxe.h); the nutation in longitude is not applied.
     geo_ecliptic(const radec& pos, const Date& mjd);
     // Direction from the Earth to a planet, both heliocentric [AU] / with the geocentric Sun.
     geo_ecliptic(const spherical<helio_ecliptic>& Planet, const spherical<helio_ecliptic>& Earth);
@@ -174,7 +175,10 @@ public:
     lang* names() const override;
 };
 
-// Galactic longitude and latitude (the 1958 system, equator of B1950).
+// Galactic longitude and latitude. Model: the IAU 1958 system (Blaauw et al. 1960):
+// pole at 192.25, +27.4 deg and node at 33 deg on the B1950 (FK4) equator, the constants
+// gpr, gpd, an rounded to 6 or 7 decimals [rad], so good to about 0.1"; no FK4 to
+// FK5 step.
 class ASTRO_API galactic : public koord {
 public:
     galactic() {}
@@ -183,7 +187,8 @@ public:
     lang* names() const override;
 };
 
-// Geodetic place: longitude positive west, latitude of the ellipsoid normal.
+// Geodetic place: longitude positive west, latitude of the ellipsoid normal. The
+// ellipsoid has flattening Erdabplattung (1/298.257) and radius Erdradius_km.
 class ASTRO_API geodesic : public koord {
 public:
     geodesic() {}

@@ -149,8 +149,10 @@ ASTRO_API Date getdate(std::time_t reading);
 ASTRO_API Date now(std::time_t reading);
 ASTRO_API Date GMT(std::time_t reading);
 
-// [h] Greenwich mean sidereal time at 0h UT of the day whose midnight is mjd, unreduced
-// (the classical 1900-epoch expression counted from January 0.0 of the year).
+// [h] Greenwich mean sidereal time at 0h UT of the day whose midnight is mjd, unreduced.
+// Model: Newcomb's 6h38m45.836s + 8640184.542s T + 0.0929s T^2, T from J1900 (Explanatory
+// Supplement 1961), counted from January 0.0 of the year. With the rate sidrate GMST
+// below is within 0.2 s of the IAU 1982 GMST of UT1 over 1900-2100 (0.3 s 1800-2200).
 ASTRO_API double gtime_t0(double mjd);
 // Greenwich mean sidereal time at the instant UT, in [0, 24).
 ASTRO_API Time GMST(const Date& UT);

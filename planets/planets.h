@@ -1,5 +1,9 @@
-// Heliocentric positions of the eight planets and the geocentric Sun (VSOP87B,
-// ecliptic and equinox J2000, geometric).
+// Heliocentric positions of the eight planets and the geocentric Sun. Model: VSOP87
+// version B (Bretagnon and Francou 1988), all terms: heliocentric ecliptic L, B, R on the
+// ecliptic and equinox J2000, geometric, with the Date read as the series' time (TDB).
+// The authors give 1" for Mercury to Mars over J2000 +- 2000 years, for Jupiter and
+// Saturn over +- 1000 years and for Uranus and Neptune over +- 3000 years; a prec above 0
+// drops terms and costs accuracy.
 #pragma once
 
 #include <nuk/export.h>
