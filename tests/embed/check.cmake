@@ -5,13 +5,7 @@
 #   cmake -DSOURCE_DIR=repo -DWORK_DIR=dir -DCXX=g++ -DGENERATOR=... -P check.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(out "${out}${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../run_command.cmake)
 
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/embed -B ${WORK_DIR} -G ${GENERATOR}
   -DCMAKE_CXX_COMPILER=${CXX} -DASTRO_SOURCE_DIR=${SOURCE_DIR} -DCONSUMER=${SOURCE_DIR}/tests/consumer/main.cpp)
@@ -43,7 +37,7 @@ if(NOT library_command MATCHES "-Wall" OR NOT library_command MATCHES "-fvisibil
 endif()
 
 run(${CMAKE_COMMAND} --build ${WORK_DIR} --target app --parallel 4)
-if(out MATCHES "warning:")
-  message(FATAL_ERROR "the build warns:\n${out}")
+if("${out}${err}" MATCHES "warning:")
+  message(FATAL_ERROR "the build warns:\n${out}${err}")
 endif()
 run(${WORK_DIR}/app)
