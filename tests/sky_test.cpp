@@ -281,6 +281,8 @@ TEST(Geocentric, FromTwoHeliocentricPositions)
         {"opposition", {1.5, 1.0, 0}, {1.0, 1.0, 0}, 0.5, 1.0, 0},
         // Conjunction: the Sun between.
         {"conjunction", {1.5, 1.0, 0}, {1.0, 1.0 + pi, 0}, 2.5, 1.0, 0},
+        // Earth-to-planet (2 sin 0.01, 2 cos 0.01 + 1, 0) with longitude counted from +y to
+        // +x: r = 2.9999667, longitude atan2(0.0199997, 2.9999000) = 0.00666668.
         {"just east of the equinox", {2.0, 0.01, 0}, {1.0, pi, 0}, 2.9999667, 0.00666668, 0},
         {"just west of the equinox", {2.0, -0.01, 0}, {1.0, pi, 0}, 2.9999667, 6.27651863, 0},
     };
