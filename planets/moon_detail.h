@@ -83,6 +83,6 @@ enum class Isa { sse2, avx2 };
 
 // moon_elp at T [Julian centuries of TDB from J2000] with fit 0 (DE405/DE406) or 1 (LLR)
 // on the given kernels; avx2 falls back to sse2 where the processor lacks AVX2 and FMA.
-ASTRO_API void eval(double T, double xyz[6], int fit, double prec, Isa isa);
+void eval(double T, double xyz[6], int fit, double prec, Isa isa);
 
 } // namespace Astro::moon_detail
