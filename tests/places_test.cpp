@@ -2,6 +2,7 @@
 // made by tools/de405_places.py through casacore and ERFA).
 #include <sky/place.h>
 
+#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,3 +99,114 @@ TEST(Places, ReductionsAddLittle)
 }
 
 } // namespace
+
+struct Site {
+    const char* name;
+    double lat, lon, height; // [deg], [deg] east, [m]
+};
+
+const Site sites[] = {
+    {"Vienna", 48.2317, 16.3383, 200},  {"Sydney", -33.8568, 151.2153, 40},
+    {"Quito", -0.1807, -78.4678, 2850}, {"Mauna Kea", 19.8207, -155.4681, 4205},
+    {"near the north pole", 89.9, -30, 0},
+};
+
+observer at(const Site& s)
+{
+    observer o;
+    o.latitude = s.lat * degree;
+    o.longitude = s.lon * degree;
+    o.height = s.height;
+    return o;
+}
+
+// Azimuth, altitude and hour angle against ERFA's own CIRS-to-observed transformation
+// (through the Earth rotation angle, not sidereal time), fed with our topocentric place
+// moved to the CIRS; diurnal aberration, already in the place, and refraction are off.
+TEST(Places, HorizonAgreesWithErfa)
+{
+    const double utc[] = {2451545.0, 2455197.75, 2460389.375, 2466000.1};
+    for (double jd : utc) {
+        const instant t = utc_instant_jd(jd);
+        const epoch e = make_epoch(t);
+        const double eo = eraEo06a(t.tt, 0);
+        for (const Site& s : sites) {
+            const observer o = at(s);
+            eraASTROM astrom;
+            eraApio(0, eraEra00(t.ut1, 0), o.longitude, o.latitude, o.height, 0, 0, 0, 0, &astrom);
+            astrom.diurab = 0;
+            for (body b : all_bodies) {
+                if (b == body::moon) continue; // the lunar theory is not in yet
+                const place p = body_place(b, e, o);
+                double az, zd, ha, dec, ra;
+                eraAtioq(p.topocentric.ra() + eo, p.topocentric.dec(), &astrom, &az, &zd, &ha, &dec, &ra);
+                const std::string what = std::string(body_key(b)) + " from " + s.name + " at JD(UTC) " + std::to_string(jd);
+                EXPECT_NEAR(std::remainder(p.horizon.azimuth() - az, 2 * M_PI) * std::cos(p.horizon.altitude()), 0, 1e-3 * arcsec) << what;
+                EXPECT_NEAR(p.horizon.altitude(), M_PI / 2 - zd, 1e-3 * arcsec) << what;
+                EXPECT_NEAR(std::remainder(p.hour_angle - ha, 2 * M_PI), 0, 1e-3 * arcsec) << what;
+            }
+        }
+    }
+}
+
+// The topocentric place by hand: the observer's WGS84 position turned with the sidereal
+// time onto the frame of date and back to the ICRS, taken from the body's geocentric
+// vector; then first-order aberration from the Earth's and the site's velocities. The
+// deflection is left out (bodies here are well away from the Sun).
+radec topocentric_by_hand(const place& p, const epoch& e, const observer& o)
+{
+    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f); // WGS84 [m]
+    const double n = a / std::sqrt(1 - e2 * std::sin(o.latitude) * std::sin(o.latitude));
+    const double lst = e.gast + o.longitude;
+    const double r = (n + o.height) * std::cos(o.latitude);
+    const double site_of_date[3] = {r * std::cos(lst), r * std::sin(lst), (n * (1 - e2) + o.height) * std::sin(o.latitude)};
+    const double omega = 7.292115855e-5; // [rad/s] the Earth's rotation
+    const double speed_of_date[3] = {-omega * site_of_date[1], omega * site_of_date[0], 0};
+    const double au = 149597870700.0, c = 299792458.0 * 86400 / au; // [m], [AU/d]
+    double site[3], speed[3];
+    for (int i = 0; i < 3; ++i) {
+        site[i] = speed[i] = 0;
+        for (int j = 0; j < 3; ++j) {
+            site[i] += e.npb[j][i] * site_of_date[j] / au;
+            speed[i] += e.npb[j][i] * speed_of_date[j] * 86400 / au;
+        }
+    }
+    const double ca = std::cos(p.astrometric.ra()), sa = std::sin(p.astrometric.ra());
+    const double cd = std::cos(p.astrometric.dec()), sd = std::sin(p.astrometric.dec());
+    double g[3] = {p.distance * cd * ca - site[0], p.distance * cd * sa - site[1], p.distance * sd - site[2]};
+    const double len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    double v[3], uv = 0;
+    for (int i = 0; i < 3; ++i) {
+        g[i] /= len;
+        v[i] = (e.earth_velocity[i] + speed[i]) / c;
+        uv += g[i] * v[i];
+    }
+    double u[3], date[3];
+    for (int i = 0; i < 3; ++i) u[i] = g[i] + v[i] - g[i] * uv;
+    for (int i = 0; i < 3; ++i) date[i] = e.npb[i][0] * u[0] + e.npb[i][1] * u[1] + e.npb[i][2] * u[2];
+    return radec(std::atan2(date[1], date[0]), std::atan2(date[2], std::hypot(date[0], date[1])));
+}
+
+TEST(Places, TopocentricByHand)
+{
+    struct Case {
+        const char* what;
+        body which;
+        double jd_utc;
+    };
+    const Case cases[] = {
+        {"Venus near inferior conjunction, 0.29 AU", body::venus, 2458996.0},  // 2020-06-01
+        {"Mars at opposition, 0.41 AU", body::mars, 2459135.5},               // 2020-10-13
+        {"the Sun", body::sun, 2460389.375},
+    };
+    for (const Case& k : cases) {
+        const epoch e = make_epoch(utc_instant_jd(k.jd_utc));
+        for (const Site& s : sites) {
+            const observer o = at(s);
+            const place p = body_place(k.which, e, o);
+            const radec hand = topocentric_by_hand(p, e, o);
+            EXPECT_LE(separation(p.topocentric, hand.ra(), hand.dec()) / arcsec, 0.02)
+                << k.what << " from " << s.name;
+        }
+    }
+}
