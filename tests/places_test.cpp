@@ -72,7 +72,6 @@ TEST(Places, AgreeWithDe405)
     const std::vector<Reference> rows = read_reference();
     ASSERT_GT(rows.size(), 900u) << "tests/data/de405_places.csv not read";
     for (const Reference& r : rows) {
-        if (r.which == body::moon) continue; // the lunar theory is not in yet
         const place p = body_place(r.which, make_epoch(r.tt, r.tdb, r.utc), observer{});
         const double astrometric = separation(p.astrometric, r.ra, r.dec) / arcsec;
         const double apparent = separation(p.apparent, r.app_ra, r.app_dec) / arcsec;
@@ -88,7 +87,6 @@ TEST(Places, AgreeWithDe405)
 TEST(Places, ReductionsAddLittle)
 {
     for (const Reference& r : read_reference()) {
-        if (r.which == body::moon) continue; // the lunar theory is not in yet
         const place p = body_place(r.which, make_epoch(r.tt, r.tdb, r.utc), observer{});
         const double ours_ra = std::remainder(p.apparent.ra() - p.astrometric.ra(), 2 * M_PI);
         const double ref_ra = std::remainder(r.app_ra - r.ra, 2 * M_PI);
@@ -136,7 +134,6 @@ TEST(Places, HorizonAgreesWithErfa)
             eraApio(0, eraEra00(t.ut1, 0), o.longitude, o.latitude, o.height, 0, 0, 0, 0, &astrom);
             astrom.diurab = 0;
             for (body b : all_bodies) {
-                if (b == body::moon) continue; // the lunar theory is not in yet
                 const place p = body_place(b, e, o);
                 double az, zd, ha, dec, ra;
                 eraAtioq(p.topocentric.ra() + eo, p.topocentric.dec(), &astrom, &az, &zd, &ha, &dec, &ra);
@@ -149,11 +146,20 @@ TEST(Places, HorizonAgreesWithErfa)
     }
 }
 
+// [AU] the geocentric astrometric vector of a place, ICRS.
+void vector_of(const place& p, double g[3])
+{
+    g[0] = p.distance * std::cos(p.astrometric.dec()) * std::cos(p.astrometric.ra());
+    g[1] = p.distance * std::cos(p.astrometric.dec()) * std::sin(p.astrometric.ra());
+    g[2] = p.distance * std::sin(p.astrometric.dec());
+}
+
 // The topocentric place by hand: the observer's WGS84 position turned with the sidereal
 // time onto the frame of date and back to the ICRS, taken from the body's geocentric
-// vector; then first-order aberration from the Earth's and the site's velocities. The
-// deflection is left out (bodies here are well away from the Sun).
-radec topocentric_by_hand(const place& p, const epoch& e, const observer& o)
+// vector, which moves on by the body's velocity for the shorter light path (0.3" for the
+// Moon); then first-order aberration from the Earth's and the site's velocities. The
+// deflection is left out. body_velocity [AU/d] is heliocentric.
+radec topocentric_by_hand(const place& p, const double body_velocity[3], const epoch& e, const observer& o)
 {
     const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f); // WGS84 [m]
     const double n = a / std::sqrt(1 - e2 * std::sin(o.latitude) * std::sin(o.latitude));
@@ -171,13 +177,16 @@ radec topocentric_by_hand(const place& p, const epoch& e, const observer& o)
             speed[i] += e.npb[j][i] * speed_of_date[j] * 86400 / au;
         }
     }
-    const double ca = std::cos(p.astrometric.ra()), sa = std::sin(p.astrometric.ra());
-    const double cd = std::cos(p.astrometric.dec()), sd = std::sin(p.astrometric.dec());
-    double g[3] = {p.distance * cd * ca - site[0], p.distance * cd * sa - site[1], p.distance * sd - site[2]};
+    double g[3];
+    vector_of(p, g);
+    for (int i = 0; i < 3; ++i) g[i] -= site[i];
     const double len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    const double nearer = (p.distance - len) / c; // [d] the light's time saved
+    for (int i = 0; i < 3; ++i) g[i] += body_velocity[i] * nearer;
+    const double norm = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
     double v[3], uv = 0;
     for (int i = 0; i < 3; ++i) {
-        g[i] /= len;
+        g[i] /= norm;
         v[i] = (e.earth_velocity[i] + speed[i]) / c;
         uv += g[i] * v[i];
     }
@@ -198,15 +207,64 @@ TEST(Places, TopocentricByHand)
         {"Venus near inferior conjunction, 0.29 AU", body::venus, 2458996.0},  // 2020-06-01
         {"Mars at opposition, 0.41 AU", body::mars, 2459135.5},               // 2020-10-13
         {"the Sun", body::sun, 2460389.375},
+        {"the Moon, 2024 March 20", body::moon, 2460389.375},
+        {"the Moon at new moon, in front of the Sun", body::moon, 2457987.268056},
+        {"the Moon, first quarter in 1969", body::moon, 2440423.5},
     };
     for (const Case& k : cases) {
-        const epoch e = make_epoch(utc_instant_jd(k.jd_utc));
+        const instant t = utc_instant_jd(k.jd_utc);
+        const epoch e = make_epoch(t);
+        // The body's heliocentric velocity: its geocentric one, from places a minute apart,
+        // and the Earth's.
+        const double h = 1.0 / 1440;
+        double before[3], after[3], velocity[3];
+        vector_of(body_place(k.which, make_epoch(t.tt - h, t.tdb - h, t.ut1 - h), observer{}), before);
+        vector_of(body_place(k.which, make_epoch(t.tt + h, t.tdb + h, t.ut1 + h), observer{}), after);
+        for (int i = 0; i < 3; ++i) velocity[i] = (after[i] - before[i]) / (2 * h) + e.earth_velocity[i];
         for (const Site& s : sites) {
             const observer o = at(s);
             const place p = body_place(k.which, e, o);
-            const radec hand = topocentric_by_hand(p, e, o);
-            EXPECT_LE(separation(p.topocentric, hand.ra(), hand.dec()) / arcsec, 0.02)
+            const radec hand = topocentric_by_hand(p, velocity, e, o);
+            EXPECT_LE(separation(p.topocentric, hand.ra(), hand.dec()) / arcsec, 0.005)
                 << k.what << " from " << s.name;
         }
+    }
+}
+
+// Elongation and phase from the DE405 places of the Sun and the body at the same instant:
+// the angle between their apparent directions, and the Sun-body-Earth angle of the triangle
+// with the astrometric distances.
+TEST(Places, ElongationAndPhase)
+{
+    const std::vector<Reference> rows = read_reference();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].which != body::sun) continue;
+        const Reference& sun = rows[i];
+        const epoch e = make_epoch(sun.tt, sun.tdb, sun.utc);
+        for (size_t j = i + 1; j < rows.size() && rows[j].utc == sun.utc; ++j) {
+            const Reference& r = rows[j];
+            const place p = body_place(r.which, e, observer{});
+            const double elongation = separation(radec(sun.app_ra, sun.app_dec), r.app_ra, r.app_dec);
+            // The body's distance from the Sun, then the angle at the body.
+            const double R = sun.distance, d = r.distance;
+            const double phase = std::atan2(R * std::sin(elongation), d - R * std::cos(elongation));
+            const std::string what = std::string(body_key(r.which)) + " at JD(UTC) " + std::to_string(r.utc);
+            EXPECT_NEAR(p.elongation / arcsec, elongation / arcsec, goal(r.which) + 0.1) << what;
+            // The phase angle moves with the elongation by up to d/r times as much, and the
+            // triangle leaves out the light-time of the Sun and the aberration (20" to 40").
+            EXPECT_NEAR(p.phase_angle / degree, phase / degree, 0.02) << what;
+            EXPECT_NEAR(p.illuminated, (1 + std::cos(phase)) / 2, 2e-4) << what;
+        }
+    }
+}
+
+// The short nutation series keeps the apparent place within 2 mas of the full one.
+TEST(Places, ShortNutationSeries)
+{
+    for (const Reference& r : read_reference()) {
+        const place full = body_place(r.which, make_epoch(r.tt, r.tdb, r.utc), observer{});
+        const place fast = body_place(r.which, make_epoch(r.tt, r.tdb, r.utc, nutation_series::iau2000b), observer{});
+        EXPECT_LE(separation(fast.apparent, full.apparent.ra(), full.apparent.dec()) / arcsec, 0.002)
+            << body_key(r.which) << " at JD(UTC) " << r.utc;
     }
 }
