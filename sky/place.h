@@ -26,7 +26,8 @@ struct epoch {
     double gast;                // [rad] Greenwich apparent sidereal time (IAU 2006, from UT1)
     double obliquity;           // [rad] true obliquity of date
     double earth[3];            // [AU] heliocentric Earth, ICRS (VSOP87B)
-    double earth_velocity[3];   // [AU/d]
+    double earth_velocity[3];   // [AU/d] the Earth's velocity about the barycentre
+    double sun_velocity[3];     // [AU/d] the Sun's velocity about the barycentre
     double sun_apparent[3];     // the geocentric apparent Sun, unit vector of date
 };
 
