@@ -25,6 +25,13 @@ constexpr double theta1 = deg_to_rad(0.556753);
 constexpr double theta2 = deg_to_rad(-0.0001185);
 constexpr double theta3 = deg_to_rad(-0.0000116);
 
+// The plain rotation between the ecliptic and equinox of J2000 (the frame of the planetary
+// theory) and the mean equator and equinox of J2000, by the mean obliquity of J2000, eps0
+// (no nutation). radec(pos, Date) instead turns by the true obliquity of the Date, nutation
+// included, which at J2000 puts a place of the theory a few arc seconds off the mean equator.
+ASTRO_API radec mean_equator2000(const geo_ecliptic& ecliptic2000);
+ASTRO_API geo_ecliptic mean_ecliptic2000(const radec& equator2000);
+
 // [rad] mean obliquity of the ecliptic. Model: IAU 1976 (Lieske et al. 1977),
 // 23d26'21.448" - 46.8150" t - 0.00059" t^2 + 0.001813" t^3, t from J2000. Within 0.09"
 // of the IAU 2006 obliquity over 1800-2200.
