@@ -8,8 +8,6 @@
 // formulas in a few multiply-adds on four lanes.
 #pragma once
 
-#include <nuk/export.h>
-
 // Declarations, and one inline function that the kernel units, built for other
 // instruction sets, do not call.
 namespace Astro::moon_detail {
@@ -71,7 +69,7 @@ struct Tables {
     Fit fit[2];                       // DE405/DE406, LLR
 };
 
-ASTRO_API extern const Tables elpmpp02;
+extern const Tables elpmpp02;
 
 // The sums of a run of terms: sum A sin u and sum A cos u du/dT.
 struct Sums {
@@ -108,6 +106,6 @@ enum class Isa { sse2, avx2 };
 
 // moon_elp at T [Julian centuries of TDB from J2000] with fit 0 (DE405/DE406) or 1 (LLR)
 // on the given kernels; avx2 falls back to sse2 where the processor lacks AVX2 and FMA.
-ASTRO_API void eval(double T, double xyz[6], int fit, double prec, Isa isa);
+void eval(double T, double xyz[6], int fit, double prec, Isa isa);
 
 } // namespace Astro::moon_detail

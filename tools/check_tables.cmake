@@ -1,6 +1,5 @@
-# Regenerates the generated units into WORK_DIR and compares them byte for byte with the
-# committed ones in COMMITTED_DIR. UNITS names them; by default the VSOP87B term tables and
-# their shared-frequency tables.
+# Regenerates the generated units named in UNITS (space-separated, without .cpp) into
+# WORK_DIR and compares them byte for byte with the committed ones in COMMITTED_DIR.
 if(NOT IS_DIRECTORY "${INPUT_DIR}")
   message("SKIPPED: the published files are not at ${INPUT_DIR}")
   return()
@@ -11,11 +10,7 @@ execute_process(COMMAND "${GENERATOR}" "${INPUT_DIR}" "${WORK_DIR}" RESULT_VARIA
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the generator failed (${status})")
 endif()
-if(NOT DEFINED UNITS)
-  set(UNITS mercuryB venusB earthB marsB jupiterB saturnB uranusB neptunB
-    mercuryB_shared venusB_shared earthB_shared marsB_shared jupiterB_shared saturnB_shared uranusB_shared
-    neptunB_shared)
-endif()
+separate_arguments(UNITS)
 foreach(unit ${UNITS})
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
     "${WORK_DIR}/${unit}.cpp" "${COMMITTED_DIR}/${unit}.cpp" RESULT_VARIABLE differs)
