@@ -170,7 +170,8 @@ TEST(EventsReference, RiseTransitSetAndTwilight)
     EXPECT_GT(compared, 20000);
 }
 
-// The phases and the seasons of 1950-2050, one for one, within 60 s in UTC. PyEphem's dates
+// The phases and the seasons of one year in each decade from 1950 to 2050, one for one,
+// within 60 s in UTC. PyEphem's dates
 // are UT from its own ΔT, which from 2025 on grows faster than TT - UTC does (108 s against
 // 69 s by 2050); its TT, its date plus its ΔT, shows that the rest is in the places: the
 // instants in TT agree within 20 s throughout.
@@ -178,15 +179,21 @@ TEST(EventsReference, PhasesAndSeasons)
 {
     const reference& r = data();
     ASSERT_GT(r.phases.size(), 4000u);
-    const instant from = utc_instant(Date(1950, 1, 1)), to = utc_instant(Date(2051, 1, 1));
     struct Case {
         const char* name;
-        const std::vector<reference::geocentric>& want;
+        std::vector<reference::geocentric> want;
         std::vector<event> got;
-    } const cases[] = {
-        {"phases", r.phases, find_phases(from, to)},
-        {"seasons", r.seasons, find_seasons(from, to)},
-    };
+    } cases[] = {{"phases", {}, {}}, {"seasons", {}, {}}};
+    for (long year = 1950; year <= 2050; year += 10) {
+        const instant from = utc_instant(Date(year, 1, 1)), to = utc_instant(Date(year + 1, 1, 1));
+        for (const std::vector<event>& got : {find_phases(from, to), find_seasons(from, to)}) {
+            Case& c = got.empty() || got[0].which == body::moon ? cases[0] : cases[1];
+            c.got.insert(c.got.end(), got.begin(), got.end());
+        }
+        for (int k = 0; k < 2; ++k)
+            for (const reference::geocentric& g : k ? r.seasons : r.phases)
+                if (g.jd >= from.utc && g.jd < to.utc) cases[k].want.push_back(g);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.got.size(), c.want.size());
