@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -33,6 +34,21 @@ observer vienna()
 
 const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
 
+// [ms] the shortest run of each benchmark: over repetitions the least disturbed by other load.
+std::map<std::string, double> shortest;
+
+template <class Work>
+void timed(benchmark::State& state, const char* name, Work work)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        auto kept = shortest.emplace(name, ms).first;
+        kept->second = std::min(kept->second, ms);
+    }
+}
+
 event_options day_options()
 {
     event_options options;
@@ -43,23 +59,23 @@ event_options day_options()
 void year_by_days(benchmark::State& state)
 {
     const observer o = vienna();
-    for (auto _ : state) {
+    timed(state, "year_by_days", [&] {
         std::size_t n = 0;
         for (int d = 0; d < 366; ++d)
             n += find_events(nine, o, utc_instant_jd(jd_2024 + d), utc_instant_jd(jd_2024 + d + 1), day_options())
                      .events.size();
         benchmark::DoNotOptimize(n);
-    }
+    });
 }
 
 void year_window(benchmark::State& state)
 {
     const observer o = vienna();
-    for (auto _ : state) {
+    timed(state, "year_window", [&] {
         const event_list found =
             find_events(nine, o, utc_instant_jd(jd_2024), utc_instant_jd(jd_2024 + 366), day_options());
         benchmark::DoNotOptimize(found.events.data());
-    }
+    });
 }
 
 // One day of the same events, with exact places at every step of the same search.
@@ -68,7 +84,7 @@ void exact_day(benchmark::State& state)
     const observer o = vienna();
     const instant from = utc_instant_jd(jd_2024 + 100), to = utc_instant_jd(jd_2024 + 101);
     const double second = 1.0 / 86400;
-    for (auto _ : state) {
+    timed(state, "exact_day", [&] {
         std::size_t n = 0;
         for (body b : nine) {
             const auto exact = [&](double tt) {
@@ -89,34 +105,8 @@ void exact_day(benchmark::State& state)
                      .size();
         }
         benchmark::DoNotOptimize(n);
-    }
+    });
 }
-
-// Keeps the shortest time per iteration of each benchmark: over repetitions the
-// shortest is the least disturbed by other load.
-class Ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double t = run.GetAdjustedRealTime();
-            auto kept = shortest.emplace(run.run_name.function_name, t).first;
-            kept->second = std::min(kept->second, t);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // [ms] the shortest time of a benchmark, or 0 if it did not run.
-    double time(const std::string& name) const
-    {
-        auto found = shortest.find(name);
-        return found == shortest.end() ? 0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> shortest;
-};
 
 } // namespace
 
@@ -128,15 +118,15 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const auto time = [](const char* name) { return shortest.count(name) ? shortest[name] : 0.0; };
 
     const double goal = 500; // [ms]
-    const double exact_year = 366 * reporter.time("exact_day");
+    const double exact_year = 366 * time("exact_day");
     std::printf("\nA year of nine bodies and the twilights at one place, one thread:\n");
     for (const char* name : {"year_by_days", "year_window"}) {
-        const double t = reporter.time(name);
+        const double t = time(name);
         if (t > 0)
             std::printf("%-14s %8.1f ms  against the 0.5 s goal %5.3f  against exact places at every step %6.4f\n",
                         name, t, t / goal, exact_year > 0 ? t / exact_year : NAN);
