@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 using namespace Astro;
 
@@ -229,6 +230,62 @@ TEST(Events, LocalDayInVienna)
     EXPECT_NE(unknown.error.find("Atlantis/Capital"), std::string::npos);
     EXPECT_TRUE(unknown.events.empty());
     EXPECT_EQ(find_local_day({body::sun}, at(0, 0), "UTC", 2023, 2, 29).error, "no such calendar date");
+}
+
+// At each phase and season found, the library's own places made afresh (2000A nutation)
+// stand at the target longitude within 0.1 s of the Moon's or the Sun's motion.
+TEST(Events, PhasesAndSeasonsOnTheLibrarysPlaces)
+{
+    constexpr double arcsec = deg / 3600;
+    struct Case {
+        const char* name;
+        double jd0, days;
+        bool phases;
+        double rate; // [arcsec/s] of the longitude difference
+    } const cases[] = {
+        {"phases of 1950", 2433282.5, 365, true, 0.51},
+        {"phases of 2049", 2469442.5, 365, true, 0.51},
+        {"seasons 1950-1953", 2433282.5, 4 * 365.25, false, 0.041},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const instant from = utc_instant_jd(c.jd0), to = utc_instant_jd(c.jd0 + c.days);
+        const std::vector<event> found = c.phases ? find_phases(from, to) : find_seasons(from, to);
+        ASSERT_GE(found.size(), c.phases ? 48u : 16u);
+        for (const event& e : found) {
+            const epoch ep = make_epoch(utc_instant_jd(e.jd_utc));
+            const double sun = body_place(body::sun, ep, observer{}).apparent_ecliptic.Longitude();
+            const double lon = c.phases ? body_place(body::moon, ep, observer{}).apparent_ecliptic.Longitude() - sun : sun;
+            const int quarter = static_cast<int>(e.kind) - static_cast<int>(c.phases ? event_kind::new_moon : event_kind::march_equinox);
+            EXPECT_NEAR(std::remainder(lon - quarter * M_PI / 2, 2 * M_PI), 0, 0.1 * c.rate * arcsec)
+                << event_key(e.kind) << " " << std::fixed << e.jd_utc;
+        }
+    }
+}
+
+// Searches on several threads, each keeping its own block of places, find what one
+// thread finds.
+TEST(Events, ThreadsFindWhatOneThreadFinds)
+{
+    const std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
+    const observer o = at(48.2317, 16.3383);
+    const auto days = [&](int first) {
+        std::vector<event> all;
+        for (int d = first; d < first + 40; d += 3) {
+            const event_list l = find_events(bodies, o, utc_instant_jd(2460310.5 + d), utc_instant_jd(2460311.5 + d));
+            all.insert(all.end(), l.events.begin(), l.events.end());
+        }
+        return all;
+    };
+    std::vector<std::vector<event>> serial, threaded(4);
+    for (int t = 0; t < 4; ++t) serial.push_back(days(t));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { threaded[t] = days(t); });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < 4; ++t) {
+        ASSERT_EQ(serial[t].size(), threaded[t].size());
+        for (std::size_t i = 0; i < serial[t].size(); ++i) EXPECT_EQ(serial[t][i].jd_utc, threaded[t][i].jd_utc);
+    }
 }
 
 // Keys read back; an impossible observer or an empty window finds nothing.
