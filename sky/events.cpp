@@ -26,8 +26,8 @@ const char* const kind_keys[] = {"rise", "set", "transit", "civil-dawn", "civil-
 // The interpolated places come in blocks of a fixed grid of TT, each reaching a margin
 // beyond its ends for the samples outside a window, so that what a window finds does not
 // depend on the windows asked before. The last block of each kind is kept for the next
-// call on the same thread (a calendar asks day after day): one entry, and the same result
-// as a block made afresh.
+// call on the same thread (a calendar asks day after day): one entry for each of the
+// three searches, and the same result as a block made afresh.
 constexpr double block_days = 8;            // [d]
 constexpr double block_margin = 0.6;        // [d] beyond a block: more than either step
 constexpr double block_origin = 2451545;    // [d] J2000.0 TT, one of the block ends
@@ -97,14 +97,14 @@ event at_crossing(const motion& m, std::size_t i, double tt, event_kind kind, co
     return {m.bodies()[i], kind, utc_of_tt(tt, times), x.azimuth, x.altitude};
 }
 
-// The instants at which the longitude difference of f passes each of four targets.
-std::vector<event> quarters(const std::vector<body>& bodies, body which, const instant& from, const instant& to,
-                            const event_options& options, event_kind first,
+// The instants at which difference(m, t) passes 0, 90, 180 and 270 degrees on the way up,
+// as the kinds first to first + 3.
+std::vector<event> quarters(block_cache& cache, const std::vector<body>& bodies, body which, const instant& from,
+                            const instant& to, const event_options& options, event_kind first,
                             double (*difference)(const motion&, double))
 {
     std::vector<event> out;
     if (!(to.tt > from.tt)) return out;
-    thread_local block_cache cache;
     by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (int q = 0; q < 4; ++q) {
             const double target = q * pi / 2;
@@ -195,13 +195,15 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
 
 std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
 {
-    return quarters({body::moon, body::sun}, body::moon, from, to, options, event_kind::new_moon,
+    thread_local block_cache cache;
+    return quarters(cache, {body::moon, body::sun}, body::moon, from, to, options, event_kind::new_moon,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t) - m.ecliptic_longitude(1, t); });
 }
 
 std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options)
 {
-    return quarters({body::sun}, body::sun, from, to, options, event_kind::march_equinox,
+    thread_local block_cache cache;
+    return quarters(cache, {body::sun}, body::sun, from, to, options, event_kind::march_equinox,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t); });
 }
 
