@@ -41,8 +41,8 @@ public:
 
     // [h] local sidereal time of upper transit, in [0, 24): midway between rise and set,
     // which is the right ascension for a fixed position. 0 when a flag is set. Where a
-    // raised horizon makes the arc above it longer than 12 h (a position within about an
-    // arc second of circumpolar), the midpoint is the lower transit.
+    // raised horizon makes the arc above it longer than 12 h (a position within a fraction
+    // of an arc second of circumpolar), the midpoint is the lower transit.
     Astro::Time kulm() const;
     // [h] the UT of transit on the UT day of day, as UT_rise.
     Astro::Time UT_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const;
