@@ -13,6 +13,10 @@
 // (cos H = -tan(latitude) tan(dec)); the shift is split to first order along the
 // parallactic angle, so at the computed times the altitude is the shifted horizon within
 // (1 - cos dec) |altitude|, worst at the equator: 4.6' of a 34' shift at dec 30 deg.
+//
+// The position is held fixed all day, so the times are good to a few minutes for the Sun
+// and planets and worse for the Moon; sky/events.h finds exact times on the moving
+// topocentric place.
 class ASTRO_API Riset {
 public:
     Astro::Time rise;     // [h] local sidereal time of rising, [0, 24)
@@ -30,4 +34,25 @@ public:
     // (its longitude, positive west, turns local into Greenwich sidereal time).
     Astro::Time UT_rise(const Astro::Date& day, const Astro::geoastronomic& wo) const;
     Astro::Time UT_set(const Astro::Date& day, const Astro::geoastronomic& wo) const;
+
+    // True when no flag is set, so that the times are valid: the same as the null test
+    // of the message.
+    bool operator!() const;
+
+    // [h] local sidereal time of upper transit, in [0, 24): midway between rise and set,
+    // which is the right ascension for a fixed position. 0 when a flag is set. Where a
+    // raised horizon makes the arc above it longer than 12 h (a position within a fraction
+    // of an arc second of circumpolar), the midpoint is the lower transit.
+    Astro::Time kulm() const;
+    // [h] the UT of transit on the UT day of day, as UT_rise.
+    Astro::Time UT_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const;
+
+    // [h] civil time in the process's time zone (the C library's local time, as now()
+    // reads it, daylight saving included) of the first rise, set or transit on the local
+    // calendar day of day (its date as getdate() gives it; the time of day is ignored),
+    // in [0, 24). Where the sidereal day fits twice into the local day (the first and
+    // last 4 min), the earlier one. Meaningless when a flag is set.
+    Astro::Time LT_TZ_rise(const Astro::Date& day, const Astro::geoastronomic& wo) const;
+    Astro::Time LT_TZ_set(const Astro::Date& day, const Astro::geoastronomic& wo) const;
+    Astro::Time LT_TZ_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const;
 };

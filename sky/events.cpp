@@ -1,0 +1,230 @@
+#include <sky/events.h>
+
+#include <sky/motion.h>
+#include <sky/search.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace Astro {
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double deg = pi / 180;                // [rad]
+constexpr double second = 1.0 / 86400;          // [d]
+constexpr double tolerance = 0.01 * second;     // [d] of each crossing
+constexpr double diurnal_step = 2.0 / 24;       // [d] samples of altitude and hour angle: extrema are 12 h apart
+constexpr double orbital_step = 0.5;            // [d] samples of the longitudes
+
+const char* const kind_keys[] = {"rise", "set", "transit", "civil-dawn", "civil-dusk", "nautical-dawn",
+                                 "nautical-dusk", "astronomical-dawn", "astronomical-dusk", "new-moon",
+                                 "first-quarter", "full-moon", "last-quarter", "march-equinox",
+                                 "june-solstice", "september-equinox", "december-solstice"};
+
+// The interpolated places come in blocks of a fixed grid of TT, each reaching a margin
+// beyond its ends for the samples outside a window, so that what a window finds does not
+// depend on the windows asked before. The last block of each kind is kept for the next
+// call on the same thread (a calendar asks day after day): one entry for each of the
+// three searches, and the same result as a block made afresh.
+constexpr double block_days = 8;            // [d]
+constexpr double block_margin = 0.6;        // [d] beyond a block: more than either step
+constexpr double block_origin = 2451545;    // [d] J2000.0 TT, one of the block ends
+
+struct block_key {
+    std::vector<body> bodies;
+    double index, dut1, delta_t;
+    nutation_series series;
+    bool operator==(const block_key& o) const
+    {
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        return bodies == o.bodies && index == o.index && same(dut1, o.dut1) && same(delta_t, o.delta_t) &&
+               series == o.series;
+    }
+};
+
+struct block_cache {
+    block_key key;
+    std::optional<motion> places;
+};
+
+const motion& block(block_cache& cache, const std::vector<body>& bodies, double index, const event_options& options)
+{
+    const block_key key{bodies, index, options.times.dut1, options.times.delta_t, options.series};
+    if (!cache.places || !(cache.key == key)) {
+        const double a = block_origin + index * block_days;
+        cache.places.emplace(bodies, a - block_margin, a + block_days + block_margin, options.times, options.series);
+        cache.key = key;
+    }
+    return *cache.places;
+}
+
+// Calls search(c0, c1, m) for each piece [c0, c1) of the window [from, to) in one block,
+// with that block's places m.
+template <class Search>
+void by_blocks(block_cache& cache, const std::vector<body>& bodies, double from, double to,
+               const event_options& options, Search search)
+{
+    for (double k = std::floor((from - block_origin) / block_days); block_origin + k * block_days < to; ++k) {
+        const double a = block_origin + k * block_days;
+        const double c0 = std::max(from, a), c1 = std::min(to, a + block_days);
+        if (c1 > c0) search(c0, c1, block(cache, bodies, k, options));
+    }
+}
+
+// A line that rising and setting, or a twilight, is reckoned against.
+struct line_track {
+    std::size_t index; // of the body
+    horizon_line line;
+    event_kind up, down;
+    double h0;         // [rad] before the semidiameter
+    bool limb;
+    bool crossed = false;
+    bool up_at_start = false;
+};
+
+bool by_limb(body b, disc_point p)
+{
+    if (p == disc_point::standard) return b == body::sun || b == body::moon;
+    return p == disc_point::upper_limb;
+}
+
+event at_crossing(const motion& m, std::size_t i, double tt, event_kind kind, const site& s,
+                  const time_overrides& times)
+{
+    const sight x = m.seen_from(i, tt, s);
+    return {m.bodies()[i], kind, utc_of_tt(tt, times), x.azimuth, x.altitude};
+}
+
+// The instants at which difference(m, t) passes 0, 90, 180 and 270 degrees on the way up,
+// as the kinds first to first + 3.
+std::vector<event> quarters(block_cache& cache, const std::vector<body>& bodies, body which, const instant& from,
+                            const instant& to, const event_options& options, event_kind first,
+                            double (*difference)(const motion&, double))
+{
+    std::vector<event> out;
+    if (!(to.tt > from.tt)) return out;
+    by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
+        for (int q = 0; q < 4; ++q) {
+            const double target = q * pi / 2;
+            const auto f = [&](double t) { return std::sin(difference(m, t) - target); };
+            for (const crossing& c : find_crossings(f, c0, c1, orbital_step, tolerance))
+                if (c.rising)
+                    out.push_back({which, static_cast<event_kind>(static_cast<int>(first) + q),
+                                   utc_of_tt(c.t, options.times), NAN, NAN});
+        }
+    });
+    std::sort(out.begin(), out.end(), [](const event& a, const event& b) { return a.jd_utc < b.jd_utc; });
+    return out;
+}
+
+} // namespace
+
+const char* event_key(event_kind k) { return kind_keys[static_cast<int>(k)]; }
+
+std::optional<event_kind> event_from_key(std::string_view key)
+{
+    for (int k = 0; k < static_cast<int>(std::size(kind_keys)); ++k)
+        if (key == kind_keys[k]) return static_cast<event_kind>(k);
+    return std::nullopt;
+}
+
+const char* horizon_key(horizon_line l)
+{
+    static const char* const keys[] = {"horizon", "civil", "nautical", "astronomical"};
+    return keys[static_cast<int>(l)];
+}
+
+event_list find_events(const std::vector<body>& bodies, const observer& o, const instant& from, const instant& to,
+                       const event_options& options)
+{
+    event_list out;
+    if (observer_error(o) || bodies.empty() || !(to.tt > from.tt)) return out;
+    const site s = make_site(o);
+
+    std::vector<line_track> lines;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (options.rise_set)
+            lines.push_back({i, horizon_line::horizon, event_kind::rise, event_kind::set, options.horizon,
+                             by_limb(bodies[i], options.point)});
+        if (options.twilight && bodies[i] == body::sun) {
+            lines.push_back({i, horizon_line::civil, event_kind::civil_dawn, event_kind::civil_dusk, -6 * deg, false});
+            lines.push_back({i, horizon_line::nautical, event_kind::nautical_dawn, event_kind::nautical_dusk,
+                             -12 * deg, false});
+            lines.push_back({i, horizon_line::astronomical, event_kind::astronomical_dawn,
+                             event_kind::astronomical_dusk, -18 * deg, false});
+        }
+    }
+
+    thread_local block_cache cache;
+    by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
+        for (line_track& l : lines) {
+            const double radius = body_radius_km(bodies[l.index]) / au_km; // [AU]
+            const auto height = [&](double t) {
+                double enu[3], d;
+                m.local_direction(l.index, t, s, enu, d);
+                return std::asin(std::clamp(enu[2], -1.0, 1.0)) - l.h0 + (l.limb ? std::asin(radius / d) : 0);
+            };
+            if (c0 == from.tt) l.up_at_start = height(c0) > 0;
+            for (const crossing& c : find_crossings(height, c0, c1, diurnal_step, tolerance)) {
+                out.events.push_back(at_crossing(m, l.index, c.t, c.rising ? l.up : l.down, s, options.times));
+                l.crossed = true;
+            }
+        }
+        if (options.transit)
+            for (std::size_t i = 0; i < bodies.size(); ++i) {
+                // sin H, which rises through 0 at the upper transit and falls at the lower one,
+                // has the sign of the westward component of the direction.
+                const auto f = [&](double t) {
+                    double enu[3], d;
+                    m.local_direction(i, t, s, enu, d);
+                    return -enu[0];
+                };
+                for (const crossing& c : find_crossings(f, c0, c1, diurnal_step, tolerance))
+                    if (c.rising) out.events.push_back(at_crossing(m, i, c.t, event_kind::transit, s, options.times));
+            }
+    });
+
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const event& a, const event& b) { return a.jd_utc < b.jd_utc; });
+    for (const line_track& l : lines)
+        if (!l.crossed) out.stays.push_back({bodies[l.index], l.line, l.up_at_start});
+    return out;
+}
+
+std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
+{
+    thread_local block_cache cache;
+    return quarters(cache, {body::moon, body::sun}, body::moon, from, to, options, event_kind::new_moon,
+                    [](const motion& m, double t) { return m.ecliptic_longitude(0, t) - m.ecliptic_longitude(1, t); });
+}
+
+std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options)
+{
+    thread_local block_cache cache;
+    return quarters(cache, {body::sun}, body::sun, from, to, options, event_kind::march_equinox,
+                    [](const motion& m, double t) { return m.ecliptic_longitude(0, t); });
+}
+
+local_day find_local_day(const std::vector<body>& bodies, const observer& o, std::string_view zone, long year,
+                         int month, int day, const event_options& options)
+{
+    local_day out;
+    out.error = zone_error(zone);
+    out.span = local_day_in_zone(zone, year, month, day);
+    if (out.error.empty() && std::isnan(out.span.jd_utc_start)) out.error = "no such calendar date";
+    if (!out.error.empty()) return out;
+    const instant from = utc_instant_jd(out.span.jd_utc_start, options.times);
+    const instant to = utc_instant_jd(out.span.jd_utc_end, options.times);
+    event_list found = find_events(bodies, o, from, to, options);
+    for (const std::vector<event>& more : {find_phases(from, to, options), find_seasons(from, to, options)})
+        found.events.insert(found.events.end(), more.begin(), more.end());
+    std::stable_sort(found.events.begin(), found.events.end(),
+                     [](const event& a, const event& b) { return a.jd_utc < b.jd_utc; });
+    for (const event& e : found.events) out.events.push_back({e, local_time_in_zone(zone, e.jd_utc)});
+    out.stays = std::move(found.stays);
+    return out;
+}
+
+} // namespace Astro
