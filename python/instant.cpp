@@ -74,19 +74,10 @@ Date utc_date(py::handle when)
         return datetime_date(parsed);
     }
     if (py::isinstance(when, numpy.attr("datetime64"))) {
-        if (numpy.attr("isnat")(when).cast<bool>()) throw py::value_error("NaT is not an instant");
-        py::array one = numpy.attr("asarray")(when).attr("reshape")(1);
         // Through the array path, so a scalar and an array of one give the same instant.
-        py::object unit_and_step = numpy.attr("datetime_data")(one.dtype());
-        std::string unit = unit_and_step.attr("__getitem__")(0).cast<std::string>();
-        if (unit == "Y" || unit == "M") {
-            one = one.attr("astype")("datetime64[D]");
-            unit_and_step = numpy.attr("datetime_data")(one.dtype());
-        }
-        const auto u = datetime64_unit_of(unit_and_step.attr("__getitem__")(0).cast<std::string>().c_str(),
-                                          unit_and_step.attr("__getitem__")(1).cast<std::int64_t>());
-        if (!u) throw py::value_error("datetime64 " + shown(when) + ": use a unit from days to nanoseconds");
-        const auto d = datetime64_date(one.attr("view")("int64").attr("__getitem__")(0).cast<std::int64_t>(), *u);
+        datetime64_unit unit;
+        const auto values = datetime64_values(numpy.attr("asarray")(when).attr("reshape")(1), unit);
+        const auto d = datetime64_date(values.at(0), unit);
         if (!d) throw py::value_error("datetime64 " + shown(when) + " is not an instant");
         return *d;
     }
@@ -97,12 +88,7 @@ Date utc_date(py::handle when)
 instant checked_instant(const Date& utc, const time_overrides& given)
 {
     const instant t = utc_instant(utc, given);
-    if (std::isnan(t.tt)) {
-        if (!std::isnan(given.dut1) && !(std::fabs(given.dut1) <= 0.9))
-            throw py::value_error("dut1 = " + std::to_string(given.dut1) + " s: UT1 - UTC is within +-0.9 s");
-        if (std::isinf(given.delta_t)) throw py::value_error("delta_t must be finite");
-        throw py::value_error("the instant is outside the years -13000 ... +17000");
-    }
+    if (std::isnan(t.tt)) throw py::value_error("the instant is outside the years -13000 ... +17000");
     return t;
 }
 
@@ -111,6 +97,9 @@ time_overrides overrides(std::optional<double> dut1, std::optional<double> delta
     time_overrides given;
     if (dut1) {
         if (!std::isfinite(*dut1)) throw py::value_error("dut1 must be a finite number of seconds");
+        if (!(std::fabs(*dut1) <= 0.9))
+            throw py::value_error("dut1 = " + py::repr(py::float_(*dut1)).cast<std::string>() +
+                                  " s: UT1 - UTC is within +-0.9 s");
         given.dut1 = *dut1;
     }
     if (delta_t) {
@@ -118,6 +107,26 @@ time_overrides overrides(std::optional<double> dut1, std::optional<double> delta
         given.delta_t = *delta_t;
     }
     return given;
+}
+
+py::array_t<std::int64_t> datetime64_values(py::array times, datetime64_unit& unit)
+{
+    py::module_ numpy = py::module_::import("numpy");
+    if (py::str(times.dtype().attr("kind")).cast<std::string>() != "M")
+        throw py::type_error("times must be a NumPy array of datetime64 (UTC), not of " +
+                             py::str(times.dtype()).cast<std::string>());
+    py::tuple unit_and_step = numpy.attr("datetime_data")(times.dtype());
+    auto name = unit_and_step[0].cast<std::string>();
+    if (name == "Y" || name == "M") {
+        times = times.attr("astype")("datetime64[D]");
+        unit_and_step = numpy.attr("datetime_data")(times.dtype());
+        name = unit_and_step[0].cast<std::string>();
+    }
+    // Without a unit every value is NaT, in any unit.
+    const auto u = datetime64_unit_of(name == "generic" ? "s" : name.c_str(), unit_and_step[1].cast<std::int64_t>());
+    if (!u) throw py::value_error("datetime64[" + name + "]: use a unit from days to nanoseconds");
+    unit = *u;
+    return py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>::ensure(times.attr("view")("int64"));
 }
 
 std::optional<datetime64_unit> datetime64_unit_of(const char* name, std::int64_t multiplier)

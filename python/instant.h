@@ -6,6 +6,7 @@
 #include <astro/time.h>
 #include <sky/timescale.h>
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
@@ -24,20 +25,26 @@ Date utc_date(std::int64_t days, std::int64_t ticks_of_day, std::int64_t ticks_p
 Date utc_date(pybind11::handle when);
 
 // The instant of a UTC Date; ValueError where the library gives none (outside the years
-// -13000 ... +17000, or overrides out of range).
+// -13000 ... +17000).
 instant checked_instant(const Date& utc, const time_overrides& given);
 
-// The overrides from optional keyword values: DUT1 [s] and ΔT [s].
+// The overrides from optional keyword values: DUT1 [s] and ΔT [s]; ValueError unless
+// finite and, for DUT1, within +-0.9 s.
 time_overrides overrides(std::optional<double> dut1, std::optional<double> delta_t);
 
 // A datetime64 unit as NumPy names it ("s", "ms", "us", "ns", "m", "h", "D", "W") with
 // its multiplier: how many seconds or ticks one step is. Other units (years, months and
-// those finer than ns) are cast by the caller.
+// those finer than ns) are taken to these by datetime64_values.
 struct datetime64_unit {
     std::int64_t ticks_per_step;     // ticks of 1/ticks_per_second s in one step
     std::int64_t ticks_per_second;   // 1, 1e3, 1e6 or 1e9
 };
 std::optional<datetime64_unit> datetime64_unit_of(const char* name, std::int64_t multiplier);
+
+// The values of a datetime64 array (UTC), contiguous, in a unit datetime64_date reads (years
+// and months are taken to days), with that unit. TypeError for another dtype, ValueError
+// for units finer than nanoseconds.
+pybind11::array_t<std::int64_t> datetime64_values(pybind11::array times, datetime64_unit& unit);
 
 // The UTC Date of one datetime64 value in that unit; none for NaT or a value whose ticks
 // overflow 64 bits.

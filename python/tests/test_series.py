@@ -81,3 +81,38 @@ def test_delta_t_of_an_instant():
 def test_delta_t_bad_input(when, error, message):
     with pytest.raises(error, match=message):
         astrosky.delta_t(when)
+
+
+def test_moon_is_the_library():
+    cases = [(jd, fit, prec) for jd in (2451545.0, 2460389.6293, 1721425.5, 2816787.5)
+             for fit, prec in ((0, 0.0), (1, 0.0), (0, 1e-8))]
+    want = reference([f"moon {jd!r} {fit} {prec!r}" for jd, fit, prec in cases])
+    for (jd, fit, prec), expected in zip(cases, want):
+        got = astrosky.moon(jd, ("de405", "llr")[fit], prec)
+        assert got.shape == (6,) and all(map(same_bits, got, expected)), (jd, fit, prec)
+    assert astrosky.moon(np.full((2, 2), 2451545.0)).shape == (2, 2, 6)
+    assert astrosky.moon([]).shape == (0, 6)
+
+
+# The test values published with ELP/MPP02 [km], within their rounding and the 40 us of a
+# Julian date in one double (about 5e-5 km of the Moon's path).
+@pytest.mark.parametrize("fit, jd, xyz", [
+    ("llr", 2444269.5, (-186813.01288, 349310.13512, -19003.33883)),
+    ("llr", 2452270.3, (252208.00739, 294433.40162, -21940.36333)),
+    ("de405", 2521835.67, (-184108.21468, 345893.25529, 30395.06868)),
+    ("de405", 1496978.31, (-403018.01560, -2639.93889, -28463.89733)),
+])
+def test_moon_published(fit, jd, xyz):
+    centuries = abs(jd - 2451545.0) / 36525
+    tolerance = 1e-5 + 1.5e-6 * centuries + 5e-5
+    assert astrosky.moon(jd, fit)[:3] == pytest.approx(xyz, abs=tolerance), (fit, jd)
+
+
+@pytest.mark.parametrize("args, message", [
+    ((2451545.0, "elp2000"), "fit"),
+    ((2451545.0, "de405", 0.1), "prec"),
+    ((float("nan"),), "finite"),
+])
+def test_moon_bad_input(args, message):
+    with pytest.raises(ValueError, match=message):
+        astrosky.moon(*args)
