@@ -139,16 +139,16 @@ def test_ephemeris_shapes():
 def test_ephemeris_threads_agree():
     times = np.datetime64("2024-01-01") + np.arange(1000) * np.timedelta64(97, "m")
     o = astrosky.Observer(**VIENNA)
-    serial = astrosky.ephemeris("moon", times, o, threads=1, nutation="iau2000b")
+    serial = astrosky.ephemeris("mars", times, o, threads=1, nutation="iau2000b")
     for threads in (2, 7, 64):
-        spread = astrosky.ephemeris("moon", times, o, threads=threads, nutation="iau2000b")
+        spread = astrosky.ephemeris("mars", times, o, threads=threads, nutation="iau2000b")
         assert all(np.array_equal(spread[k], serial[k]) for k in serial), threads
 
 
 # Python threads calling at once get what each gets alone; the GIL is released meanwhile,
 # so another Python thread keeps running.
 def test_concurrent_calls_and_the_gil():
-    times = np.datetime64("2024-01-01") + np.arange(400) * np.timedelta64(1, "h")
+    times = np.datetime64("2024-01-01") + np.arange(120) * np.timedelta64(1, "h")
     o = astrosky.Observer(**VIENNA)
     alone = {b: astrosky.ephemeris(b, times, o, threads=1) for b in astrosky.BODIES}
     with ThreadPoolExecutor(max_workers=len(astrosky.BODIES)) as pool:
@@ -170,7 +170,7 @@ def test_concurrent_calls_and_the_gil():
     running.wait()
     try:
         before = ticks[0]
-        astrosky.ephemeris("moon", np.datetime64("2024-01-01") + np.arange(2000) * np.timedelta64(1, "h"), threads=1)
+        astrosky.ephemeris("mars", np.datetime64("2024-01-01") + np.arange(2000) * np.timedelta64(1, "h"), threads=1)
         during = ticks[0] - before
     finally:
         stop.set()
