@@ -12,6 +12,7 @@ struct place_field {
     const char* name;
     bool topocentric;                  // needs an observer
     double (*value)(const place& p);
+    const char* doc;                   // with the unit, for the docstring
 };
 
 // Every field: the geocentric ones first, then those seen from the observer.

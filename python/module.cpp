@@ -281,7 +281,9 @@ PYBIND11_MODULE(_core, m)
                    ", dec=" + py::repr(py::float_(d.dec)).cast<std::string>() + ")";
         });
 
-    auto place_class = py::class_<observed>(m, "Place", "Where a body stands at one instant, as observe() gives it.");
+    auto place_class = py::class_<observed>(
+        m, "Place", "Where a body stands at one instant, as observe() gives it; without an observer the fields\n"
+                    "seen from one (topocentric, azimuth, altitude, altitude_refracted) are None.");
     place_class.def_property_readonly("body", [](const observed& o) { return body_key(o.which); }, "the body's key")
         .def_readonly("instant", &observed::when, "the instant in the time scales")
         .def_property_readonly("astrometric", [](const observed& o) { return o.direction("astrometric"); },
@@ -294,21 +296,8 @@ PYBIND11_MODULE(_core, m)
         const std::string name = place_fields[f].name;
         if (name.size() > 3 && (name.compare(name.size() - 3, 3, "_ra") == 0 || name.compare(name.size() - 4, 4, "_dec") == 0))
             continue;
-        static const std::pair<const char*, const char*> docs[] = {
-            {"distance_au", "[AU] geocentric distance"},
-            {"distance_km", "[km] geocentric distance"},
-            {"elongation", "[deg] from the Sun, geocentric apparent, in [0, 180]"},
-            {"phase_angle", "[deg] Sun - body - Earth, in [0, 180]; 0 for the Sun"},
-            {"illuminated", "fraction of the disc lit, in [0, 1]"},
-            {"semidiameter", "[arcsec] geocentric apparent angular radius"},
-            {"azimuth", "[deg] topocentric, airless, from north through east, in [0, 360); None without an observer"},
-            {"altitude", "[deg] topocentric, airless; None without an observer"},
-            {"altitude_refracted", "[deg] with the observer's pressure and temperature; None without an observer"}};
-        const char* doc = "";
-        for (const auto& d : docs)
-            if (name == d.first) doc = d.second;
         place_class.def_property_readonly(
-            name.c_str(), [f](const observed& o) { return o.field(place_fields[f].name); }, doc);
+            name.c_str(), [f](const observed& o) { return o.field(place_fields[f].name); }, place_fields[f].doc);
     }
     place_class
         .def(
