@@ -5,6 +5,7 @@
 set(ASTRO_DEB_RUNTIME libastro${PROJECT_VERSION_MAJOR})
 set(ASTRO_DEB_DEVELOPMENT libastro-dev)
 set(ASTRO_DEB_PROGRAMS astro-tools)
+set(ASTRO_DEB_PYTHON python3-astrosky)
 
 # One package per install component (no programs package when no programs are built);
 # each carries the copyright file where Debian looks for it.
@@ -48,4 +49,9 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION science)
 set(CPACK_COMPONENT_PROGRAMS_DEPENDS runtime)
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
   "The programs built on the libraries, such as astro-sky.")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME ${ASTRO_DEB_PYTHON})
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${ASTRO_PYTHON_VERSION}), python3-numpy")
+set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION "The Python module astrosky, for Debian's python3.")
 include(CPack)

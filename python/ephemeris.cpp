@@ -1,0 +1,63 @@
+#include <python/ephemeris.h>
+
+#include <python/fields.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace Astro::python {
+
+namespace {
+
+// Instants handed out at a time: large enough that the counter is rarely touched, small
+// enough that the threads end together.
+constexpr std::size_t chunk = 512;
+
+// Lowers `first` to i unless it already holds an earlier index.
+void note_failure(std::atomic<std::size_t>& first, std::size_t i)
+{
+    std::size_t seen = first.load();
+    while (i < seen && !first.compare_exchange_weak(seen, i)) {
+    }
+}
+
+void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<std::size_t>& first_bad)
+{
+    const observer geocentre;   // its topocentric fields are not written
+    const observer& o = job.seen_from ? *job.seen_from : geocentre;
+    for (;;) {
+        const std::size_t start = next.fetch_add(chunk);
+        if (start >= job.count || start > first_bad.load()) return;
+        const std::size_t end = std::min(job.count, start + chunk);
+        for (std::size_t i = start; i < end; ++i) {
+            const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
+            const instant t = utc ? utc_instant(*utc, job.times) : instant{};
+            if (!utc || std::isnan(t.tt)) {
+                note_failure(first_bad, i);
+                return;
+            }
+            const place p = body_place(job.which, make_epoch(t, job.series), o);
+            for (std::size_t f = 0; f < place_field_count; ++f)
+                if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
+        }
+    }
+}
+
+} // namespace
+
+std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
+{
+    std::atomic<std::size_t> next{0}, first_bad{job.count};
+    const std::size_t chunks = (job.count + chunk - 1) / chunk;
+    const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), chunks)) - (chunks > 0);
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(next), std::ref(first_bad));
+    work(job, next, first_bad);   // the calling thread takes its share
+    for (std::thread& t : pool) t.join();
+    return first_bad.load();
+}
+
+} // namespace Astro::python

@@ -1,0 +1,32 @@
+// The places of one body at many instants (NumPy datetime64 values), written column by
+// column into arrays the caller owns, spread over threads. Memory beyond the columns is a
+// few places per thread, whatever the number of instants.
+#pragma once
+
+#include <python/instant.h>
+
+#include <sky/place.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Astro::python {
+
+struct ephemeris_job {
+    body which;
+    const observer* seen_from;       // null: the geocentric fields only
+    time_overrides times;
+    nutation_series series;
+    const std::int64_t* values;      // datetime64 values in `unit`, UTC
+    std::size_t count;
+    datetime64_unit unit;
+    std::vector<double*> columns;    // one per entry of place_fields; null where not wanted
+};
+
+// Fills the columns, on up to `threads` threads (at least one). Returns the index of the
+// first value that is no instant of the library (NaT, beyond 64 bits, outside the years
+// -13000 ... +17000), whose row and those after it may be left unwritten, or count.
+std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads);
+
+} // namespace Astro::python

@@ -1,0 +1,431 @@
+// The astrosky module: the sky library in Python's terms. Angles in degrees, instants as
+// timezone-aware datetimes (or ISO 8601 text, or datetime64 in UTC), errors as exceptions.
+#include <python/ephemeris.h>
+#include <python/fields.h>
+#include <python/instant.h>
+
+#include <astro/koord.h>
+#include <planets/moon.h>
+#include <planets/vsop87.h>
+#include <sky/events.h>
+#include <sky/observer.h>
+#include <sky/place.h>
+#include <sky/timescale.h>
+
+#include <erfa.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace py = pybind11;
+using namespace Astro;
+using namespace Astro::python;
+
+namespace {
+
+using double_array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+struct planet_record {
+    const char* key;
+    const vsop87* record;
+};
+const planet_record planet_records[] = {
+    {"mercury", &MERCURY_DATA_2}, {"venus", &VENUS_DATA_2},   {"earth", &EARTH_DATA_2},
+    {"mars", &MARS_DATA_2},       {"jupiter", &JUPITER_DATA_2}, {"saturn", &SATURN_DATA_2},
+    {"uranus", &URANUS_DATA_2},   {"neptune", &NEPTUNE_DATA_2}};
+
+const vsop87& planet_of(const std::string& key)
+{
+    for (const planet_record& p : planet_records)
+        if (key == p.key) return *p.record;
+    throw py::value_error("unknown planet '" + key.substr(0, 40) +
+                          "': mercury, venus, earth, mars, jupiter, saturn, uranus or neptune");
+}
+
+// Julian dates from a number or an array of them, each finite.
+double_array julian_dates(py::handle jd, const char* what)
+{
+    double_array a = double_array::ensure(jd);
+    if (!a) throw py::type_error(std::string(what) + " must be a number or an array of numbers");
+    const double* p = a.data();
+    for (py::ssize_t i = 0; i < a.size(); ++i)
+        if (!std::isfinite(p[i])) throw py::value_error(std::string(what) + " must be finite");
+    return a;
+}
+
+// An array shaped as the Julian dates with `width` values each (none for a scalar).
+double_array shaped_like(const double_array& jd, py::ssize_t width)
+{
+    std::vector<py::ssize_t> shape(jd.shape(), jd.shape() + jd.ndim());
+    shape.push_back(width);
+    return double_array(shape);
+}
+
+// Julian dates come as numbers (not bool), NumPy numbers, arrays, lists or tuples.
+bool is_julian_dates(py::handle x)
+{
+    if (py::isinstance<py::bool_>(x)) return false;
+    return py::isinstance<py::float_>(x) || py::isinstance<py::int_>(x) || py::isinstance<py::array>(x) ||
+           py::isinstance<py::list>(x) || py::isinstance<py::tuple>(x) ||
+           py::isinstance(x, py::module_::import("numpy").attr("number"));
+}
+
+// ΔT [s] or its uncertainty at a UT Julian date, a number or an array, or at an instant.
+py::object delta_t_of(py::handle when, double (*model)(double), double instant::*field)
+{
+    if (!is_julian_dates(when))
+        return py::float_(checked_instant(utc_date(when), {}).*field);
+    double_array jd = julian_dates(when, "jd");
+    double_array out(std::vector<py::ssize_t>(jd.shape(), jd.shape() + jd.ndim()));
+    for (py::ssize_t i = 0; i < jd.size(); ++i) {
+        out.mutable_data()[i] = model(jd.data()[i]);
+        if (std::isnan(out.data()[i])) throw py::value_error("jd " + std::to_string(jd.data()[i]) +
+                                                             " is outside the years -13000 ... +17000");
+    }
+    if (jd.ndim() == 0) return py::float_(out.data()[0]);
+    return std::move(out);
+}
+
+
+body body_of(const std::string& key)
+{
+    if (const auto b = body_from_key(key)) return *b;
+    throw py::value_error("unknown body '" + key.substr(0, 40) +
+                          "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus or neptune");
+}
+
+nutation_series series_of(const std::string& name)
+{
+    if (name == "iau2000a") return nutation_series::iau2000a;
+    if (name == "iau2000b") return nutation_series::iau2000b;
+    throw py::value_error("nutation must be 'iau2000a' or 'iau2000b', not '" + name.substr(0, 40) + "'");
+}
+
+// An observer as given in degrees, kept with the library's (radians) and checked by it.
+struct observer_degrees {
+    double latitude, longitude, height, pressure, temperature;
+    observer o;
+
+    observer_degrees(double lat, double lon, double h, double p, double t)
+        : latitude(lat), longitude(lon), height(h), pressure(p), temperature(t),
+          o{deg_to_rad(lat), deg_to_rad(lon), h, p, t}
+    {
+        if (const char* error = observer_error(o)) throw py::value_error(error);
+    }
+};
+
+// A direction in degrees.
+struct radec_degrees {
+    double ra, dec;
+};
+
+// One place as observe() gives it.
+struct observed {
+    body which;
+    instant when;
+    place p;
+    bool topocentric;
+
+    // The value of the field of that name; None where it needs an observer and has none.
+    py::object field(const char* name) const
+    {
+        for (std::size_t f = 0; f < place_field_count; ++f)
+            if (std::string(place_fields[f].name) == name)
+                return topocentric || !place_fields[f].topocentric ? py::object(py::float_(place_fields[f].value(p)))
+                                                                     : py::object(py::none());
+        throw std::logic_error(std::string("no place field ") + name);
+    }
+    py::object direction(const std::string& frame) const
+    {
+        py::object ra = field((frame + "_ra").c_str());
+        if (ra.is_none()) return py::none();
+        return py::cast(radec_degrees{ra.cast<double>(), field((frame + "_dec").c_str()).cast<double>()});
+    }
+};
+
+// A timezone-aware datetime in UTC of a UTC Julian date [d] (ERFA's quasi-JD on a
+// leap-second day), to the microsecond; a time in the leap second itself shows as its
+// last microsecond before, as datetime has no 23:59:60.
+py::object utc_datetime(double jd_utc)
+{
+    int year, month, day, hmsf[4];
+    if (eraD2dtf("UTC", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
+        throw py::value_error("an event outside the years 1 ... 9999 has no datetime");
+    if (hmsf[2] == 60) {
+        hmsf[2] = 59;
+        hmsf[3] = 999999;
+    }
+    py::module_ datetime = py::module_::import("datetime");
+    return datetime.attr("datetime")(year, month, day, hmsf[0], hmsf[1], hmsf[2], hmsf[3],
+                                     datetime.attr("timezone").attr("utc"));
+}
+
+unsigned thread_count(std::optional<int> threads)
+{
+    if (!threads) return std::max(1u, std::thread::hardware_concurrency());
+    if (*threads < 1) throw py::value_error("threads must be at least 1");
+    return static_cast<unsigned>(*threads);
+}
+
+} // namespace
+
+PYBIND11_MODULE(_core, m)
+{
+    m.doc() = "Where the Sun, the Moon and the planets stand: the sky library from Python.";
+
+    py::class_<instant>(m, "Instant", "One instant in the time scales: Julian dates [d] and offsets [s].")
+        .def_readonly("utc", &instant::utc, "[d] UTC Julian date (ERFA's quasi-JD on a leap-second day)")
+        .def_readonly("tai", &instant::tai, "[d] TAI Julian date")
+        .def_readonly("tt", &instant::tt, "[d] TT Julian date")
+        .def_readonly("tdb", &instant::tdb, "[d] TDB Julian date, the argument of vsop87() and moon()")
+        .def_readonly("ut1", &instant::ut1, "[d] UT1 Julian date")
+        .def_readonly("delta_t", &instant::delta_t, "[s] TT - UT1")
+        .def_readonly("delta_t_uncertainty", &instant::delta_t_uncertainty,
+                      "[s] one-sigma uncertainty of delta_t; 0 where dut1 or delta_t was given")
+        .def("__repr__", [](const instant& t) {
+            return "Instant(utc=" + py::repr(py::float_(t.utc)).cast<std::string>() +
+                   ", tt=" + py::repr(py::float_(t.tt)).cast<std::string>() +
+                   ", delta_t=" + py::repr(py::float_(t.delta_t)).cast<std::string>() + ")";
+        });
+
+    m.def(
+        "instant",
+        [](py::handle when, std::optional<double> dut1, std::optional<double> delta_t) {
+            return checked_instant(utc_date(when), overrides(dut1, delta_t));
+        },
+        py::arg("when"), py::kw_only(), py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
+        "The time scales of an instant: a timezone-aware datetime, an ISO 8601 text with an offset\n"
+        "or a numpy.datetime64 (UTC). dut1 [s] (UT1 - UTC, within +-0.9) or delta_t [s] (TT - UT1)\n"
+        "replace the built-in Delta T. ValueError for a naive datetime or an instant outside the\n"
+        "years -13000 ... +17000.");
+
+    m.def(
+        "delta_t", [](py::handle when) { return delta_t_of(when, delta_t_jd, &instant::delta_t); },
+        py::arg("jd_or_datetime"),
+        "[s] the built-in Delta T = TT - UT1 at a UT Julian date [d] (a number or an array) or at an\n"
+        "instant (a timezone-aware datetime, ISO 8601 text or numpy.datetime64): the observed IERS\n"
+        "series 1972-2025, the Stephenson-Morrison-Hohenkerk spline before, a parabola beyond.");
+    m.def(
+        "delta_t_uncertainty",
+        [](py::handle when) { return delta_t_of(when, delta_t_uncertainty_jd, &instant::delta_t_uncertainty); },
+        py::arg("jd_or_datetime"), "[s] the one-sigma uncertainty of delta_t(), taking the same arguments.");
+
+    m.def(
+        "vsop87",
+        [](const std::string& planet, py::handle jd_tdb, double prec) {
+            const vsop87& record = planet_of(planet);
+            if (!(prec >= 0 && prec <= 0.01)) throw py::value_error("prec must be in [0, 0.01]");
+            double_array jd = julian_dates(jd_tdb, "jd_tdb");
+            double_array out = shaped_like(jd, 6);
+            for (py::ssize_t i = 0; i < jd.size(); ++i) record.eval(jd_date(jd.data()[i]), out.mutable_data() + 6 * i, prec);
+            return out;
+        },
+        py::arg("planet"), py::arg("jd_tdb"), py::arg("prec") = 0.0,
+        "VSOP87B heliocentric coordinates, ecliptic and equinox J2000, at TDB Julian dates [d]\n"
+        "(a number or an array): [L [rad] in [0, 2pi), B [rad], R [AU], dL/dt, dB/dt [rad/d],\n"
+        "dR/dt [AU/d]], an array of 6 (shape jd_tdb.shape + (6,)). planet: 'mercury' ... 'neptune'\n"
+        "or 'earth'. prec in [0, 0.01]: 0 sums every term; larger values drop the small ones.");
+    m.def(
+        "moon",
+        [](py::handle jd_tdb, const std::string& fit, double prec) {
+            if (fit != "de405" && fit != "llr") throw py::value_error("fit must be 'de405' or 'llr'");
+            if (!(prec >= 0 && prec <= 0.01)) throw py::value_error("prec must be in [0, 0.01]");
+            double_array jd = julian_dates(jd_tdb, "jd_tdb");
+            double_array out = shaped_like(jd, 6);
+            for (py::ssize_t i = 0; i < jd.size(); ++i)
+                moon_elp(jd.data()[i], out.mutable_data() + 6 * i, fit == "llr" ? elp_fit::llr : elp_fit::de405, prec);
+            return out;
+        },
+        py::arg("jd_tdb"), py::arg("fit") = "de405", py::arg("prec") = 0.0,
+        "The geocentric Moon of ELP/MPP02 on the mean ecliptic and equinox of J2000 at TDB Julian\n"
+        "dates [d] (a number or an array): [X, Y, Z [km], dX/dt, dY/dt, dZ/dt [km/d]], an array of\n"
+        "6 (shape jd_tdb.shape + (6,)). fit: 'de405' (the fit to DE405/DE406, -3000 to +3000) or\n"
+        "'llr' (lunar laser ranging, near the present). prec in [0, 0.01]: 0 sums every term.");
+
+    m.attr("BODIES") = py::make_tuple("sun", "moon", "mercury", "venus", "mars", "jupiter", "saturn", "uranus",
+                                      "neptune");
+
+    py::class_<observer_degrees>(m, "Observer",
+                                 "Where the observer stands: a geodetic place on the WGS84 ellipsoid and the air.")
+        .def(py::init<double, double, double, double, double>(), py::arg("latitude"), py::arg("longitude"),
+             py::arg("height") = 0.0, py::arg("pressure") = 1010.0, py::arg("temperature") = 10.0,
+             "latitude [deg] north positive, longitude [deg] east positive, height [m] above the\n"
+             "ellipsoid, pressure [hPa] (0: no refraction) and temperature [deg C] for refraction.\n"
+             "ValueError for a latitude beyond +-90, a height outside -12 km .. 1000 km, a negative\n"
+             "pressure, a temperature at or below absolute zero, or a number that is not finite.")
+        .def_readonly("latitude", &observer_degrees::latitude, "[deg] geodetic, north positive")
+        .def_readonly("longitude", &observer_degrees::longitude, "[deg] east positive")
+        .def_readonly("height", &observer_degrees::height, "[m] above the WGS84 ellipsoid")
+        .def_readonly("pressure", &observer_degrees::pressure, "[hPa] for refraction")
+        .def_readonly("temperature", &observer_degrees::temperature, "[deg C] for refraction")
+        .def("__repr__", [](const observer_degrees& o) {
+            auto r = [](double x) { return py::repr(py::float_(x)).cast<std::string>(); };
+            return "Observer(latitude=" + r(o.latitude) + ", longitude=" + r(o.longitude) + ", height=" + r(o.height) +
+                   ", pressure=" + r(o.pressure) + ", temperature=" + r(o.temperature) + ")";
+        });
+
+    py::class_<radec_degrees>(m, "RaDec", "A direction: right ascension [deg] in [0, 360) and declination [deg].")
+        .def_readonly("ra", &radec_degrees::ra, "[deg] right ascension, in [0, 360)")
+        .def_readonly("dec", &radec_degrees::dec, "[deg] declination")
+        .def("__iter__", [](const radec_degrees& d) { return py::iter(py::make_tuple(d.ra, d.dec)); })
+        .def("__eq__", [](const radec_degrees& a, const radec_degrees& b) { return a.ra == b.ra && a.dec == b.dec; })
+        .def("__repr__", [](const radec_degrees& d) {
+            return "RaDec(ra=" + py::repr(py::float_(d.ra)).cast<std::string>() +
+                   ", dec=" + py::repr(py::float_(d.dec)).cast<std::string>() + ")";
+        });
+
+    auto place_class = py::class_<observed>(
+        m, "Place", "Where a body stands at one instant, as observe() gives it; without an observer the fields\n"
+                    "seen from one (topocentric, azimuth, altitude, altitude_refracted) are None.");
+    place_class.def_property_readonly("body", [](const observed& o) { return body_key(o.which); }, "the body's key")
+        .def_readonly("instant", &observed::when, "the instant in the time scales")
+        .def_property_readonly("astrometric", [](const observed& o) { return o.direction("astrometric"); },
+                               "geocentric ICRS, light-time corrected (RaDec)")
+        .def_property_readonly("apparent", [](const observed& o) { return o.direction("apparent"); },
+                               "geocentric, true equator and equinox of date (RaDec)")
+        .def_property_readonly("topocentric", [](const observed& o) { return o.direction("topocentric"); },
+                               "apparent, seen from the observer (RaDec); None without an observer");
+    for (std::size_t f = 0; f < place_field_count; ++f) {
+        const std::string name = place_fields[f].name;
+        if (name.size() > 3 && (name.compare(name.size() - 3, 3, "_ra") == 0 || name.compare(name.size() - 4, 4, "_dec") == 0))
+            continue;
+        place_class.def_property_readonly(
+            name.c_str(), [f](const observed& o) { return o.field(place_fields[f].name); }, place_fields[f].doc);
+    }
+    place_class
+        .def(
+            "fields",
+            [](const observed& o) {
+                py::dict d;
+                for (std::size_t f = 0; f < place_field_count; ++f)
+                    if (o.topocentric || !place_fields[f].topocentric) d[place_fields[f].name] = o.field(place_fields[f].name);
+                return d;
+            },
+            "The numbers by the names of ephemeris(): apparent_ra [deg], ..., in a dict.")
+        .def("__repr__", [](const observed& o) {
+            return std::string("<Place of ") + body_key(o.which) + " at UTC JD " +
+                   py::repr(py::float_(o.when.utc)).cast<std::string>() + ">";
+        });
+
+    m.def(
+        "observe",
+        [](const std::string& key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
+           std::optional<double> delta_t, const std::string& nutation) {
+            const body b = body_of(key);
+            const nutation_series series = series_of(nutation);
+            const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
+            const observer geocentre;
+            py::gil_scoped_release unlocked;
+            return observed{b, t, body_place(b, make_epoch(t, series), seen_from ? seen_from->o : geocentre),
+                            seen_from != nullptr};
+        },
+        py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
+        py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
+        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune') at an instant (a timezone-\n"
+        "aware datetime, ISO 8601 text with an offset, or numpy.datetime64 in UTC) for an Observer\n"
+        "(None: the geocentric places only). dut1, delta_t [s] replace the built-in Delta T;\n"
+        "nutation 'iau2000b' is 20 times faster and within 1 mas of 'iau2000a' in 1995-2050.");
+
+    m.def(
+        "ephemeris",
+        [](const std::string& key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
+           std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
+            ephemeris_job job;
+            job.which = body_of(key);
+            job.series = series_of(nutation);
+            job.times = overrides(dut1, delta_t);
+            job.seen_from = seen_from ? &seen_from->o : nullptr;
+            const unsigned workers = thread_count(threads);
+            py::array given = py::module_::import("numpy").attr("asarray")(times);
+            const auto values = datetime64_values(given, job.unit);
+            job.values = values.data();
+            job.count = static_cast<std::size_t>(values.size());
+            const std::vector<py::ssize_t> shape(given.shape(), given.shape() + given.ndim());
+            py::dict columns;
+            for (std::size_t f = 0; f < place_field_count; ++f) {
+                double* column = nullptr;
+                if (seen_from || !place_fields[f].topocentric) {
+                    py::array_t<double> a(shape);
+                    column = a.mutable_data();
+                    columns[place_fields[f].name] = a;
+                }
+                job.columns.push_back(column);
+            }
+            std::size_t bad;
+            {
+                py::gil_scoped_release unlocked;
+                bad = run_ephemeris(job, workers);
+            }
+            if (bad < job.count)
+                throw py::value_error("times[" + std::to_string(bad) + "] = " +
+                                      py::repr(given.attr("ravel")().attr("__getitem__")(bad)).cast<std::string>() +
+                                      " is not an instant: NaT, or outside the years -13000 ... +17000");
+            return columns;
+        },
+        py::arg("body"), py::arg("times"), py::arg("observer") = py::none(), py::kw_only(),
+        py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
+        py::arg("threads") = py::none(),
+        "The places of a body at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
+        "Returns a dict of float arrays of that shape: astrometric_ra, astrometric_dec, apparent_ra,\n"
+        "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
+        "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
+        "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The same numbers as observe();\n"
+        "computed without the GIL on `threads` threads (default: every core). ValueError naming the\n"
+        "first value that is NaT or outside the years -13000 ... +17000.");
+
+    py::object event_type = py::module_::import("collections").attr("namedtuple")(
+        "Event", py::make_tuple("kind", "utc", "azimuth", "altitude"));
+    event_type.attr("__module__") = "astrosky";
+    event_type.attr("__doc__") = "An event: kind ('rise', 'full-moon', ...), utc (an aware datetime), azimuth and "
+                                 "altitude [deg] of the body then (None for phases and seasons).";
+    m.attr("Event") = event_type;
+
+    m.def(
+        "events",
+        [event_type](std::optional<std::string> key, py::handle start, py::handle end,
+                     const observer_degrees* seen_from, std::optional<double> dut1, std::optional<double> delta_t) {
+            event_options options;
+            options.times = overrides(dut1, delta_t);
+            const instant from = checked_instant(utc_date(start), options.times);
+            const instant to = checked_instant(utc_date(end), options.times);
+            std::vector<event> found;
+            {
+                std::optional<body> b;
+                if (key) b = body_of(*key);
+                if (b && !seen_from) throw py::value_error("the rising and setting of a body need an observer");
+                py::gil_scoped_release unlocked;
+                if (b) {
+                    options.twilight = *b == body::sun;
+                    found = find_events(*b, seen_from->o, from, to, options).events;
+                } else {
+                    found = find_phases(from, to, options);
+                    const std::vector<event> seasons = find_seasons(from, to, options);
+                    found.insert(found.end(), seasons.begin(), seasons.end());
+                    std::stable_sort(found.begin(), found.end(),
+                                     [](const event& a, const event& c) { return a.jd_utc < c.jd_utc; });
+                }
+            }
+            py::list out;
+            for (const event& e : found) {
+                auto degrees = [](double x) { return std::isnan(x) ? py::object(py::none()) : py::object(py::float_(rad_to_deg(x))); };
+                out.append(event_type(event_key(e.kind), utc_datetime(e.jd_utc), degrees(e.azimuth), degrees(e.altitude)));
+            }
+            return out;
+        },
+        py::arg("body"), py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
+        py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
+        "The events in [start, end) (instants as for observe()), in time order, as Event tuples\n"
+        "(kind, utc, azimuth [deg], altitude [deg]). For a body, its rise, transit and set for\n"
+        "the Observer (for the Sun also civil-, nautical- and astronomical-dawn and -dusk); rise\n"
+        "and set are the upper limb of the Sun and the Moon and the centre of the planets at\n"
+        "-34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"
+        "the seasons (march-equinox, june-solstice, september-equinox, december-solstice), with\n"
+        "azimuth and altitude None. A body that stays up or down all the window has no events.");
+}

@@ -1,0 +1,128 @@
+"""Instants from Python: aware datetimes, ISO 8601 text, datetime64; time zones; bad input."""
+import datetime as dt
+from zoneinfo import ZoneInfo
+
+import numpy as np
+import pytest
+
+import astrosky
+from conftest import reference, same_bits
+
+UTC = dt.timezone.utc
+
+
+# Julian dates of well-known instants (Meeus, Astronomical Algorithms, ch. 7; the MJD and Unix
+# epochs by definition); Python's calendar is the proleptic Gregorian one for every year.
+@pytest.mark.parametrize("when, jd", [
+    ("1970-01-01T00:00:00Z", 2440587.5),                        # the Unix epoch
+    ("2000-01-01T12:00:00+00:00", 2451545.0),                   # J2000.0 (as UTC)
+    (dt.datetime(1858, 11, 17, tzinfo=UTC), 2400000.5),         # MJD 0
+    (dt.datetime(1582, 10, 15, tzinfo=UTC), 2299160.5),         # the first Gregorian day
+    (dt.datetime(1582, 10, 14, tzinfo=UTC), 2299159.5),         # proleptic: Julian October 4
+    (dt.datetime(1, 1, 1, tzinfo=UTC), 1721425.5),              # proleptic Gregorian year 1
+    (dt.datetime(1957, 10, 4, 19, 26, 24, tzinfo=UTC), 2436116.31),     # Meeus example 7.a, October 4.81
+    (np.datetime64("1987-06-19T12", "h"), 2446966.0),           # Meeus example 7.a
+    (np.datetime64("-4713-11-24T12:00"), 0.0),                  # JD 0: 4714 BC November 24, proleptic Gregorian
+    # A leap-second day counts 86401 s (ERFA's quasi-JD): noon is 43200 of them.
+    ("2016-12-31T12:00:00Z", 2457753.5 + 43200 / 86401),
+])
+def test_utc_julian_dates(when, jd):
+    assert astrosky.instant(when).utc == pytest.approx(jd, abs=1e-8), when
+
+
+# The same instant written in several zones, across daylight-saving changes, gives the same
+# instant to the last bit.
+@pytest.mark.parametrize("name, utc, others", [
+    ("spring forward in Vienna", "2024-03-31T01:30:00Z", [
+        dt.datetime(2024, 3, 31, 3, 30, tzinfo=ZoneInfo("Europe/Vienna")),           # CEST, +2
+        dt.datetime(2024, 3, 30, 21, 30, tzinfo=ZoneInfo("America/New_York")),      # EDT, -4
+        "2024-03-31T07:15:00+05:45",                                                 # Nepal
+        np.datetime64("2024-03-31T01:30:00.000000000"),
+    ]),
+    ("the repeated hour in Vienna", "2024-10-27T00:30:00Z", [
+        dt.datetime(2024, 10, 27, 2, 30, fold=0, tzinfo=ZoneInfo("Europe/Vienna")),  # first: CEST
+    ]),
+    ("the repeated hour in Vienna, second time", "2024-10-27T01:30:00Z", [
+        dt.datetime(2024, 10, 27, 2, 30, fold=1, tzinfo=ZoneInfo("Europe/Vienna")),  # then: CET
+    ]),
+    ("across the date line", "2023-12-31T10:00:00Z", [
+        dt.datetime(2024, 1, 1, 0, 0, tzinfo=ZoneInfo("Pacific/Kiritimati")),         # +14
+        dt.datetime(2023, 12, 31, 0, 0, tzinfo=ZoneInfo("Pacific/Honolulu")),         # -10
+    ]),
+    ("before 1970", "1969-12-31T23:59:59.999999Z", [
+        np.datetime64("1969-12-31T23:59:59.999999", "us"),
+        np.datetime64(-1000, "ns").astype("datetime64[us]"),
+    ]),
+])
+def test_time_zones(name, utc, others):
+    want = astrosky.instant(utc)
+    for other in others:
+        got = astrosky.instant(other)
+        assert (got.utc, got.tt, got.ut1) == (want.utc, want.tt, want.ut1), f"{name}: {other!r}"
+
+
+# Each datetime64 unit, coarse to fine, reads the same instant.
+def test_datetime64_units():
+    want = astrosky.instant("2024-02-29T00:00:00Z").tt
+    for value in ["2024-02-29", "2024-02-29T00", "2024-02-29T00:00", "2024-02-29T00:00:00"]:
+        for unit in ["D", "h", "m", "s", "ms", "us", "ns"]:
+            t = np.datetime64(value).astype(f"datetime64[{unit}]")
+            assert astrosky.instant(t).tt == want, (value, unit)
+    assert astrosky.instant(np.datetime64("2024-02", "M")).tt == astrosky.instant("2024-02-01T00:00Z").tt
+    assert astrosky.instant(np.datetime64(2, "W")).tt == astrosky.instant("1970-01-15T00:00Z").tt
+
+
+# The bindings give what the C++ API gives for the same UTC calendar date, to the last bit.
+def test_same_instant_as_the_library():
+    cases = [  # year, month, day, hour, minute, second, dut1 [s], delta_t [s]
+        (2024, 3, 20, 3, 6, 21.125, None, None),
+        (1961, 6, 1, 0, 0, 0.0, None, None),            # the drifting UTC of the 1960s
+        (1900, 1, 1, 0, 0, 0.0, None, None),            # before UTC: read as UT1
+        (1600, 7, 4, 18, 30, 0.0, None, None),
+        (2016, 12, 31, 23, 59, 59.5, None, None),       # the second before a leap
+        (2150, 1, 1, 6, 0, 0.0, None, None),
+        (2024, 3, 20, 3, 6, 21.125, -0.25, None),
+        (2024, 3, 20, 3, 6, 21.125, None, 70.5),
+    ]
+    def text(x):
+        return "nan" if x is None else repr(x)
+    lines = [f"instant {y} {mo} {d} {h} {mi} {s!r} {text(u)} {text(t)}" for y, mo, d, h, mi, s, u, t in cases]
+    for case, want in zip(cases, reference(lines)):
+        y, mo, d, h, mi, s, dut1, delta_t = case
+        when = dt.datetime(y, mo, d, h, mi, int(s), round((s % 1) * 1e6), tzinfo=UTC)
+        got = astrosky.instant(when, dut1=dut1, delta_t=delta_t)
+        fields = [got.utc, got.tai, got.tt, got.tdb, got.ut1, got.delta_t, got.delta_t_uncertainty]
+        assert all(map(same_bits, fields, want)), f"{case}: {fields} != {want}"
+
+
+@pytest.mark.parametrize("when, error, message", [
+    (dt.datetime(2024, 1, 1, 12), ValueError, "naive datetime"),
+    ("2024-01-01T12:00", ValueError, "no UTC offset"),
+    ("2024-01-01", ValueError, "no UTC offset"),
+    ("yesterday", ValueError, "not an ISO 8601 instant"),
+    ("2024-02-30T00:00Z", ValueError, "not an ISO 8601 instant"),
+    ("2016-12-31T23:59:60Z", ValueError, "not an ISO 8601 instant"),   # Python has no leap seconds
+    ("\x1b[31m" + "9" * 100000, ValueError, r"not an ISO 8601 instant: '\\x1b\[31m9+\.\.\.$"),
+    (dt.datetime(1, 1, 1, tzinfo=dt.timezone(dt.timedelta(hours=1))), ValueError, "outside the years 1"),
+    (np.datetime64("NaT"), ValueError, "not an instant"),
+    (np.datetime64("NaT", "ns"), ValueError, "not an instant"),
+    (np.datetime64("-20000-01-01"), ValueError, "outside the years -13000"),
+    (np.datetime64(2**62, "W"), ValueError, "not an instant"),           # overflows 64 bits of seconds
+    (np.datetime64(1, "ps"), ValueError, "unit from days to nanoseconds"),
+    (dt.date(2024, 1, 1), TypeError, "not <class 'datetime.date'>"),
+    (2460000.5, TypeError, "an instant is"),
+    (None, TypeError, "an instant is"),
+])
+def test_bad_instants(when, error, message):
+    with pytest.raises(error, match=message):
+        astrosky.instant(when)
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    ({"dut1": 0.95}, "within"),
+    ({"dut1": float("nan")}, "finite"),
+    ({"delta_t": float("inf")}, "finite"),
+])
+def test_bad_overrides(kwargs, message):
+    with pytest.raises(ValueError, match=message):
+        astrosky.instant("2024-01-01T00:00Z", **kwargs)
