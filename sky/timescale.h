@@ -43,6 +43,10 @@ ASTRO_API instant utc_instant(const Date& utc, const time_overrides& given = {})
 // override, gives NaN everywhere.
 ASTRO_API instant utc_instant_jd(double jd_utc, const time_overrides& given = {});
 
+// The Date of a Julian date [d], to hand a scale to the functions that take a Date
+// (the planets read it as TT, sidereal time as UT1).
+inline Date jd_date(double jd) { return Date(1900, 1, 1.0) + (jd - 2415020.5); }
+
 // [s] TAI - UTC at the UTC Julian date jd_utc, from ERFA's leap-second table (the drifting
 // offsets of 1960-1971, whole seconds since 1972); NaN before 1960 and for NaN or infinite
 // input. Past the table's last entry the last count holds.

@@ -170,7 +170,11 @@ TEST(Timescale, DeltaTEveryObservedDay)
 }
 
 // ΔT from the fitted spline (its a0 at the start of an interval, or the cubic worked by hand
-// from spline.tsv) and from the long-term parabola of README.md, computed with /usr/bin/python3.
+// from spline.tsv) and from the long-term parabola of README.md, computed with
+//   /usr/bin/python3 -c 'import math
+//   L = lambda y, C: C + 31.4115 * ((y - 1825) / 100)**2 + 284.8435805251424 * math.cos(0.4487989505128276 * ((y - 1825) / 100 + 0.75))
+//   s = 69.1405765 - L(2000 + (2460857.5 - 2451545) / 365.25, -150.56787057979514)   # onto 2025-07-01
+//   print([L(y, 1.007739546148514) for y in (-13000, -2000, -1000)], [L(y, -150.56787057979514) + s for y in (2050, 2100, 17000)])'
 TEST(Timescale, DeltaTModel)
 {
     struct Case {
@@ -306,6 +310,18 @@ TEST(Timescale, TdbMinusTt)
         const double g = (357.53 + 0.98560028 * (i.tt - 2451545)) * M_PI / 180;
         const double expected = 0.001657 * std::sin(g) + 0.000014 * std::sin(2 * g);
         EXPECT_NEAR((i.tdb - i.tt) * day, expected, 1e-4) << "JD " << jd;
+    }
+}
+
+// A Date read as UTC comes back from the instant's Julian dates on a day without a leap second.
+TEST(Timescale, JdDateRoundTrip)
+{
+    const Astro::Date dates[] = {Astro::Date(2024, 3, 20, 3, 6, 0), Astro::Date(1900, 1, 1, 0, 0, 0),
+                                 Astro::Date(-3000, 7, 4, 18, 30, 0)};
+    for (const auto& d : dates) {
+        const Astro::instant i = Astro::utc_instant(d);
+        EXPECT_NEAR(Astro::jd_date(i.utc) - d, 0, 1e-9) << "MJD1900 " << d.J1900();
+        EXPECT_NEAR((Astro::jd_date(i.tt) - Astro::jd_date(i.ut1)) * day, i.delta_t, 2e-4) << "MJD1900 " << d.J1900();
     }
 }
 
