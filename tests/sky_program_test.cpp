@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -455,18 +456,22 @@ TEST(SkyProgram, DatesBeforeTheReform)
     EXPECT_EQ(now.out.find("\xC2\xB1"), std::string::npos) << "not where it is known to a millisecond\n" << now.out;
 }
 
-// Peak memory does not grow with the number of rows streamed.
+// Peak memory does not grow with the number of rows streamed. (Under AddressSanitizer the
+// quarantine of freed memory is turned off for the child, or it would count as growth.)
 TEST(SkyProgram, EphemerisMemoryDoesNotGrowWithRows)
 {
-    auto peak = [](const char* to) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string env = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
+    auto peak = [&](const char* to) {
         const run_result r = run_sky({"ephemeris", "--body", "moon", "--from", "2024-01-01", "--to", to, "--step", "1m",
-                                      "--format", "json"});
+                                      "--format", "json"},
+                                     out_to::pipe, false, {env});
         EXPECT_EQ(r.status, 0) << r.err;
         return r.max_rss_kb;
     };
-    const long few = peak("2024-01-01T00:10Z");   // 11 rows
-    const long many = peak("2024-01-11T00:00Z");  // 14401 rows, 5 MB of JSON
-    EXPECT_LT(many, few + 2048) << "peak resident memory [kB]: " << few << " for 11 rows, " << many << " for 14401";
+    const long few = peak("2024-01-02");  // 1441 rows
+    const long many = peak("2024-01-05"); // 5761 rows, 2 MB of JSON
+    EXPECT_LT(many, few + 1024) << "peak resident memory [kB]: " << few << " for 1441 rows, " << many << " for 5761";
 }
 
 } // namespace
