@@ -303,8 +303,9 @@ TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
         EXPECT_EQ(records[i].at("body"), "mars");
     }
     EXPECT_EQ(rows[6]["utc"], "2024-01-01T01:00:00.000Z");
-    // The text: a header and one line per row.
-    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 8) << t.out;
+    // The text: a title, a blank line, the column heads and one line per row.
+    EXPECT_EQ(t.out.rfind("Mars, apparent place", 0), 0u) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 10) << t.out;
     EXPECT_NE(t.out.find("2024-01-01T00:50:00.000Z"), std::string::npos) << t.out;
 }
 

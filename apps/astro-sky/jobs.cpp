@@ -64,6 +64,12 @@ const lang observer_label("Observer", "Beobachter", nullptr);
 const lang delta_t_label("Delta T", "Delta T", nullptr);
 const lang local_label("Local time", "Ortszeit", nullptr);
 const lang event_label("Event", "Ereignis", nullptr);
+// The places of an ephemeris, in the order of frame_choice.
+const lang frame_labels[] = {
+    {"astrometric place (ICRS)", "astrometrischer Ort (ICRS)", nullptr},
+    {"apparent place (true equator and equinox of date)", "scheinbarer Ort (wahrer \xC4quator und \xC4quinoktium des Datums)", nullptr},
+    {"topocentric place (true equator and equinox of date)", "topozentrischer Ort (wahrer \xC4quator und \xC4quinoktium des Datums)", nullptr},
+};
 
 std::string place_text(const observer& o)
 {
@@ -135,6 +141,8 @@ void ephemeris_job(const settings& s, output& out)
     switch (s.format) {
     case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
     case output_format::text: {
+        out << utf8(body_name(b).Text()) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
+            << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
         std::string line = padded("UTC", 24, false);
         for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
             line += "  " + padded(column_label(c), 15, false);
