@@ -21,6 +21,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <pty.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -474,7 +476,7 @@ TEST(SkyProgram, EphemerisMemoryDoesNotGrowWithRows)
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string env = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
     auto peak = [&](const char* to) {
-        const run_result r = run_sky({"ephemeris", "--body", "moon", "--from", "2024-01-01", "--to", to, "--step", "1m",
+        const run_result r = run_sky({"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", to, "--step", "1m",
                                       "--format", "json"},
                                      out_to::pipe, false, {env});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -606,6 +608,37 @@ TEST(SkyProgram, EventsOfAJulianDay)
     const json events = json::parse(run.out)["events"];
     ASSERT_FALSE(events.empty());
     for (const json& e : events) EXPECT_EQ(e["utc"].get<std::string>().substr(0, 10), "1000-03-01") << e.dump();
+}
+
+// Standard error on a terminal: a job that runs longer than a second shows its progress
+// there and clears the line at the end; a short one shows nothing.
+TEST(SkyProgram, ProgressLineOnATerminalOnly)
+{
+    auto on_terminal = [](const char* to) {
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            const int null_out = ::open("/dev/null", O_WRONLY);
+            ::dup2(null_out, 1);
+            ::execl(ASTRO_SKY, ASTRO_SKY, "ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", to, "--step",
+                    "1m", "--format", "csv", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::string seen;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(master, buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+        ::close(master);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+        return seen;
+    };
+    const std::string long_job = on_terminal("2024-01-18"); // 24481 rows, about 1.5 s
+    EXPECT_NE(long_job.find("\rastro-sky: "), std::string::npos) << long_job;
+    EXPECT_NE(long_job.find(" of 24481 rows ("), std::string::npos) << long_job;
+    EXPECT_EQ(long_job.substr(long_job.size() - 4), "\r\033[K") << "the line is cleared at the end";
+    EXPECT_EQ(on_terminal("2024-01-01T01:00Z"), "") << "a short job shows nothing";
 }
 
 } // namespace
