@@ -154,6 +154,22 @@ std::vector<std::map<std::string, std::string>> csv_records(const std::string& t
     return records;
 }
 
+// One job run in each format.
+struct three_formats {
+    run_result json, csv, text;
+};
+three_formats run_in_each_format(const std::vector<std::string>& args)
+{
+    std::vector<std::string> as_json = args, as_csv = args;
+    as_json.insert(as_json.end(), {"--format", "json"});
+    as_csv.insert(as_csv.end(), {"--format", "csv"});
+    three_formats r{run_sky(as_json), run_sky(as_csv), run_sky(args)};
+    EXPECT_EQ(r.json.status, 0) << r.json.err;
+    EXPECT_EQ(r.csv.status, 0) << r.csv.err;
+    EXPECT_EQ(r.text.status, 0) << r.text.err;
+    return r;
+}
+
 double deg(double rad) { return rad_to_deg(rad); }
 
 // A UTC Julian date as ISO 8601 to the millisecond, through the date library (Gregorian).
@@ -234,12 +250,9 @@ TEST(SkyProgram, SkyNowAsJsonIsTheLibrarysPlaces)
 TEST(SkyProgram, SkyNowAsCsvHasTheJsonNumbers)
 {
     const std::vector<std::string> args = {"--at", "2024-03-20T03:06:00Z", "--tz", "UTC", "--bodies", "moon,sun,mars"};
-    std::vector<std::string> as_json = args, as_csv = args;
-    as_json.insert(as_json.end(), {"--format", "json"});
-    as_csv.insert(as_csv.end(), {"--format", "csv"});
-    const run_result j = run_sky(as_json), c = run_sky(as_csv);
-    ASSERT_EQ(j.status, 0) << j.err;
-    ASSERT_EQ(c.status, 0) << c.err;
+    const three_formats runs = run_in_each_format(args);
+    const run_result &j = runs.json, &c = runs.csv;
+    ASSERT_TRUE(j.status == 0 && c.status == 0);
     const json bodies = json::parse(j.out)["bodies"];
     const auto records = csv_records(c.out);
     ASSERT_EQ(records.size(), 3u) << c.out;
@@ -283,13 +296,9 @@ TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
     const std::vector<std::string> args = {"ephemeris", "--body", "mars", "--from", "2024-01-01T00:00Z", "--to",
                                            "2024-01-01T02:00+01:00", "--step", "10m", "--lat", "-33.9", "--lon",
                                            "18.4"};
-    std::vector<std::string> as_json = args, as_csv = args;
-    as_json.insert(as_json.end(), {"--format", "json"});
-    as_csv.insert(as_csv.end(), {"--format", "csv"});
-    const run_result j = run_sky(as_json), c = run_sky(as_csv), t = run_sky(args);
-    ASSERT_EQ(j.status, 0) << j.err;
-    ASSERT_EQ(c.status, 0) << c.err;
-    ASSERT_EQ(t.status, 0) << t.err;
+    const three_formats runs = run_in_each_format(args);
+    const run_result &j = runs.json, &c = runs.csv, &t = runs.text;
+    ASSERT_TRUE(j.status == 0 && c.status == 0 && t.status == 0);
     const json doc = json::parse(j.out);
     EXPECT_EQ(doc["body"], "mars");
     const json& rows = doc["rows"];
@@ -493,13 +502,9 @@ TEST(SkyProgram, EventsAcrossADaylightSavingChange)
 {
     const std::vector<std::string> args = {"events", "--from", "2024-03-30", "--to", "2024-03-31", "--tz",
                                            "Europe/Vienna", "--lat", "48.2", "--lon", "16.4"};
-    std::vector<std::string> as_json = args, as_csv = args;
-    as_json.insert(as_json.end(), {"--format", "json"});
-    as_csv.insert(as_csv.end(), {"--format", "csv"});
-    const run_result j = run_sky(as_json), c = run_sky(as_csv), t = run_sky(args);
-    ASSERT_EQ(j.status, 0) << j.err;
-    ASSERT_EQ(c.status, 0) << c.err;
-    ASSERT_EQ(t.status, 0) << t.err;
+    const three_formats runs = run_in_each_format(args);
+    const run_result &j = runs.json, &c = runs.csv, &t = runs.text;
+    ASSERT_TRUE(j.status == 0 && c.status == 0 && t.status == 0);
     const json events = json::parse(j.out)["events"];
 
     event_options options;
@@ -582,12 +587,15 @@ TEST(SkyProgram, DaysAtThePoles)
         SCOPED_TRACE(c.lat);
         const std::vector<std::string> args = {"--lat", c.lat, "--at", "2024-06-21T12:00Z", "--tz", "UTC",
                                                "--bodies", "sun"};
-        std::vector<std::string> as_json = args;
-        as_json.insert(as_json.end(), {"--format", "json"});
-        const run_result j = run_sky(as_json), t = run_sky(args);
+        const three_formats runs = run_in_each_format(args);
+        const run_result &j = runs.json, &t = runs.text;
         ASSERT_EQ(j.status, 0) << j.err;
         const json sun = json::parse(j.out)["bodies"][0];
         EXPECT_EQ(sun["day"], c.day);
+        const auto records = csv_records(runs.csv.out);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].at("day"), c.day);
+        EXPECT_EQ(records[0].at("rise"), "");
         EXPECT_TRUE(sun["rise"].is_null());
         EXPECT_TRUE(sun["set"].is_null());
         EXPECT_NE(t.out.find(c.words), std::string::npos) << t.out;

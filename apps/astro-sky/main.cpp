@@ -40,10 +40,16 @@ std::string footer()
 // The options of one (sub)command, read as text; each help line shows the expected form.
 class text_options {
 public:
-    explicit text_options(CLI::App& app) : app_(app) {}
-    void add(const std::string& name, const std::string& type, const std::string& what)
+    struct option {
+        const char* name;
+        const char* type; // as the help shows the value
+        const char* what;
+    };
+    text_options(CLI::App& app, std::initializer_list<option> options) : app_(app)
     {
-        app_.add_option(name, values_[name], what + ": " + expected_form(name))->type_name(type);
+        for (const option& o : options)
+            app_.add_option(o.name, values_[o.name], std::string(o.what) + ": " + expected_form(o.name))
+                ->type_name(o.type);
     }
     // The options given, empty text included.
     void collect(option_text& into) const
@@ -56,6 +62,15 @@ private:
     CLI::App& app_;
     std::map<std::string, std::string> values_;
 };
+
+// A subcommand that also takes the options of the program, wherever they stand.
+CLI::App* subcommand(CLI::App& app, const std::string& name, const std::string& what)
+{
+    CLI::App* sub = app.add_subcommand(name, what);
+    sub->fallthrough();
+    sub->allow_extras();
+    return sub;
+}
 
 // CLI11's own messages name the option but not the form it wants: add it.
 std::string usage_message(const CLI::ParseError& e)
@@ -80,36 +95,30 @@ int run(int argc, char** argv, output& out)
     CLI::App app{"The Sun, the Moon and the planets for an observer: the sky now, an ephemeris, or events."};
     app.footer(footer());
     app.allow_extras();
-    text_options common(app);
-    common.add("--lat", "DEG", "observer latitude");
-    common.add("--lon", "DEG", "observer longitude");
-    common.add("--height", "M", "observer height");
-    common.add("--at", "TIME", "the instant (default now)");
-    common.add("--tz", "ZONE", "local times in this zone (default the system's)");
-    common.add("--pressure", "HPA", "air pressure");
-    common.add("--temperature", "C", "air temperature");
-    common.add("--dut1", "S", "UT1-UTC from an IERS bulletin (default from the Delta T model)");
-    common.add("--delta-t", "S", "Delta T to use instead of the model");
-    common.add("--bodies", "LIST", "the bodies shown (default all; events: sun,moon)");
-    common.add("--lang", "en|de", "language of the text output (default en)");
-    common.add("--format", "text|csv|json", "output format (default text)");
-
-    CLI::App* ephemeris = app.add_subcommand("ephemeris", "one row per step for one body");
-    ephemeris->fallthrough();
-    ephemeris->allow_extras();
-    text_options ephemeris_options(*ephemeris);
-    ephemeris_options.add("--body", "B", "the body");
-    ephemeris_options.add("--from", "TIME", "first instant");
-    ephemeris_options.add("--to", "TIME", "last instant");
-    ephemeris_options.add("--step", "S", "step between rows (default 1d)");
-    ephemeris_options.add("--frame", "F", "the place in the text table (default apparent)");
-
-    CLI::App* events = app.add_subcommand("events", "rise, transit, set, twilights, Moon phases and seasons");
-    events->fallthrough();
-    events->allow_extras();
-    text_options events_options(*events);
-    events_options.add("--from", "DAY", "first local day, YYYY-MM-DD");
-    events_options.add("--to", "DAY", "last local day, YYYY-MM-DD");
+    text_options common(app, {
+        {"--lat", "DEG", "observer latitude"},
+        {"--lon", "DEG", "observer longitude"},
+        {"--height", "M", "observer height"},
+        {"--at", "TIME", "the instant (default now)"},
+        {"--tz", "ZONE", "local times in this zone (default the system's)"},
+        {"--pressure", "HPA", "air pressure"},
+        {"--temperature", "C", "air temperature"},
+        {"--dut1", "S", "UT1-UTC from an IERS bulletin (default from the Delta T model)"},
+        {"--delta-t", "S", "Delta T to use instead of the model"},
+        {"--bodies", "LIST", "the bodies shown (default all; events: sun,moon)"},
+        {"--lang", "en|de", "language of the text output (default en)"},
+        {"--format", "text|csv|json", "output format (default text)"},
+    });
+    CLI::App* ephemeris = subcommand(app, "ephemeris", "one row per step for one body");
+    text_options ephemeris_options(*ephemeris, {
+        {"--body", "B", "the body"},
+        {"--from", "TIME", "first instant"},
+        {"--to", "TIME", "last instant"},
+        {"--step", "S", "step between rows (default 1d)"},
+        {"--frame", "F", "the place in the text table (default apparent)"},
+    });
+    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases and seasons");
+    text_options events_options(*events, {{"--from", "DAY", "first local day"}, {"--to", "DAY", "last local day"}});
     app.require_subcommand(0, 1);
 
     try {

@@ -16,6 +16,18 @@ double degrees(double rad) { return rad_to_deg(rad); }
 
 record radec_record(const radec& p) { return record{{"ra", degrees(p.ra())}, {"dec", degrees(p.dec())}}; }
 
+// The places, horizon and geocentric distance every record of a body carries.
+void add_places(record& r, const place& p)
+{
+    r["astrometric"] = radec_record(p.astrometric);
+    r["apparent"] = radec_record(p.apparent);
+    r["topocentric"] = radec_record(p.topocentric);
+    r["azimuth"] = degrees(p.horizon.azimuth());
+    r["altitude"] = degrees(p.horizon.altitude());
+    r["altitude_refracted"] = degrees(p.refracted_altitude);
+    r["distance_au"] = p.distance;
+}
+
 record time_or_null(const std::optional<Date>& t)
 {
     if (!t) return nullptr;
@@ -69,13 +81,7 @@ record body_record(const body_row& b)
 {
     const place& p = b.where;
     record r{{"body", body_key(p.which)}, {"name", utf8(body_name(p.which).Text())}};
-    r["astrometric"] = radec_record(p.astrometric);
-    r["apparent"] = radec_record(p.apparent);
-    r["topocentric"] = radec_record(p.topocentric);
-    r["azimuth"] = degrees(p.horizon.azimuth());
-    r["altitude"] = degrees(p.horizon.altitude());
-    r["altitude_refracted"] = degrees(p.refracted_altitude);
-    r["distance_au"] = p.distance;
+    add_places(r, p);
     r["distance_km"] = p.distance_km();
     r["elongation"] = degrees(p.elongation);
     r["phase_angle"] = degrees(p.phase_angle);
@@ -91,13 +97,7 @@ record body_record(const body_row& b)
 record ephemeris_record(const Date& utc, const place& p)
 {
     record r{{"utc", iso_utc(utc)}};
-    r["astrometric"] = radec_record(p.astrometric);
-    r["apparent"] = radec_record(p.apparent);
-    r["topocentric"] = radec_record(p.topocentric);
-    r["azimuth"] = degrees(p.horizon.azimuth());
-    r["altitude"] = degrees(p.horizon.altitude());
-    r["altitude_refracted"] = degrees(p.refracted_altitude);
-    r["distance_au"] = p.distance;
+    add_places(r, p);
     return r;
 }
 
