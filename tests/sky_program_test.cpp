@@ -602,7 +602,8 @@ TEST(SkyProgram, DaysAtThePoles)
         const run_result e = run_sky({"events", "--lat", c.lat, "--from", "2024-06-21", "--to", "2024-06-21",
                                       "--tz", "UTC", "--format", "json"});
         ASSERT_EQ(e.status, 0) << e.err;
-        for (const json& ev : json::parse(e.out)["events"])
+        const json events = json::parse(e.out)["events"];
+        for (const json& ev : events)
             EXPECT_TRUE(ev["kind"] != "rise" && ev["kind"] != "set") << ev.dump();
     }
 }
