@@ -81,10 +81,9 @@ std::string place_text(const observer& o)
 // "2024-03-20 04:06:00 Europe/Vienna (+01:00), 2024-03-20 03:06:00 UTC"
 std::string instant_line(const Date& utc, const date::time_zone* zone)
 {
-    std::string local = iso_local(utc, zone), u = iso_utc(utc);
-    const std::string offset = local.substr(23);
-    return local.substr(0, 10) + " " + local.substr(11, 8) + " " + zone->name() + " (" + offset + "), " +
-           u.substr(0, 10) + " " + u.substr(11, 8) + " UTC";
+    static const date::time_zone* const utc_zone = find_zone("UTC");
+    return readable_local(utc, zone, true) + " " + zone->name() + " (" + offset_text(utc, zone) + "), " +
+           readable_local(utc, utc_zone, true) + " UTC";
 }
 
 std::string delta_t_text(const instant& scales)

@@ -56,12 +56,6 @@ date::year_month_day gregorian(const civil_day& day)
 
 Date date_of(double jd_utc) { return jd_date(jd_utc); }
 
-std::string local_text(double jd_utc, const date::time_zone* zone)
-{
-    const std::string local = iso_local(date_of(jd_utc), zone);
-    return local.substr(0, 10) + " " + local.substr(11, 5);
-}
-
 } // namespace
 
 local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, const observer& o,
@@ -148,7 +142,7 @@ std::string moon_text(const place& moon, const instant& t, const date::time_zone
     const event& next = phases.front();
     const bool waxing = next.kind == event_kind::first_quarter || next.kind == event_kind::full_moon;
     return text + ", " + utf8((waxing ? waxing_label : waning_label).Text()) + "; " + utf8(next_label.Text()) + " " +
-           event_name(next.kind) + " " + local_text(next.jd_utc, zone);
+           event_name(next.kind) + " " + readable_local(date_of(next.jd_utc), zone, false);
 }
 
 } // namespace Astro

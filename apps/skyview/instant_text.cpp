@@ -60,7 +60,7 @@ std::string clock_text(const fields& f)
     return buf;
 }
 
-std::string offset_text(int offset)
+std::string offset_of(int offset)
 {
     const int a = std::abs(offset);
     char buf[16];
@@ -95,7 +95,7 @@ std::string iso_local(const Date& utc, const date::time_zone* zone)
     if (!std::isfinite(utc.mjd)) return "";
     const int offset = utc_offset(utc, zone);
     const fields f = breakdown(utc, offset, 1);
-    return day_text(f) + clock_text(f) + offset_text(offset);
+    return day_text(f) + clock_text(f) + offset_of(offset);
 }
 
 std::string local_clock(const Date& utc, const date::time_zone* zone)
@@ -104,6 +104,15 @@ std::string local_clock(const Date& utc, const date::time_zone* zone)
     const fields f = breakdown(utc, utc_offset(utc, zone), 60000);
     return clock_text(f).substr(1, 5);
 }
+
+std::string readable_local(const Date& utc, const date::time_zone* zone, bool seconds)
+{
+    if (!std::isfinite(utc.mjd)) return "";
+    const fields f = breakdown(utc, utc_offset(utc, zone), seconds ? 1000 : 60000);
+    return day_text(f) + " " + clock_text(f).substr(1, seconds ? 8 : 5);
+}
+
+std::string offset_text(const Date& utc, const date::time_zone* zone) { return offset_of(utc_offset(utc, zone)); }
 
 std::string local_date_text(const Date& utc, const date::time_zone* zone)
 {

@@ -24,6 +24,10 @@ std::string iso_local(const Date& utc, const date::time_zone* zone);
 // Each gives empty text for a non-finite instant.
 // "HH:MM" of the local time in the zone, rounded to the minute.
 std::string local_clock(const Date& utc, const date::time_zone* zone);
+// "YYYY-MM-DD HH:MM:SS" (or to the minute) of the local time in the zone, for people.
+std::string readable_local(const Date& utc, const date::time_zone* zone, bool seconds);
+// The zone's offset at the instant as text, "+01:00" (or "+01:05:21").
+std::string offset_text(const Date& utc, const date::time_zone* zone);
 // "YYYY-MM-DD" of the local day in the zone.
 std::string local_date_text(const Date& utc, const date::time_zone* zone);
 
