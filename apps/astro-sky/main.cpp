@@ -72,15 +72,17 @@ CLI::App* subcommand(CLI::App& app, const std::string& name, const std::string& 
     return sub;
 }
 
-// CLI11's own messages name the option but not the form it wants: add it.
+// CLI11's messages name the option; say in plain words what is wrong and add the form.
 std::string usage_message(const CLI::ParseError& e)
 {
-    std::string message = e.what();
-    if (message.rfind("--", 0) == 0) {
-        const std::string option = message.substr(0, message.find_first_of(": "));
-        message += "; expected " + expected_form(option);
-    }
-    return message;
+    const std::string message = e.what();
+    if (message.rfind("--", 0) != 0) return message;
+    const std::string option = message.substr(0, message.find_first_of(": "));
+    const std::string what = message.find("missing") != std::string::npos    ? "needs a value"
+                             : message.find("At Most") != std::string::npos  ? "given more than once"
+                             : message.find("required") != std::string::npos ? "required"
+                                                                             : message.substr(option.size());
+    return option + ": " + what + ", " + expected_form(option);
 }
 
 void write_stderr(const std::string& text)
