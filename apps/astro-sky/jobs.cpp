@@ -136,7 +136,7 @@ void now_job(const settings& s, output& out)
 void ephemeris_job(const settings& s, output& out)
 {
     const body b = *body_from_key(s.body);
-    progress shown(s.rows);
+    progress shown(s.rows, "rows");
     switch (s.format) {
     case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
     case output_format::text: {
@@ -204,8 +204,12 @@ void events_job(const settings& s, output& out)
     }
     bool first = true;
     const Date last = midnight(s.last_day);
+    const long long days = std::llround(last - midnight(s.first_day)) + 1;
+    progress shown(days, "days");
+    long long done = 0;
     // Day by day, so that the list streams and stays sorted.
     for (civil_day d = s.first_day; !(last < midnight(d)); d = next_day(d)) {
+        shown.done(done++);
         const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
         for (const local_event& e : day.events) {
             const record r = event_record(e.what, s.zone);

@@ -15,8 +15,8 @@ void put(const char* text, int n)
 
 } // namespace
 
-progress::progress(long long total)
-    : total_(total), terminal_(::isatty(2) == 1), start_(std::chrono::steady_clock::now()), last_(start_)
+progress::progress(long long total, const char* unit)
+    : total_(total), unit_(unit), terminal_(::isatty(2) == 1), start_(std::chrono::steady_clock::now()), last_(start_)
 {
 }
 
@@ -32,7 +32,7 @@ void progress::update(long long count)
     last_ = now;
     shown_ = true;
     char line[96];
-    const int n = std::snprintf(line, sizeof line, "\rastro-sky: %lld of %lld rows (%.0f%%)", count, total_,
+    const int n = std::snprintf(line, sizeof line, "\rastro-sky: %lld of %lld %s (%.0f%%)", count, total_, unit_,
                                 total_ > 0 ? 100.0 * static_cast<double>(count) / static_cast<double>(total_) : 0);
     put(line, n);
 }

@@ -8,21 +8,23 @@ namespace Astro {
 
 class progress {
 public:
-    explicit progress(long long total);
+    // total units of work, named by unit ("rows", "days").
+    progress(long long total, const char* unit);
     progress(const progress&) = delete;
     progress& operator=(const progress&) = delete;
     ~progress();
 
-    // Called after each unit of work; cheap when nothing is shown.
+    // Called after each unit of work; cheap when standard error is no terminal.
     void done(long long count)
     {
-        if (terminal_ && (count & 255) == 0) update(count);
+        if (terminal_) update(count);
     }
 
 private:
     void update(long long count);
 
     long long total_;
+    const char* unit_;
     bool terminal_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point start_, last_;

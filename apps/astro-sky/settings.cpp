@@ -161,7 +161,9 @@ settings read_settings(job what, const option_text& t)
         const auto step = read_step(step_text ? *step_text : std::string("1d"));
         if (!step) refuse("--step", *step_text);
         s.step = *step;
-        const double rows = std::floor((s.to - s.from) * 86400 / s.step + 1e-9) + 1;
+        // A hair of tolerance, so that rounding in the span cannot drop the row at --to.
+        const double steps = (s.to - s.from) * 86400 / s.step;
+        const double rows = std::floor(steps * (1 + 1e-12) + 1e-9) + 1;
         if (rows > max_rows)
             throw usage_error{"--step: " + quote_for_message(*step_text) + " gives " +
                               std::to_string(static_cast<long long>(rows)) + " rows from --from to --to, more than " +
