@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <map>
 #include <pty.h>
+#include <regex>
 #include <sys/stat.h>
 #include <string>
 #include <sys/resource.h>
@@ -289,6 +290,47 @@ TEST(SkyProgram, SkyNowAsTextShowsEachBodyInTheChosenLanguage)
         for (const std::string& w : c.words) EXPECT_NE(run.out.find(w), std::string::npos) << w << "\n" << run.out;
         EXPECT_EQ(run.out.find("\xB0 "), run.out.find("\xC2\xB0 ") + 1) << "degree signs in UTF-8";
     }
+}
+
+// The text table's numbers are the library's topocentric place and refracted altitude,
+// rounded to a tenth of a second, and the local times of rise, transit and set.
+TEST(SkyProgram, SkyNowTextHasTheLibrarysNumbers)
+{
+    const run_result run = run_sky({"--at", "2024-03-20T03:06:00Z", "--tz", "Europe/Vienna", "--bodies", "mars"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string angle = "([+-])(\\d+)\xC2\xB0 (\\d+)' ([\\d.]+)\"";
+    const std::regex row("\nMars +([+-])(\\d+)h (\\d+)m ([\\d.]+)s +" + angle + " +" + angle + " +" + angle +
+                         " +([\\d.]+) AU +([\\d.]+)\xC2\xB0 +(\\d+)% +(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d)\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.out, m, row)) << run.out;
+    auto sexagesimal = [&](int first) {
+        const double v = std::stod(m[first + 1]) + std::stod(m[first + 2]) / 60 + std::stod(m[first + 3]) / 3600;
+        return m[first].str() == "-" ? -v : v;
+    };
+    const place p = library_place(body::mars, equinox_2024, observer_at(48.2317, 16.3383));
+    EXPECT_NEAR(sexagesimal(1) * 15, deg(p.topocentric.ra()), 0.051 * 15 / 3600);
+    EXPECT_NEAR(sexagesimal(5), deg(p.topocentric.dec()), 0.051 / 3600);
+    EXPECT_NEAR(sexagesimal(9), deg(p.horizon.azimuth()), 0.051 / 3600);
+    EXPECT_NEAR(sexagesimal(13), deg(p.refracted_altitude), 0.051 / 3600);
+    EXPECT_NEAR(std::stod(m[17]), p.distance, 0.5e-6);
+    EXPECT_NEAR(std::stod(m[18]), deg(p.elongation), 0.051);
+    EXPECT_NEAR(std::stod(m[19]), 100 * p.illuminated, 0.5);
+    // Mars over Vienna on 2024-03-20 (CET): rises 05:01, transits 10:03, sets 15:06 by the
+    // library's search (checked against PyEphem in the event tests).
+    event_options options;
+    const local_day d = find_local_day({body::mars}, observer_at(48.2317, 16.3383), "Europe/Vienna", 2024, 3, 20,
+                                       options);
+    std::map<std::string, std::string> clocks;
+    for (const local_event& e : d.events) {
+        if (e.what.which != body::mars) continue;
+        char buf[8];
+        const long minutes = std::lround((e.local.hour * 60 + e.local.minute + e.local.second / 60));
+        std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60 % 24, minutes % 60);
+        clocks[event_key(e.what.kind)] = buf;
+    }
+    EXPECT_EQ(m[20].str(), clocks["rise"]);
+    EXPECT_EQ(m[21].str(), clocks["transit"]);
+    EXPECT_EQ(m[22].str(), clocks["set"]);
 }
 
 TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
