@@ -1,7 +1,9 @@
-#include <astro/astro.h>
+#include <astro/koord.h>
 
-#include <astro/decimal.h>
 #include <astro/intfield.h>
+#include <astro/parallaxe.h>
+#include <astro/solar.h>
+#include <nuk/decimal.h>
 
 #include <cmath>
 #include <cstdio>
@@ -93,7 +95,7 @@ struct sexagesimal {
 const char* read_seconds(const marks& kind, const char* mark, sexagesimal& parts)
 {
     char* after;
-    const double number = strtod_decimal(mark + 1, &after);
+    const double number = nuk::strtod_decimal(mark + 1, &after);
     if (!kind.seconds(static_cast<unsigned char>(*after))) return mark + 1;
     parts.seconds = number;
     return after + 1;
@@ -115,7 +117,7 @@ const char* read_parts(const marks& kind, double number, const char* mark, sexag
     parts.whole = number;
     if (std::fmod(number, 1) != 0) return mark + 1; // fractional hours or degrees end it
     char* after;
-    const double next = strtod_decimal(mark + 1, &after);
+    const double next = nuk::strtod_decimal(mark + 1, &after);
     const unsigned char v = static_cast<unsigned char>(*after);
     if (kind.minutes(v)) {
         parts.minutes = std::trunc(next);
@@ -163,7 +165,7 @@ const char* scan_koord(const char* s, double& d)
     const bool negative = *s == '-';
     const char* text = *s == '+' || *s == '-' ? s + 1 : s;
     char* after;
-    const double number = strtod_decimal(text, &after);
+    const double number = nuk::strtod_decimal(text, &after);
     if (after == text) {
         d = 0;
         return text;

@@ -1,7 +1,5 @@
 #include <astro/riset.h>
 
-#include <astro/astro.h>
-
 #include <cmath>
 #include <ctime>
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Astro {
 
@@ -14,7 +15,7 @@ constexpr double pi = 3.141592653589793;
 constexpr double deg = pi / 180;                // [rad]
 constexpr double second = 1.0 / 86400;          // [d]
 constexpr double tolerance = 0.01 * second;     // [d] of each crossing
-constexpr double diurnal_step = 1.0 / 24;       // [d] samples of altitude and hour angle
+constexpr double diurnal_step = 2.0 / 24;       // [d] samples of altitude and hour angle: extrema are 12 h apart
 constexpr double orbital_step = 0.5;            // [d] samples of the longitudes
 
 const char* const kind_keys[] = {"rise", "set", "transit", "civil-dawn", "civil-dusk", "nautical-dawn",
@@ -22,14 +23,54 @@ const char* const kind_keys[] = {"rise", "set", "transit", "civil-dawn", "civil-
                                  "first-quarter", "full-moon", "last-quarter", "march-equinox",
                                  "june-solstice", "september-equinox", "december-solstice"};
 
-// The window in chunks short enough for one motion, which reaches a margin beyond each
-// chunk for the samples outside it.
-template <class Search>
-void by_chunks(double from, double to, double margin, Search search)
+// The interpolated places come in blocks of a fixed grid of TT, each reaching a margin
+// beyond its ends for the samples outside a window, so that what a window finds does not
+// depend on the windows asked before. The last block of each kind is kept for the next
+// call on the same thread (a calendar asks day after day): one entry for each of the
+// three searches, and the same result as a block made afresh.
+constexpr double block_days = 8;            // [d]
+constexpr double block_margin = 0.6;        // [d] beyond a block: more than either step
+constexpr double block_origin = 2451545;    // [d] J2000.0 TT, one of the block ends
+
+struct block_key {
+    std::vector<body> bodies;
+    double index, dut1, delta_t;
+    nutation_series series;
+    bool operator==(const block_key& o) const
+    {
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        return bodies == o.bodies && index == o.index && same(dut1, o.dut1) && same(delta_t, o.delta_t) &&
+               series == o.series;
+    }
+};
+
+struct block_cache {
+    block_key key;
+    std::optional<motion> places;
+};
+
+const motion& block(block_cache& cache, const std::vector<body>& bodies, double index, const event_options& options)
 {
-    const double length = motion::max_span - 2 * margin;
-    for (double c0 = from; c0 < to; c0 += length) search(c0, std::min(c0 + length, to), c0 - margin,
-                                                          std::min(c0 + length, to) + margin);
+    const block_key key{bodies, index, options.times.dut1, options.times.delta_t, options.series};
+    if (!cache.places || !(cache.key == key)) {
+        const double a = block_origin + index * block_days;
+        cache.places.emplace(bodies, a - block_margin, a + block_days + block_margin, options.times, options.series);
+        cache.key = key;
+    }
+    return *cache.places;
+}
+
+// Calls search(c0, c1, m) for each piece [c0, c1) of the window [from, to) in one block,
+// with that block's places m.
+template <class Search>
+void by_blocks(block_cache& cache, const std::vector<body>& bodies, double from, double to,
+               const event_options& options, Search search)
+{
+    for (double k = std::floor((from - block_origin) / block_days); block_origin + k * block_days < to; ++k) {
+        const double a = block_origin + k * block_days;
+        const double c0 = std::max(from, a), c1 = std::min(to, a + block_days);
+        if (c1 > c0) search(c0, c1, block(cache, bodies, k, options));
+    }
 }
 
 // A line that rising and setting, or a twilight, is reckoned against.
@@ -53,25 +94,25 @@ event at_crossing(const motion& m, std::size_t i, double tt, event_kind kind, co
                   const time_overrides& times)
 {
     const sight x = m.seen_from(i, tt, s);
-    return {m.bodies()[i], kind, tt_instant(tt, times).utc, x.azimuth, x.altitude};
+    return {m.bodies()[i], kind, utc_of_tt(tt, times), x.azimuth, x.altitude};
 }
 
-// The instants at which the longitude difference of f passes each of four targets.
-std::vector<event> quarters(const std::vector<body>& bodies, body which, const instant& from, const instant& to,
-                            const event_options& options, event_kind first,
+// The instants at which difference(m, t) passes 0, 90, 180 and 270 degrees on the way up,
+// as the kinds first to first + 3.
+std::vector<event> quarters(block_cache& cache, const std::vector<body>& bodies, body which, const instant& from,
+                            const instant& to, const event_options& options, event_kind first,
                             double (*difference)(const motion&, double))
 {
     std::vector<event> out;
     if (!(to.tt > from.tt)) return out;
-    by_chunks(from.tt, to.tt, orbital_step + 0.1, [&](double c0, double c1, double m0, double m1) {
-        const motion m(bodies, m0, m1, options.times, options.series);
+    by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (int q = 0; q < 4; ++q) {
             const double target = q * pi / 2;
             const auto f = [&](double t) { return std::sin(difference(m, t) - target); };
             for (const crossing& c : find_crossings(f, c0, c1, orbital_step, tolerance))
                 if (c.rising)
                     out.push_back({which, static_cast<event_kind>(static_cast<int>(first) + q),
-                                   tt_instant(c.t, options.times).utc, NAN, NAN});
+                                   utc_of_tt(c.t, options.times), NAN, NAN});
         }
     });
     std::sort(out.begin(), out.end(), [](const event& a, const event& b) { return a.jd_utc < b.jd_utc; });
@@ -116,12 +157,14 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
         }
     }
 
-    by_chunks(from.tt, to.tt, diurnal_step + 0.01, [&](double c0, double c1, double m0, double m1) {
-        const motion m(bodies, m0, m1, options.times, options.series);
+    thread_local block_cache cache;
+    by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (line_track& l : lines) {
+            const double radius = body_radius_km(bodies[l.index]) / au_km; // [AU]
             const auto height = [&](double t) {
-                const sight x = m.seen_from(l.index, t, s);
-                return x.altitude - l.h0 + (l.limb ? x.semidiameter : 0);
+                double enu[3], d;
+                m.local_direction(l.index, t, s, enu, d);
+                return std::asin(std::clamp(enu[2], -1.0, 1.0)) - l.h0 + (l.limb ? std::asin(radius / d) : 0);
             };
             if (c0 == from.tt) l.up_at_start = height(c0) > 0;
             for (const crossing& c : find_crossings(height, c0, c1, diurnal_step, tolerance)) {
@@ -131,8 +174,13 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
         }
         if (options.transit)
             for (std::size_t i = 0; i < bodies.size(); ++i) {
-                // sin H rises through 0 at the upper transit and falls at the lower one.
-                const auto f = [&](double t) { return std::sin(m.seen_from(i, t, s).hour_angle); };
+                // sin H, which rises through 0 at the upper transit and falls at the lower one,
+                // has the sign of the westward component of the direction.
+                const auto f = [&](double t) {
+                    double enu[3], d;
+                    m.local_direction(i, t, s, enu, d);
+                    return -enu[0];
+                };
                 for (const crossing& c : find_crossings(f, c0, c1, diurnal_step, tolerance))
                     if (c.rising) out.events.push_back(at_crossing(m, i, c.t, event_kind::transit, s, options.times));
             }
@@ -147,13 +195,15 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
 
 std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
 {
-    return quarters({body::moon, body::sun}, body::moon, from, to, options, event_kind::new_moon,
+    thread_local block_cache cache;
+    return quarters(cache, {body::moon, body::sun}, body::moon, from, to, options, event_kind::new_moon,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t) - m.ecliptic_longitude(1, t); });
 }
 
 std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options)
 {
-    return quarters({body::sun}, body::sun, from, to, options, event_kind::march_equinox,
+    thread_local block_cache cache;
+    return quarters(cache, {body::sun}, body::sun, from, to, options, event_kind::march_equinox,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t); });
 }
 

@@ -16,21 +16,34 @@ constexpr double light_speed = day_seconds / ERFA_AULT; // [AU/d]
 constexpr double earth_rotation = 1.00273781191135448 * 2 * pi; // [rad/d] with respect to the stars (IERS 2003)
 constexpr int frame_series = 3;                       // UT1 - TT, GAST - ERA, obliquity
 
-// Nodes per series: enough for the Moon to stay within a metre over the span [d].
-int nodes_for(double span) { return std::clamp(8 + static_cast<int>(std::ceil(span / 2)), 8, 16); }
+// Nodes per series: enough for the Moon to stay within 10 m over the span [d] (the error of
+// a Chebyshev series of n terms for a sine of frequency w [rad/d] over it is about
+// 2 (w span / 4)^n / n!, w = 0.23 for the month and 0.43 for the variation).
+int nodes_for(double span) { return std::clamp(5 + static_cast<int>(std::ceil(0.75 * std::max(span - 1.5, 0.0))), 5, 16); }
 
 } // namespace
 
+double utc_of_tt(double tt, const time_overrides& given)
+{
+    double utc = tt - 69.184 / day_seconds;
+    // TAI - UTC read at the UTC date: a second round settles a date near a leap second.
+    for (int round = 0; round < 2; ++round) {
+        const double tai_utc = tai_minus_utc(utc);
+        if (std::isnan(tai_utc)) {
+            const double dt = std::isnan(given.delta_t) ? delta_t_jd(utc) : given.delta_t;
+            utc = tt - dt / day_seconds;
+        } else {
+            utc = tt - (32.184 + tai_utc) / day_seconds;
+        }
+    }
+    return utc;
+}
+
 instant tt_instant(double tt, const time_overrides& given)
 {
-    // TT - UTC is 32.184 s plus TAI - UTC from 1960 on; before, UTC is read as UT1 and TT -
-    // UTC is ΔT. That guess is exact but within a second of a leap, where the corrections
-    // that follow (each by the error of the last) settle it.
-    const double tai_utc = tai_minus_utc(tt - 69.184 / day_seconds);
-    const double offset = std::isnan(tai_utc) ? (std::isnan(given.delta_t) ? delta_t_jd(tt) : given.delta_t)
-                                              : 32.184 + tai_utc;
-    instant i = utc_instant_jd(tt - offset / day_seconds, given);
-    // Settled within 2e-9 d (0.2 ms), a few times the resolution of a Julian date.
+    instant i = utc_instant_jd(utc_of_tt(tt, given), given);
+    // Settled within 2e-9 d (0.2 ms), a few times the resolution of a Julian date; the
+    // rounds are for a leap second or an override that the guess above did not foresee.
     for (int round = 0; round < 4 && std::fabs(i.tt - tt) > 2e-9 && std::isfinite(i.tt); ++round)
         i = utc_instant_jd(i.utc + (tt - i.tt), given);
     return i;
@@ -44,6 +57,14 @@ site make_site(const observer& o)
     for (int k = 0; k < 3; ++k) s.r[k] = xyz[k] / ERFA_DAU;
     s.latitude = o.latitude;
     s.longitude = o.longitude;
+    const double sl = std::sin(o.longitude), cl = std::cos(o.longitude);
+    const double sp = std::sin(o.latitude), cp = std::cos(o.latitude);
+    const double east[3] = {-sl, cl, 0}, north[3] = {-sp * cl, -sp * sl, cp}, up[3] = {cp * cl, cp * sl, sp};
+    for (int k = 0; k < 3; ++k) {
+        s.east[k] = east[k];
+        s.north[k] = north[k];
+        s.up[k] = up[k];
+    }
     return s;
 }
 
@@ -72,11 +93,15 @@ motion::motion(const std::vector<body>& bodies, double tt0, double tt1, const ti
         }
     }
     // Chebyshev coefficients of each series from its values at the nodes.
+    std::vector<double> cosines(static_cast<std::size_t>(n * n));
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k) cosines[static_cast<std::size_t>(j * n + k)] = std::cos(pi * j * (k + 0.5) / n);
     coefficients.assign(count * static_cast<std::size_t>(n), 0);
     for (std::size_t s = 0; s < count; ++s)
         for (int j = 0; j < n; ++j) {
             double sum = 0;
-            for (int k = 0; k < n; ++k) sum += values[static_cast<std::size_t>(k) * count + s] * std::cos(pi * j * (k + 0.5) / n);
+            for (int k = 0; k < n; ++k)
+                sum += values[static_cast<std::size_t>(k) * count + s] * cosines[static_cast<std::size_t>(j * n + k)];
             coefficients[s * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)] = (j ? 2.0 : 1.0) * sum / n;
         }
 }
@@ -114,7 +139,7 @@ double motion::ecliptic_longitude(std::size_t i, double tt) const
     return eraAnp(std::atan2(std::cos(e) * g[1] + std::sin(e) * g[2], g[0]));
 }
 
-sight motion::seen_from(std::size_t i, double tt, const site& s) const
+void motion::local_direction(std::size_t i, double tt, const site& s, double enu[3], double& distance) const
 {
     double g[3];
     apparent(i, tt, g);
@@ -123,25 +148,30 @@ sight motion::seen_from(std::size_t i, double tt, const site& s) const
     // The site of date, and its velocity over c as the Earth turns.
     const double r[3] = {ct * s.r[0] - st * s.r[1], st * s.r[0] + ct * s.r[1], s.r[2]};
     const double v[3] = {-earth_rotation * r[1] / light_speed, earth_rotation * r[0] / light_speed, 0};
-    double t[3];
-    for (int c = 0; c < 3; ++c) t[c] = g[c] - r[c];
-    const double d = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
     double u[3];
-    for (int c = 0; c < 3; ++c) u[c] = t[c] / d;
+    for (int c = 0; c < 3; ++c) u[c] = g[c] - r[c];
+    distance = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (double& c : u) c /= distance;
     const double uv = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
     for (int c = 0; c < 3; ++c) u[c] += v[c] - uv * u[c];
     const double un = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
     // To the terrestrial frame, then the horizon of the site.
     const double p[3] = {(ct * u[0] + st * u[1]) / un, (-st * u[0] + ct * u[1]) / un, u[2] / un};
-    const double sl = std::sin(s.longitude), cl = std::cos(s.longitude);
-    const double sp = std::sin(s.latitude), cp = std::cos(s.latitude);
-    const double east = -sl * p[0] + cl * p[1];
-    const double north = -sp * (cl * p[0] + sl * p[1]) + cp * p[2];
-    const double up = cp * (cl * p[0] + sl * p[1]) + sp * p[2];
+    const double* axes[3] = {s.east, s.north, s.up};
+    for (int k = 0; k < 3; ++k) enu[k] = axes[k][0] * p[0] + axes[k][1] * p[1] + axes[k][2] * p[2];
+}
+
+sight motion::seen_from(std::size_t i, double tt, const site& s) const
+{
+    double enu[3], d;
+    local_direction(i, tt, s, enu, d);
     sight out;
-    out.altitude = std::asin(std::clamp(up, -1.0, 1.0));
-    out.azimuth = eraAnp(std::atan2(east, north));
-    out.hour_angle = eraAnpm(s.longitude - std::atan2(p[1], p[0]));
+    out.altitude = std::asin(std::clamp(enu[2], -1.0, 1.0));
+    out.azimuth = eraAnp(std::atan2(enu[0], enu[1]));
+    // The hour angle is the azimuth of the direction's projection on the equator, turned
+    // to count from the meridian westwards.
+    const double sp = std::sin(s.latitude), cp = std::cos(s.latitude);
+    out.hour_angle = eraAnpm(std::atan2(-enu[0], cp * enu[2] - sp * enu[1]));
     out.semidiameter = std::asin(body_radius_km(which[i]) / au_km / d);
     return out;
 }

@@ -3,8 +3,8 @@
 //
 // What is interpolated is smooth: the geocentric apparent position of each body (true
 // equator and equinox of date, [AU]), the apparent sidereal time less the Earth rotation
-// angle, UT1 - TT and the true obliquity, by Chebyshev series on Chebyshev nodes (for the
-// Moon over 8 days within a metre). The observer's place on the turning Earth is then
+// angle, UT1 - TT and the true obliquity, by Chebyshev series on Chebyshev nodes (the Moon
+// over 16 days within 10 m, 0.005"). The observer's place on the turning Earth is then
 // taken exactly at each instant: parallax and diurnal aberration as vectors, which leaves
 // the topocentric places within 0.5" of body_place (aberration is applied before the
 // parallax, not after; 0.3" for the Moon, a thousandth of that for the Sun and planets).
@@ -20,13 +20,18 @@
 
 namespace Astro {
 
+// [d] the UTC Julian date of the TT Julian date tt, as utc_instant_jd reads UTC: TT - UTC
+// is 32.184 s plus TAI - UTC from 1960 on, and before it, where UTC is read as UT1, ΔT
+// (the given one, or the built-in). Cheap: no TDB.
+ASTRO_API double utc_of_tt(double tt, const time_overrides& given = {});
 // The scales of the instant whose TT Julian date is tt [d] (the inverse of utc_instant_jd).
 ASTRO_API instant tt_instant(double tt, const time_overrides& given = {});
 
 // Where the observer stands, for repeated use.
 struct site {
-    double r[3];               // [AU] geocentric, terrestrial frame (WGS84, polar motion left out)
+    double r[3];                // [AU] geocentric, terrestrial frame (WGS84, polar motion left out)
     double latitude, longitude; // [rad] geodetic, east positive
+    double east[3], north[3], up[3]; // the local horizon, terrestrial frame
 };
 ASTRO_API site make_site(const observer& o);
 
@@ -61,6 +66,9 @@ public:
     double ecliptic_longitude(std::size_t i, double tt) const;
     // The i-th body seen from s at tt.
     sight seen_from(std::size_t i, double tt, const site& s) const;
+    // The same, as the components of its direction on the site's east, north and up and
+    // its distance [AU]: what the searches need, without the angles.
+    void local_direction(std::size_t i, double tt, const site& s, double enu[3], double& distance) const;
 
 private:
     std::vector<body> which;

@@ -44,10 +44,10 @@ double angle(const double a[3], const double b[3])
 }
 
 // The VSOP87B record at TDB jd: spherical coordinates and their rates, to ICRS vectors.
-state vsop_state(const vsop87& record, double jd)
+state vsop_state(const vsop87& record, double jd, double prec = 0)
 {
     double r[6];
-    record.eval(jd_date(jd), r, 0);
+    record.eval(jd_date(jd), r, prec);
     const double sl = std::sin(r[0]), cl = std::cos(r[0]);
     const double sb = std::sin(r[1]), cb = std::cos(r[1]);
     const double R = r[2], dl = r[3], db = r[4], dr = r[5];
@@ -64,17 +64,38 @@ state vsop_state(const vsop87& record, double jd)
 const vsop87* const planet_records[] = {&MERCURY_DATA_2, &VENUS_DATA_2, &MARS_DATA_2, &JUPITER_DATA_2,
                                         &SATURN_DATA_2, &URANUS_DATA_2, &NEPTUNE_DATA_2};
 
-// The light-time solution seen from the heliocentric point origin: q, the body at t - tau
-// (from its state at t, with the Sun's pull as the second-order term where kepler is set),
-// and g = q - origin. Each round shrinks the error of tau by v/c (1e-4): three suffice.
-double retard(const state& s, bool kepler, const double origin[3], double q[3], double g[3])
+// The Sun's velocity about the barycentre [AU/d] from the four giant planets (their series
+// cut at 1e-4): some 13 m/s, 0.01" in the light-time and the aberration.
+void sun_velocity(double jd, double v[3])
+{
+    struct giant {
+        const vsop87* record;
+        double mass; // [solar masses]
+    };
+    static const giant giants[] = {{&JUPITER_DATA_2, 1 / 1047.3486}, {&SATURN_DATA_2, 1 / 3497.898},
+                                   {&URANUS_DATA_2, 1 / 22902.98},   {&NEPTUNE_DATA_2, 1 / 19412.24}};
+    double total = 1;
+    v[0] = v[1] = v[2] = 0;
+    for (const giant& g : giants) {
+        const state s = vsop_state(*g.record, jd, 1e-4);
+        for (int i = 0; i < 3; ++i) v[i] -= g.mass * s.v[i];
+        total += g.mass;
+    }
+    for (int i = 0; i < 3; ++i) v[i] /= total;
+}
+
+// The light-time solution seen from the point origin (heliocentric at t): q, the body at
+// t - tau in the same frame (from its state at t, with the Sun's pull as the second-order
+// term where kepler is set, and the Sun's own motion sun_v over tau), and g = q - origin.
+// Each round shrinks the error of tau by v/c (1e-4): three suffice.
+double retard(const state& s, bool kepler, const double sun_v[3], const double origin[3], double q[3], double g[3])
 {
     const double r = length(s.p);
     const double pull = kepler ? -gm_sun / (r * r * r) : 0;
     double tau = 0;
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 3; ++i) {
-            q[i] = s.p[i] - s.v[i] * tau + 0.5 * pull * s.p[i] * tau * tau;
+            q[i] = s.p[i] - (s.v[i] + sun_v[i]) * tau + 0.5 * pull * s.p[i] * tau * tau;
             g[i] = q[i] - origin[i];
         }
         tau = length(g) / light_speed;
@@ -130,11 +151,16 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     e.obliquity = epsa + deps;
 
     const state earth = vsop_state(EARTH_DATA_2, tdb);
-    eraCp(const_cast<double*>(earth.p), e.earth);
-    eraCp(const_cast<double*>(earth.v), e.earth_velocity);
-    // The Sun is the origin of the theory: its astrometric place is -E(t).
-    const double sun[3] = {-e.earth[0], -e.earth[1], -e.earth[2]};
-    apparent_direction(sun, sun, false, e.earth, e.earth_velocity, e.npb, e.sun_apparent);
+    sun_velocity(tdb, e.sun_velocity);
+    for (int i = 0; i < 3; ++i) {
+        e.earth[i] = earth.p[i];
+        e.earth_velocity[i] = earth.v[i] + e.sun_velocity[i];
+    }
+    // The Sun is the origin of the theory, moving only about the barycentre.
+    const state sun{};
+    double q[3], g[3];
+    retard(sun, false, e.sun_velocity, e.earth, q, g);
+    apparent_direction(g, q, false, e.earth, e.earth_velocity, e.npb, e.sun_apparent);
     return e;
 }
 
@@ -156,7 +182,7 @@ place body_place(body b, const epoch& e, const observer& o)
         elpmpp02_to_icrs(m + 3, v);
         for (int i = 0; i < 3; ++i) {
             s.p[i] = e.earth[i] + p[i];
-            s.v[i] = e.earth_velocity[i] + v[i];
+            s.v[i] = e.earth_velocity[i] - e.sun_velocity[i] + v[i];
         }
     } else {
         s = vsop_state(*planet_records[static_cast<int>(b) - static_cast<int>(body::mercury)], e.tdb);
@@ -167,7 +193,7 @@ place body_place(body b, const epoch& e, const observer& o)
     place out;
     out.which = b;
     double q[3], g[3], app[3];
-    out.light_time = retard(s, kepler, e.earth, q, g);
+    out.light_time = retard(s, kepler, e.sun_velocity, e.earth, q, g);
     out.distance = length(g);
     out.astrometric = to_radec(g);
     apparent_direction(g, q, deflect, e.earth, e.earth_velocity, e.npb, app);
@@ -191,7 +217,8 @@ place body_place(body b, const epoch& e, const observer& o)
         out.topocentric_semidiameter = NAN;
         return out;
     }
-    // The observer on the turning Earth (polar motion left out), as a heliocentric point.
+    // The observer on the turning Earth (polar motion left out), as a heliocentric point
+    // moving with the Earth about the barycentre.
     double pv[2][3];
     eraPvtob(o.longitude, o.latitude, o.height, 0, 0, 0, e.gast, pv);
     double site[3], site_velocity[3], h[3], w[3];
@@ -202,7 +229,7 @@ place body_place(body b, const epoch& e, const observer& o)
         w[i] = e.earth_velocity[i] + site_velocity[i] * 86400 / ERFA_DAU;
     }
     double qt[3], gt[3], top[3];
-    retard(s, kepler, h, qt, gt);
+    retard(s, kepler, e.sun_velocity, h, qt, gt);
     out.topocentric_distance = length(gt);
     apparent_direction(gt, qt, deflect, h, w, e.npb, top);
     out.topocentric = to_radec(top);

@@ -15,7 +15,7 @@ constexpr double au_km = 149597870.7; // [km] the astronomical unit (IAU 2012)
 // Which nutation series the frame of date uses.
 enum class nutation_series {
     iau2000a, // IAU 2000A (1365 terms): the standard, about 0.1 mas
-    iau2000b  // IAU 2000B (77 terms): places within 2 mas of 2000A over 1960-2060, 5 times faster
+    iau2000b  // IAU 2000B (77 terms): places within 2 mas of 2000A over 1960-2060, the epoch 3.5 times faster
 };
 
 // The work shared by every body at one instant: the frame of date, the Earth's rotation
@@ -26,7 +26,8 @@ struct epoch {
     double gast;                // [rad] Greenwich apparent sidereal time (IAU 2006, from UT1)
     double obliquity;           // [rad] true obliquity of date
     double earth[3];            // [AU] heliocentric Earth, ICRS (VSOP87B)
-    double earth_velocity[3];   // [AU/d]
+    double earth_velocity[3];   // [AU/d] the Earth's velocity about the barycentre
+    double sun_velocity[3];     // [AU/d] the Sun's velocity about the barycentre
     double sun_apparent[3];     // the geocentric apparent Sun, unit vector of date
 };
 

@@ -30,7 +30,11 @@ struct ref_day {
 
 struct reference {
     std::vector<ref_day> days;
-    std::vector<std::pair<std::string, double>> phases, seasons;
+    struct geocentric {
+        std::string kind;
+        double jd, delta_t; // [d] PyEphem's UT, [s] its TT - UT
+    };
+    std::vector<geocentric> phases, seasons;
 };
 
 reference read_reference()
@@ -48,10 +52,9 @@ reference read_reference()
             s >> d.lat >> d.lon >> d.jd0;
             r.days.push_back(d);
         } else if (first == "ph" || first == "se") {
-            std::string kind;
-            double jd;
-            s >> kind >> jd;
-            (first == "ph" ? r.phases : r.seasons).push_back({kind, jd});
+            reference::geocentric g;
+            s >> g.kind >> g.jd >> g.delta_t;
+            (first == "ph" ? r.phases : r.seasons).push_back(g);
         } else {
             ref_event e;
             e.body = first;
@@ -167,36 +170,45 @@ TEST(EventsReference, RiseTransitSetAndTwilight)
     EXPECT_GT(compared, 20000);
 }
 
-// The phases and the seasons of 1950-2050, one for one, within 60 s.
+// The phases and the seasons of one year in each decade from 1950 to 2050, one for one,
+// within 60 s in UTC. PyEphem's dates
+// are UT from its own ΔT, which from 2025 on grows faster than TT - UTC does (108 s against
+// 69 s by 2050); its TT, its date plus its ΔT, shows that the rest is in the places: the
+// instants in TT agree within 20 s throughout.
 TEST(EventsReference, PhasesAndSeasons)
 {
     const reference& r = data();
     ASSERT_GT(r.phases.size(), 4000u);
-    const instant from = utc_instant(Date(1950, 1, 1)), to = utc_instant(Date(2051, 1, 1));
     struct Case {
         const char* name;
-        std::vector<std::pair<std::string, double>> want;
+        std::vector<reference::geocentric> want;
         std::vector<event> got;
-        bool needs_moon;
-    } cases[] = {
-        {"phases", r.phases, moon_known() ? find_phases(from, to) : std::vector<event>{}, true},
-        {"seasons", r.seasons, find_seasons(from, to), false},
-    };
+    } cases[] = {{"phases", {}, {}}, {"seasons", {}, {}}};
+    for (long year = 1950; year <= 2050; year += 10) {
+        const instant from = utc_instant(Date(year, 1, 1)), to = utc_instant(Date(year + 1, 1, 1));
+        for (const std::vector<event>& got : {find_phases(from, to), find_seasons(from, to)}) {
+            Case& c = got.empty() || got[0].which == body::moon ? cases[0] : cases[1];
+            c.got.insert(c.got.end(), got.begin(), got.end());
+        }
+        for (int k = 0; k < 2; ++k)
+            for (const reference::geocentric& g : k ? r.seasons : r.phases)
+                if (g.jd >= from.utc && g.jd < to.utc) cases[k].want.push_back(g);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needs_moon && !moon_known()) {
-            std::cout << "[ NOTE     ] no lunar theory yet: phases left out\n";
-            continue;
-        }
         ASSERT_EQ(c.got.size(), c.want.size());
-        double worst = 0;
+        double worst_utc = 0, worst_tt = 0;
         for (std::size_t i = 0; i < c.got.size(); ++i) {
-            EXPECT_EQ(event_key(c.got[i].kind), c.want[i].first);
-            const double dt = (c.got[i].jd_utc - c.want[i].second) / second;
-            EXPECT_LE(std::fabs(dt), 60) << c.want[i].first << " " << std::fixed << c.want[i].second;
-            worst = std::max(worst, std::fabs(dt));
+            const reference::geocentric& w = c.want[i];
+            EXPECT_EQ(event_key(c.got[i].kind), w.kind);
+            const double dt = (c.got[i].jd_utc - w.jd) / second;
+            const double dtt = (utc_instant_jd(c.got[i].jd_utc).tt - w.jd) / second - w.delta_t;
+            EXPECT_LE(std::fabs(dt), 60) << w.kind << " " << std::fixed << w.jd;
+            EXPECT_LE(std::fabs(dtt), 20) << w.kind << " " << std::fixed << w.jd << " in TT";
+            worst_utc = std::max(worst_utc, std::fabs(dt));
+            worst_tt = std::max(worst_tt, std::fabs(dtt));
         }
-        std::cout << "[ WORST    ] " << c.name << ": " << worst << " s\n";
+        std::cout << "[ WORST    ] " << c.name << ": " << worst_utc << " s in UTC, " << worst_tt << " s in TT\n";
     }
 }
 

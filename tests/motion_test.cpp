@@ -48,9 +48,11 @@ TEST(Motion, TopocentricPlacesAgreeWithBodyPlace)
                                 std::cos(p.horizon.altitude()), 0, bound);
                 EXPECT_NEAR(std::remainder(seen.hour_angle - p.hour_angle, 2 * M_PI) *
                                 std::cos(p.topocentric.dec()), 0, bound);
-                EXPECT_NEAR(seen.semidiameter, p.topocentric_semidiameter, 1e-3 * arcsec);
+                // The Moon's distance from the site is off by the aberration times the
+                // parallax (20" of 1 deg: 0.6 km), 0.001" of its semidiameter.
+                EXPECT_NEAR(seen.semidiameter, p.topocentric_semidiameter, (bodies[i] == body::moon ? 0.01 : 1e-3) * arcsec);
                 EXPECT_NEAR(std::remainder(m.ecliptic_longitude(i, tt) - p.apparent_ecliptic.Longitude(), 2 * M_PI),
-                            0, 1e-3 * arcsec);
+                            0, (bodies[i] == body::moon ? 0.01 : 1e-3) * arcsec);
             }
         }
     }

@@ -96,7 +96,6 @@ TEST(Places, ReductionsAddLittle)
     }
 }
 
-} // namespace
 
 struct Site {
     const char* name;
@@ -268,3 +267,17 @@ TEST(Places, ShortNutationSeries)
             << body_key(r.which) << " at JD(UTC) " << r.utc;
     }
 }
+
+// An instant the time scales cannot give (NaN) gives NaN places, not a hang or a number.
+TEST(Places, NoInstantNoPlace)
+{
+    const epoch e = make_epoch(utc_instant_jd(NAN));
+    for (body b : all_bodies) {
+        const place p = body_place(b, e, observer{});
+        EXPECT_TRUE(std::isnan(p.astrometric.ra()) && std::isnan(p.apparent.dec()) && std::isnan(p.distance))
+            << body_key(b);
+        EXPECT_TRUE(std::isnan(p.horizon.altitude()) && std::isnan(p.refracted_altitude)) << body_key(b);
+    }
+}
+
+} // namespace

@@ -17,8 +17,10 @@ Lines (times are Julian Dates of UTC, angles in degrees):
         civil-dawn ... astronomical-dusk, or always-up / always-down (JD and VALUE '-');
         VALUE is the azimuth (from north through east) at a crossing, the altitude at
         transit.
-    ph KIND JD    new-moon, first-quarter, full-moon, last-quarter
-    se KIND JD    march-equinox, june-solstice, september-equinox, december-solstice
+    ph KIND JD DT   new-moon, first-quarter, full-moon, last-quarter
+    se KIND JD DT   march-equinox, june-solstice, september-equinox, december-solstice
+        PyEphem's dates are UT: DT is its TT - UT there [s] (its own ΔT, which past the
+        observed series grows faster than the leap seconds), so that JD + DT is its TT.
 """
 import math
 import sys
@@ -166,7 +168,7 @@ def geocentric(out):
                     break
                 found.append((t, kind))
         for t, kind in sorted(found):
-            out.append("%s %s %s" % (tag, kind, jd(t)))
+            out.append("%s %s %s %.3f" % (tag, kind, jd(t), ephem.delta_t(t)))
 
 
 def main():
