@@ -100,8 +100,7 @@ void now_job(const settings& s, output& out)
     const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
     const std::vector<body> list = chosen_bodies(s);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
-    std::vector<body_row> rows;
-    for (body b : list) rows.push_back(body_row{body_place(b, t.frame, s.where), body_day_of(day, b)});
+    const std::vector<body_row> rows = body_rows(t, list, s.where, day);
 
     switch (s.format) {
     case output_format::json: {

@@ -101,6 +101,14 @@ body_day body_day_of(const local_day& day, body b)
     return result;
 }
 
+std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& bodies, const observer& o,
+                                const local_day& day)
+{
+    std::vector<body_row> rows;
+    for (body b : bodies) rows.push_back(body_row{body_place(b, t.frame, o), body_day_of(day, b)});
+    return rows;
+}
+
 record event_record(const event& e, const date::time_zone* zone)
 {
     const Date t = date_of(e.jd_utc);

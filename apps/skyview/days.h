@@ -29,6 +29,11 @@ civil_day next_day(const civil_day& day);
 // The first rise, transit and set of the body on the day, or that it stays up or down.
 body_day body_day_of(const local_day& day, body b);
 
+// The bodies at the instant, each with its rise, transit and set on the day (made by
+// events_of_day for the day that holds the instant): the rows of the body table.
+std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& bodies, const observer& o,
+                                const local_day& day);
+
 // {"body", "kind", "utc", "local", "azimuth", "altitude"}: azimuth and altitude null for
 // phases and seasons.
 record event_record(const event& e, const date::time_zone* zone);
