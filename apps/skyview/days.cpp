@@ -11,6 +11,7 @@ namespace Astro {
 
 namespace {
 
+// In the order of event_kind.
 const lang event_names[] = {
     {"rise", "Aufgang", nullptr},
     {"set", "Untergang", nullptr},
@@ -30,6 +31,7 @@ const lang event_names[] = {
     {"September equinox", "September-\xC4quinoktium", nullptr},
     {"December solstice", "Dezember-Sonnenwende", nullptr},
 };
+// In the order of horizon_line.
 const lang line_names[] = {
     {"horizon", "Horizont", nullptr},
     {"civil", "b\xFCrgerlich", nullptr},
@@ -40,21 +42,18 @@ const lang twilight_label("Twilight", "D\xE4mmerung", nullptr);
 const lang sun_above("Sun above all day", "Sonne den ganzen Tag dar\xFC" "ber", nullptr);
 const lang sun_below("Sun below all day", "Sonne den ganzen Tag darunter", nullptr);
 const lang none_label("none", "keine", nullptr);
-const lang moon_label("Moon", "Mond", nullptr);
 const lang lit_label("lit", "beleuchtet", nullptr);
 const lang waxing_label("waxing", "zunehmend", nullptr);
 const lang waning_label("waning", "abnehmend", nullptr);
 const lang next_label("next", "als n\xE4" "chstes", nullptr);
 
-// 1970-01-01 is day 25567.5 of the 1900 count; the date library counts from there in the
-// proleptic Gregorian calendar, which the zone searches read.
+// The day in the proleptic Gregorian calendar of the date library, which the zone
+// searches read.
 date::year_month_day gregorian(const civil_day& day)
 {
-    const long long days = std::llround(midnight(day).J1900() - 25567.5);
+    const long long days = std::llround(unix_seconds(midnight(day)) / 86400);
     return date::year_month_day{date::sys_days{date::days{days}}};
 }
-
-Date date_of(double jd_utc) { return jd_date(jd_utc); }
 
 } // namespace
 
@@ -94,7 +93,7 @@ body_day body_day_of(const local_day& day, body b)
                                     : e.what.kind == event_kind::transit ? &result.transit
                                     : e.what.kind == event_kind::set     ? &result.set
                                                                          : nullptr;
-        if (slot && !*slot) *slot = date_of(e.what.jd_utc);
+        if (slot && !*slot) *slot = jd_date(e.what.jd_utc);
     }
     for (const stay& s : day.stays)
         if (s.which == b && s.line == horizon_line::horizon) result.state = stay_key(s);
@@ -111,7 +110,7 @@ std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& b
 
 record event_record(const event& e, const date::time_zone* zone)
 {
-    const Date t = date_of(e.jd_utc);
+    const Date t = jd_date(e.jd_utc);
     const auto degrees_or_null = [](double rad) { return std::isfinite(rad) ? record(rad_to_deg(rad)) : record(nullptr); };
     return record{{"body", body_key(e.which)},         {"kind", event_key(e.kind)},
                   {"utc", iso_utc(t)},                 {"local", iso_local(t, zone)},
@@ -126,7 +125,7 @@ std::string twilight_text(const local_day& day, const date::time_zone* zone)
     bool any = false;
     for (const local_event& e : day.events) {
         if (e.what.kind < event_kind::civil_dawn || e.what.kind > event_kind::astronomical_dusk) continue;
-        text += std::string(any ? ", " : " ") + event_name(e.what.kind) + " " + local_clock(date_of(e.what.jd_utc), zone);
+        text += std::string(any ? ", " : " ") + event_name(e.what.kind) + " " + local_clock(jd_date(e.what.jd_utc), zone);
         any = true;
     }
     for (const stay& s : day.stays) {
@@ -141,7 +140,7 @@ std::string twilight_text(const local_day& day, const date::time_zone* zone)
 
 std::string moon_text(const place& moon, const instant& t, const date::time_zone* zone, const time_overrides& given)
 {
-    std::string text = utf8(moon_label.Text()) + ": " + fixed_text(100 * moon.illuminated, 0) + "% " +
+    std::string text = utf8(body_name(body::moon).Text()) + ": " + fixed_text(100 * moon.illuminated, 0) + "% " +
                        utf8(lit_label.Text());
     event_options options;
     options.times = given;
@@ -150,7 +149,7 @@ std::string moon_text(const place& moon, const instant& t, const date::time_zone
     const event& next = phases.front();
     const bool waxing = next.kind == event_kind::first_quarter || next.kind == event_kind::full_moon;
     return text + ", " + utf8((waxing ? waxing_label : waning_label).Text()) + "; " + utf8(next_label.Text()) + " " +
-           event_name(next.kind) + " " + readable_local(date_of(next.jd_utc), zone, false);
+           event_name(next.kind) + " " + readable_local(jd_date(next.jd_utc), zone, false);
 }
 
 } // namespace Astro

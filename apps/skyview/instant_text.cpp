@@ -73,11 +73,14 @@ std::string offset_of(int offset)
 
 } // namespace
 
+// 1970-01-01 00:00 UTC is day 25567.5 of the 1900 count.
+double unix_seconds(const Date& utc) { return (utc.J1900() - 25567.5) * 86400; }
+
 int utc_offset(const Date& utc, const date::time_zone* zone)
 {
-    // 1970-01-01 00:00 UTC is day 25567.5 of the 1900 count; the instant is taken to the
-    // millisecond it prints as, so that a change of offset falls on its printed second.
-    const double ms = std::round((utc.J1900() - 25567.5) * 86400000.0);
+    // The instant is taken to the millisecond it prints as, so that a change of offset
+    // falls on its printed second.
+    const double ms = std::round(unix_seconds(utc) * 1000);
     if (!zone || !std::isfinite(ms)) return 0;
     const date::sys_seconds at{std::chrono::seconds(static_cast<long long>(std::floor(ms / 1000)))};
     return static_cast<int>(zone->get_info(at).offset.count());

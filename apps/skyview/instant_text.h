@@ -12,6 +12,9 @@ class time_zone;
 
 namespace Astro {
 
+// [s] since 1970-01-01 00:00 UTC, the count the date library and the clock use.
+double unix_seconds(const Date& utc);
+
 // [s] the zone's offset from UTC at the instant (east positive).
 int utc_offset(const Date& utc, const date::time_zone* zone);
 
