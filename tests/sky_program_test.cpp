@@ -520,6 +520,28 @@ TEST(SkyProgram, DatesBeforeTheReform)
     EXPECT_EQ(now.out.find("\xC2\xB1"), std::string::npos) << "not where it is known to a millisecond\n" << now.out;
 }
 
+// A given DUT1 or Delta T reaches the library: the same scales and places as its own call.
+TEST(SkyProgram, GivenDut1AndDeltaT)
+{
+    struct Case {
+        const char* option;
+        const char* value;
+        time_overrides given;
+    } const cases[] = {{"--dut1", "0.25", {0.25, NAN}}, {"--delta-t", "75.5", {NAN, 75.5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const run_result run =
+            run_sky({c.option, c.value, "--at", "2024-03-20T03:06:00Z", "--bodies", "moon", "--format", "json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json j = json::parse(run.out);
+        const instant t = utc_instant(equinox_2024, c.given);
+        EXPECT_NEAR(j["delta_t"].get<double>(), t.delta_t, 1e-9);
+        EXPECT_EQ(j["delta_t_uncertainty"].get<double>(), 0) << "a given value is taken as exact";
+        const place p = body_place(body::moon, make_epoch(t.tt, t.tdb, t.ut1), observer_at(48.2317, 16.3383));
+        EXPECT_NEAR(j["bodies"][0]["azimuth"].get<double>(), deg(p.horizon.azimuth()), 1e-9);
+    }
+}
+
 // Peak memory does not grow with the number of rows streamed. (Under AddressSanitizer the
 // quarantine of freed memory is turned off for the child, or it would count as growth.)
 TEST(SkyProgram, EphemerisMemoryDoesNotGrowWithRows)
