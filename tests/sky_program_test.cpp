@@ -637,6 +637,10 @@ TEST(SkyProgram, RiseAndSetOfTheLocalDay)
     EXPECT_EQ(bodies[0]["rise"].get<std::string>().substr(0, 14), "2024-06-30T09:") << bodies[0]["rise"];
     const run_result text = run_sky({"--at", "2024-07-01T03:00Z", "--tz", "America/New_York", "--bodies", "sun"});
     EXPECT_NE(text.out.find("2024-06-30 23:00:00 America/New_York (-04:00)"), std::string::npos) << text.out;
+    // Without --tz the zone is the one $TZ names.
+    const run_result from_env =
+        run_sky({"--at", "2024-07-01T03:00Z", "--bodies", "sun"}, out_to::pipe, false, {"TZ=America/New_York"});
+    EXPECT_NE(from_env.out.find("America/New_York (-04:00)"), std::string::npos) << from_env.out;
 }
 
 // Midnight sun and polar night at the poles, in every format.
