@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_day(text);
     check_step(text);
     check_quote(text);
+    // A link such as US/Eastern gives the zone it links to, which its own name finds again.
     if (const date::time_zone* zone = find_zone(text))
-        fuzz::require(zone->name() == text, "a zone is found by its own name", std::string(text));
+        fuzz::require(find_zone(zone->name()) == zone, "a zone is found by its own name", std::string(text));
     return 0;
 }
