@@ -37,20 +37,22 @@ public:
 
     // True when no flag is set, so that the times are valid: the same as the null test
     // of the message.
-bool operator!() const;
+    bool operator!() const;
 
     // [h] local sidereal time of upper transit, in [0, 24): midway between rise and set,
-    // which is the right ascension for a fixed position. 0 when a flag is set.
-Astro::Time kulm() const;
+    // which is the right ascension for a fixed position. 0 when a flag is set. Where a
+    // raised horizon makes the arc above it longer than 12 h (a position within a fraction
+    // of an arc second of circumpolar), the midpoint is the lower transit.
+    Astro::Time kulm() const;
     // [h] the UT of transit on the UT day of day, as UT_rise.
-Astro::Time UT_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const;
+    Astro::Time UT_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const;
 
     // [h] civil time in the process's time zone (the C library's local time, as now()
     // reads it, daylight saving included) of the first rise, set or transit on the local
     // calendar day of day (its date as getdate() gives it; the time of day is ignored),
     // in [0, 24). Where the sidereal day fits twice into the local day (the first and
     // last 4 min), the earlier one. Meaningless when a flag is set.
-Astro::Time LT_TZ_rise(const Astro::Date& day, const Astro::geoastronomic& wo) const;
-Astro::Time LT_TZ_set(const Astro::Date& day, const Astro::geoastronomic& wo) const;
-Astro::Time LT_TZ_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const;
+    Astro::Time LT_TZ_rise(const Astro::Date& day, const Astro::geoastronomic& wo) const;
+    Astro::Time LT_TZ_set(const Astro::Date& day, const Astro::geoastronomic& wo) const;
+    Astro::Time LT_TZ_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const;
 };

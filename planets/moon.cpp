@@ -19,7 +19,7 @@ using namespace moon_detail;
 constexpr double j2000 = 2451545.0;       // [JD] J2000.0
 constexpr double century = 36525.0;       // [d] one Julian century
 constexpr double au = 149597870.7;        // [km] the astronomical unit
-constexpr double max_prec = 0.01;
+constexpr double max_prec = 0.01;         // the largest prec taken
 constexpr double two_pi = 6.283185307179586;
 
 const Kernels& kernels(Isa isa)
@@ -28,19 +28,20 @@ const Kernels& kernels(Isa isa)
     return isa == Isa::avx2 && avx2 ? avx2_kernels : sse2_kernels;
 }
 
-// Room for the rows of the parts: 310 kB, too much for the stack of every thread, so
-// each thread keeps its own, made on its first date (all 0). A row is one cache line.
+// Room for the rows of the parts: 240 kB, too much for the stack of every thread, so
+// each thread keeps its own, made on its first date (all 0). A row of a Delaunay part is
+// one cache line, that of a planetary part half of one.
 struct Workspace {
     std::vector<double> space;
     double (*delaunay_rows)[8];
-    double (*planet_rows)[8];
+    double (*planet_rows)[4];
 
-    explicit Workspace(const Tables& t) : space(8 * static_cast<std::size_t>(t.delaunay_parts + t.planet_parts + 1))
+    explicit Workspace(const Tables& t) : space(8 * static_cast<std::size_t>(t.delaunay_parts + 1) + 4 * t.planet_parts)
     {
         double* first = space.data();
         while (reinterpret_cast<std::uintptr_t>(first) % 64 != 0) ++first;
         delaunay_rows = reinterpret_cast<double(*)[8]>(first);
-        planet_rows = reinterpret_cast<double(*)[8]>(first + 8 * t.delaunay_parts);
+        planet_rows = reinterpret_cast<double(*)[4]>(first + 8 * t.delaunay_parts);
     }
 };
 
@@ -150,11 +151,11 @@ void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa 
     // the last digits of the others.
     double sum[3] = {}, rate[3] = {};
     for (int l = 0; l < group_lists; ++l) {
+        if (kept_groups[l] == 0) continue;
         const Groups& g = fit.groups[l];
         const int coordinates = coordinate_count(g.coordinates);
         for (const int part : {0, 1}) {
-            const int first = part == 0 ? 0 : std::min(1, kept_groups[l]);
-            const int n = part == 0 ? std::min(1, kept_groups[l]) : kept_groups[l] - first;
+            const int first = part, n = part == 0 ? 1 : kept_groups[l] - 1;
             Sums sums[3];
             k.group_sums[coordinates - 1](g.factors + first * coordinates, g.parts + first, n, w.delaunay_rows,
                                           w.planet_rows, sums);

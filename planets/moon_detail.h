@@ -8,9 +8,8 @@
 // formulas in a few multiply-adds on four lanes.
 #pragma once
 
-#include <nuk/export.h>
-
-// Only declarations: the kernel units, built for other instruction sets, include this.
+// Declarations, and one inline function that the kernel units, built for other
+// instruction sets, do not call.
 namespace Astro::moon_detail {
 
 constexpr int series_count = 14;    // main problem V, U, r; perturbations V T^0..3, U T^0..2, r T^0..3
@@ -87,17 +86,16 @@ struct Kernels {
     // are (0).
     void (*delaunay_rows)(const double* multiplier, int stride, int count, const double* arg,
                           const double* arg_rate, double (*rows)[8]);
-    // The same for the planetary parts: rows[i] = {-sin theta, sin theta, -sin theta,
-    // sin theta, cos theta, theta'}, entries 6 and 7 left as they are.
+    // The same for the planetary parts: rows[i] = {cos theta, theta', -sin theta, sin theta}.
     void (*planet_rows)(const double* multiplier, int stride, int count, const double* arg, const double* arg_rate,
-                        double (*rows)[8]);
+                        double (*rows)[4]);
     // The sums of n groups of 1, 2 or 3 coordinates from the rows of their parts, one
     // Sums per coordinate.
     void (*group_sums[3])(const double (*factors)[2], const unsigned short (*parts)[2], int n,
-                          const double (*delaunay_rows)[8], const double (*planet_rows)[8], Sums* sums);
+                          const double (*delaunay_rows)[8], const double (*planet_rows)[4], Sums* sums);
     // The sums of the n terms from the rows of their parts.
     Sums (*sum)(const double (*factors)[2], const unsigned short (*parts)[2], int n, const double (*delaunay_rows)[8],
-                const double (*planet_rows)[8]);
+                const double (*planet_rows)[4]);
 };
 
 extern const Kernels sse2_kernels;   // any x86-64

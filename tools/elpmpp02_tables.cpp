@@ -4,11 +4,19 @@
 //   elpmpp02_tables <directory of elp_main.* and elp_pert.*> <output directory>
 //
 // Every term count is checked against the file's first line and the expected count; any
-// disagreement stops the program with a message. Per term it writes A sin phi0 and
-// A cos phi0, worked out in double-double and rounded once; where that is the published
-// amplitude (phi0 = 0 or pi/2 to the last bit) the published text is copied. The main
-// problem's amplitudes depend on the fit and are written for both. The terms of a series
-// go by decreasing amplitude, so that a precision threshold keeps a leading run of them.
+// disagreement, or a field that is not a number, stops the program with a message and
+// exit status 1. Per term it writes A sin phi0 and A cos phi0, worked out in double-double
+// and rounded once; where that is the published amplitude or its negative (phi0 = 0, pi/2,
+// pi to the last bit) the published text is copied. The main problem's amplitudes depend
+// on the fit and are written for both, with each fit's fundamental arguments as
+// double-double polynomials in T.
+//
+// Each term's argument splits into a Delaunay part (D, F, l, l', zeta) and a planetary
+// part (Me ... Ne), each numbered among the distinct ones. The terms of T^0 with one
+// argument are written as a group, by the set of coordinates they have; the terms of
+// T^1 ... T^3 one by one. Groups and terms go by decreasing amplitude, and the parts by
+// decreasing amplitude of their largest term, so that a precision threshold keeps a
+// leading run of each.
 #include <planets/moon_detail.h>
 #include <tools/elpmpp02_theory.h>
 
