@@ -637,6 +637,17 @@ TEST(SkyProgram, RiseAndSetOfTheLocalDay)
     EXPECT_EQ(bodies[0]["rise"].get<std::string>().substr(0, 14), "2024-06-30T09:") << bodies[0]["rise"];
     const run_result text = run_sky({"--at", "2024-07-01T03:00Z", "--tz", "America/New_York", "--bodies", "sun"});
     EXPECT_NE(text.out.find("2024-06-30 23:00:00 America/New_York (-04:00)"), std::string::npos) << text.out;
+    // Any instant of the same local day gives the same times: they do not drift with --at.
+    std::string times;
+    for (const char* at : {"2024-03-20T00:30+01:00", "2024-03-20T12:00Z", "2024-03-20T22:50Z"}) {
+        const run_result r =
+            run_sky({"--at", at, "--tz", "Europe/Vienna", "--bodies", "sun,moon,mercury", "--format", "csv"});
+        std::string these;
+        for (const auto& rec : csv_records(r.out)) these += rec.at("rise") + rec.at("transit") + rec.at("set");
+        ASSERT_EQ(these.size(), 9 * 24u) << "nine instants of 24 characters: " << r.out;
+        if (times.empty()) times = these;
+        EXPECT_EQ(these, times) << at;
+    }
     // Without --tz the zone is the one $TZ names.
     const run_result from_env =
         run_sky({"--at", "2024-07-01T03:00Z", "--bodies", "sun"}, out_to::pipe, false, {"TZ=America/New_York"});
