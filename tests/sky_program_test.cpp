@@ -1,205 +1,732 @@
-// Runs the astro-sky program as a process and checks its table and its errors.
-#include <astro/astro.h>
-#include <planets/planets.h>
+// Runs astro-sky as a process: each job in each format against the sky library's own
+// numbers, the error table, a full disk, a closed pipe, the poles, old dates, time zones
+// with daylight saving, and the memory of a long ephemeris.
+#include <sky/body.h>
+#include <sky/events.h>
+#include <sky/observer.h>
+#include <sky/place.h>
+#include <sky/timescale.h>
 
+#include <astro/koord.h>
+#include <astro/time.h>
+
+#include <date/date.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <array>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <pty.h>
 #include <regex>
+#include <sys/stat.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace Astro;
+using json = nlohmann::json;
 
-struct SkyRun {
-    std::string output;
-    int status;
+struct run_result {
+    std::string out, err;
+    int status = -1;    // exit status, or -1 when ended by a signal
+    int signal = 0;     // the signal that ended it
+    long max_rss_kb = 0;
 };
 
-// Runs astro-sky with the given arguments (already shell-quoted), stdout and stderr together.
-SkyRun run_sky(const std::string& arguments)
+std::string read_all(int fd)
 {
-    const std::string command = std::string("'") + ASTRO_SKY + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {"", -1};
-    std::string out;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    std::string text;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    return text;
 }
 
-struct Row {
-    double ra_h, dec_deg, az_deg, alt_deg, distance;
-    std::string rise, set;
-};
+// How the child's standard output is connected.
+enum class out_to { pipe, dev_full, closed_pipe };
 
-double sexagesimal(const std::smatch& m, int first)
+// Runs astro-sky with the arguments (no shell) and the environment of the test plus
+// extra; standard output and standard error are read separately.
+run_result run_sky(const std::vector<std::string>& args, out_to where = out_to::pipe, bool ignore_sigpipe = false,
+                   const std::vector<std::string>& env = {})
 {
-    const double whole = std::stod(m[first + 1].str());
-    const double value = std::fabs(whole) + std::stod(m[first + 2].str()) / 60 + std::stod(m[first + 3].str()) / 3600;
-    return m[first].str() == "-" ? -value : value;
-}
-
-std::map<std::string, Row> parse_table(const std::string& text)
-{
-    const std::string deg = "\xC2\xB0";
-    const std::string angle = "([+-])(\\d+)" + deg + " (\\d+)' ([\\d.]+)\"";
-    const std::regex row("^(\\S+) +([+-])(\\d+)h (\\d+)m ([\\d.]+)s +" + angle + " +" + angle + " +" + angle +
-                         " +([\\d.]+)  (\\S+(?: \\S+)?) *?(?: +(\\d\\d:\\d\\d))? *$");
-    std::map<std::string, Row> rows;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end - start);
-        std::smatch m;
-        if (std::regex_match(line, m, row)) {
-            rows[m[1].str()] = Row{sexagesimal(m, 2), sexagesimal(m, 6), sexagesimal(m, 10), sexagesimal(m, 14),
-                                   std::stod(m[18].str()), m[19].str(), m[20].str()};
+    int out_pipe[2], err_pipe[2];
+    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (where == out_to::dev_full) {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, 1);
+        } else {
+            ::dup2(out_pipe[1], 1);
         }
-        if (end == std::string::npos) break;
-        start = end + 1;
+        ::dup2(err_pipe[1], 2);
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        ::close(err_pipe[0]);
+        ::close(err_pipe[1]);
+        std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv{const_cast<char*>(ASTRO_SKY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ASTRO_SKY, argv.data());
+        ::_exit(127);
     }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    run_result r;
+    if (where == out_to::closed_pipe) {
+        // Read a little, as head does, then go away.
+        char buf[4096];
+        if (::read(out_pipe[0], buf, sizeof buf) > 0) r.out.assign(buf, 10);
+        ::close(out_pipe[0]);
+    } else {
+        r.out = read_all(out_pipe[0]);
+        ::close(out_pipe[0]);
+    }
+    r.err = read_all(err_pipe[0]);
+    ::close(err_pipe[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    r.max_rss_kb = usage.ru_maxrss;
+    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    return r;
+}
+
+// An RFC 4180 reader: quoted fields with doubled quotes and line breaks inside.
+std::vector<std::vector<std::string>> read_csv(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false, was_quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && field.empty() && !was_quoted) {
+            quoted = was_quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(field);
+            field.clear();
+            was_quoted = false;
+        } else if (c == '\n') {
+            rows.back().push_back(field);
+            field.clear();
+            was_quoted = false;
+            rows.emplace_back();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    if (rows.back().empty()) rows.pop_back();
     return rows;
 }
 
-double minutes_of(const std::string& hhmm) { return std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3, 2)); }
-
-TEST(SkyProgram, TableForAFixedPlaceAndInstant)
+// The CSV rows as maps from the header's names to the fields.
+std::vector<std::map<std::string, std::string>> csv_records(const std::string& text)
 {
-    const SkyRun run = run_sky("--lat 48.2 --lon 16.4 --at 2024-03-20T03:06:00Z");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const auto rows = parse_table(run.output);
-    ASSERT_EQ(rows.size(), 8u) << run.output;
-
-    const Date wann(2024, 3, 20.0, 3, 6, 0);
-    const geoastronomic wo(deg_to_rad(-16.4), deg_to_rad(48.2));
-    const spherical<helio_ecliptic> earth = EARTH2000(wann, 0);
-    const char* names[] = {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"};
-    const int planet[] = {-1, 0, 1, 3, 4, 5, 6, 7};
-    for (int i = 0; i < 8; ++i) {
-        SCOPED_TRACE(names[i]);
-        ASSERT_TRUE(rows.count(names[i])) << run.output;
-        const Row& r = rows.at(names[i]);
-        const geo_spherical geo = planet[i] < 0 ? Sun2000(wann, 0) : geo_spherical(PLANETS2000[planet[i]](wann, 0), earth);
-        EXPECT_NEAR(r.distance, geo.r, 1e-6);
-
-        // Equator of date through the library's own route (true obliquity, then precession
-        // from J2000): within 20" of the table's mean-obliquity route.
-        const radec eq = precess(wann, radec(geo_ecliptic(geo), Date(2000, 1, 1.5)), Date(2000, 1, 1.5));
-        double dra = std::remainder(r.ra_h * 15 - rad_to_deg(eq.ra()), 360);
-        EXPECT_NEAR(dra * std::cos(eq.dec()), 0, 20.0 / 3600);
-        EXPECT_NEAR(r.dec_deg, rad_to_deg(eq.dec()), 20.0 / 3600);
-
-        // The printed horizon position follows from the printed equatorial one.
-        const radec printed(hour_to_rad(r.ra_h), deg_to_rad(r.dec_deg));
-        altazimuth h(printed, wann, wo);
-        const double alt = rad_to_deg(refract(h.altitude(), 1010, 10));
-        EXPECT_NEAR(std::remainder(r.az_deg - rad_to_deg(h.azimuth()), 360) * std::cos(h.altitude()), 0, 2.0 / 3600);
-        EXPECT_NEAR(r.alt_deg, alt, 2.0 / 3600);
+    const auto rows = read_csv(text);
+    std::vector<std::map<std::string, std::string>> records;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].size(), rows[0].size()) << "row " << i;
+        std::map<std::string, std::string> r;
+        for (std::size_t k = 0; k < rows[i].size() && k < rows[0].size(); ++k) r[rows[0][k]] = rows[i][k];
+        records.push_back(r);
     }
-
-    // At the March equinox of 2024 (03:06 UT) the Sun stands at the equinox itself.
-    const Row& sun = rows.at("Sun");
-    EXPECT_NEAR(std::remainder(sun.ra_h, 24), 0, 0.01);
-    EXPECT_NEAR(sun.dec_deg, 0, 0.05);
-    // Solar noon at 16.4 E with the equation of time (-7.5 min) falls at 11:02 UT; the day
-    // at the equinox, with refraction and the Sun's radius, lasts 12 h 8 min.
-    ASSERT_EQ(sun.rise.size(), 5u) << sun.rise;
-    EXPECT_NEAR(minutes_of(sun.rise), 4 * 60 + 58, 3);
-    EXPECT_NEAR(minutes_of(sun.set), 17 * 60 + 6, 3);
+    return records;
 }
 
-TEST(SkyProgram, GermanLabelsAndPolarCases)
+// One job run in each format.
+struct three_formats {
+    run_result json, csv, text;
+};
+three_formats run_in_each_format(const std::vector<std::string>& args)
 {
-    const SkyRun run = run_sky("--lang de --lat 78 --lon 15 --date 2024-06-21");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Rektaszension"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Deklination"), std::string::npos);
-    EXPECT_NE(run.output.find("Merkur"), std::string::npos);
-    EXPECT_NE(run.output.find("K\xC3\xB6rper"), std::string::npos) << "UTF-8 at the output edge";
-    const auto rows = parse_table(run.output);
-    ASSERT_TRUE(rows.count("Sonne")) << run.output;
-    EXPECT_EQ(rows.at("Sonne").rise, "zirkumpolar");
+    std::vector<std::string> as_json = args, as_csv = args;
+    as_json.insert(as_json.end(), {"--format", "json"});
+    as_csv.insert(as_csv.end(), {"--format", "csv"});
+    three_formats r{run_sky(as_json), run_sky(as_csv), run_sky(args)};
+    EXPECT_EQ(r.json.status, 0) << r.json.err;
+    EXPECT_EQ(r.csv.status, 0) << r.csv.err;
+    EXPECT_EQ(r.text.status, 0) << r.text.err;
+    return r;
 }
 
-TEST(SkyProgram, InstantInTheHeaderRoundsToTheSecondAcrossMidnight)
+double deg(double rad) { return rad_to_deg(rad); }
+
+// A UTC Julian date as ISO 8601 to the millisecond, through the date library (Gregorian).
+std::string iso_of_jd(double jd_utc)
+{
+    using namespace std::chrono;
+    const auto ms = milliseconds(std::llround((jd_utc - 2440587.5) * 86400000.0));
+    return date::format("%FT%TZ", date::sys_time<milliseconds>(ms));
+}
+
+observer observer_at(double lat, double lon, double height = 0)
+{
+    observer o;
+    o.latitude = deg_to_rad(lat);
+    o.longitude = deg_to_rad(lon);
+    o.height = height;
+    return o;
+}
+
+place library_place(body b, const Date& utc, const observer& o)
+{
+    const instant t = utc_instant(utc);
+    return body_place(b, make_epoch(t.tt, t.tdb, t.ut1), o);
+}
+
+// The numbers of a body's record against the library's place (JSON and CSV carry the
+// shortest text that reads back as the same double).
+void expect_same_place(const json& r, const place& p, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const double tol = 1e-9;
+    EXPECT_NEAR(r["astrometric"]["ra"].get<double>(), deg(p.astrometric.ra()), tol);
+    EXPECT_NEAR(r["astrometric"]["dec"].get<double>(), deg(p.astrometric.dec()), tol);
+    EXPECT_NEAR(r["apparent"]["ra"].get<double>(), deg(p.apparent.ra()), tol);
+    EXPECT_NEAR(r["apparent"]["dec"].get<double>(), deg(p.apparent.dec()), tol);
+    EXPECT_NEAR(r["topocentric"]["ra"].get<double>(), deg(p.topocentric.ra()), tol);
+    EXPECT_NEAR(r["topocentric"]["dec"].get<double>(), deg(p.topocentric.dec()), tol);
+    EXPECT_NEAR(r["azimuth"].get<double>(), deg(p.horizon.azimuth()), tol);
+    EXPECT_NEAR(r["altitude"].get<double>(), deg(p.horizon.altitude()), tol);
+    EXPECT_NEAR(r["altitude_refracted"].get<double>(), deg(p.refracted_altitude), tol);
+    EXPECT_NEAR(r["distance_au"].get<double>(), p.distance, 1e-12);
+}
+
+const Date equinox_2024 = Date(2024, 3, 20.0, 3, 6, 0);
+
+TEST(SkyProgram, SkyNowAsJsonIsTheLibrarysPlaces)
+{
+    const run_result run = run_sky({"--lat", "48.2", "--lon", "16.4", "--height", "200", "--at", "2024-03-20T03:06:00Z",
+                                    "--tz", "Europe/Vienna", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const json j = json::parse(run.out);
+    EXPECT_EQ(j["utc"], "2024-03-20T03:06:00.000Z");
+    const instant t = utc_instant(equinox_2024);
+    EXPECT_NEAR(j["delta_t"].get<double>(), t.delta_t, 1e-9);
+    EXPECT_NEAR(j["tt_minus_utc"].get<double>(), 69.184, 1e-3) << "37 leap seconds + 32.184 s in 2024";
+    EXPECT_NEAR(j["observer"]["latitude"].get<double>(), 48.2, 1e-12);
+    EXPECT_NEAR(j["observer"]["longitude"].get<double>(), 16.4, 1e-12);
+    EXPECT_EQ(j["observer"]["height"].get<double>(), 200);
+    ASSERT_EQ(j["bodies"].size(), 9u);
+    const observer o = observer_at(48.2, 16.4, 200);
+    for (std::size_t i = 0; i < 9; ++i) {
+        const json& r = j["bodies"][i];
+        const body b = all_bodies[i];
+        EXPECT_EQ(r["body"], body_key(b));
+        const place p = library_place(b, equinox_2024, o);
+        expect_same_place(r, p, body_key(b));
+        EXPECT_NEAR(r["distance_km"].get<double>(), p.distance_km(), 1e-3);
+        EXPECT_NEAR(r["elongation"].get<double>(), deg(p.elongation), 1e-9);
+        EXPECT_NEAR(r["phase_angle"].get<double>(), deg(p.phase_angle), 1e-9);
+        EXPECT_NEAR(r["illuminated"].get<double>(), p.illuminated, 1e-12);
+        EXPECT_NEAR(r["semidiameter"].get<double>(), deg(p.semidiameter) * 3600, 1e-9);
+    }
+    // The Sun stands at the March equinox of 2024 (03:06 UT): apparent declination 0.
+    EXPECT_NEAR(j["bodies"][0]["apparent"]["dec"].get<double>(), 0, 0.01);
+}
+
+TEST(SkyProgram, SkyNowAsCsvHasTheJsonNumbers)
+{
+    const std::vector<std::string> args = {"--at", "2024-03-20T03:06:00Z", "--tz", "UTC", "--bodies", "moon,sun,mars"};
+    const three_formats runs = run_in_each_format(args);
+    const run_result &j = runs.json, &c = runs.csv;
+    ASSERT_TRUE(j.status == 0 && c.status == 0);
+    const json bodies = json::parse(j.out)["bodies"];
+    const auto records = csv_records(c.out);
+    ASSERT_EQ(records.size(), 3u) << c.out;
+    const char* keys[] = {"moon", "sun", "mars"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(keys[i]);
+        const auto& r = records[i];
+        EXPECT_EQ(r.at("body"), keys[i]);
+        EXPECT_EQ(r.at("utc"), "2024-03-20T03:06:00.000Z");
+        for (const char* frame : {"astrometric", "apparent", "topocentric"})
+            for (const char* coordinate : {"ra", "dec"})
+                EXPECT_EQ(std::stod(r.at(std::string(frame) + "_" + coordinate)),
+                          bodies[i][frame][coordinate].get<double>());
+        for (const char* field : {"azimuth", "altitude", "altitude_refracted", "distance_au", "distance_km",
+                                  "elongation", "phase_angle", "illuminated", "semidiameter"})
+            EXPECT_EQ(std::stod(r.at(field)), bodies[i][field].get<double>()) << field;
+        EXPECT_EQ(r.at("name"), bodies[i]["name"].get<std::string>());
+    }
+}
+
+TEST(SkyProgram, SkyNowAsTextShowsEachBodyInTheChosenLanguage)
 {
     struct Case {
-        const char* at;
-        const char* shown;
-    } cases[] = {
-        {"2024-12-31T23:59:59.6Z", "2025-01-01 00:00:00 UTC"},
-        {"2024-03-20T03:06:00", "2024-03-20 03:06:00 UTC"},
-        {"1582-10-04T12:00:00", "1582-10-04 12:00:00 UTC"},
+        const char* lang;
+        std::vector<std::string> words;
+    } const cases[] = {
+        {"en", {"Observer", "Sun", "Moon", "Mercury", "Neptune", "Europe/Vienna (+01:00)", "03:06:00 UTC"}},
+        {"de", {"Beobachter", "Sonne", "Mond", "Merkur", "K\xC3\xB6rper"}},
     };
     for (const Case& c : cases) {
-        const SkyRun run = run_sky(std::string("--at ") + c.at);
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_NE(run.output.substr(0, run.output.find('\n')).find(c.shown), std::string::npos) << run.output;
+        SCOPED_TRACE(c.lang);
+        const run_result run = run_sky({"--at", "2024-03-20T03:06:00Z", "--tz", "Europe/Vienna", "--lang", c.lang});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& w : c.words) EXPECT_NE(run.out.find(w), std::string::npos) << w << "\n" << run.out;
+        EXPECT_EQ(run.out.find("\xB0 "), run.out.find("\xC2\xB0 ") + 1) << "degree signs in UTF-8";
     }
 }
 
-TEST(SkyProgram, DefaultsToBuiltInPlaceAndNow)
+// The text table's numbers are the library's topocentric place and refracted altitude,
+// rounded to a tenth of a second, and the local times of rise, transit and set.
+TEST(SkyProgram, SkyNowTextHasTheLibrarysNumbers)
 {
-    const SkyRun run = run_sky("");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Vienna"), std::string::npos) << run.output;
-    EXPECT_EQ(parse_table(run.output).size(), 8u) << run.output;
-    EXPECT_EQ(run_sky("--help").status, 0);
+    const run_result run = run_sky({"--at", "2024-03-20T03:06:00Z", "--tz", "Europe/Vienna", "--bodies", "mars"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string angle = "([+-])(\\d+)\xC2\xB0 (\\d+)' ([\\d.]+)\"";
+    const std::regex row("\nMars +([+-])(\\d+)h (\\d+)m ([\\d.]+)s +" + angle + " +" + angle + " +" + angle +
+                         " +([\\d.]+) AU +([\\d.]+)\xC2\xB0 +(\\d+)% +(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d)\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.out, m, row)) << run.out;
+    auto sexagesimal = [&](int first) {
+        const double v = std::stod(m[first + 1]) + std::stod(m[first + 2]) / 60 + std::stod(m[first + 3]) / 3600;
+        return m[first].str() == "-" ? -v : v;
+    };
+    const place p = library_place(body::mars, equinox_2024, observer_at(48.2317, 16.3383));
+    EXPECT_NEAR(sexagesimal(1) * 15, deg(p.topocentric.ra()), 0.051 * 15 / 3600);
+    EXPECT_NEAR(sexagesimal(5), deg(p.topocentric.dec()), 0.051 / 3600);
+    EXPECT_NEAR(sexagesimal(9), deg(p.horizon.azimuth()), 0.051 / 3600);
+    EXPECT_NEAR(sexagesimal(13), deg(p.refracted_altitude), 0.051 / 3600);
+    EXPECT_NEAR(std::stod(m[17]), p.distance, 0.5e-6);
+    EXPECT_NEAR(std::stod(m[18]), deg(p.elongation), 0.051);
+    EXPECT_NEAR(std::stod(m[19]), 100 * p.illuminated, 0.5);
+    // Mars over Vienna on 2024-03-20 (CET): rises 05:01, transits 10:03, sets 15:06 by the
+    // library's search (checked against PyEphem in the event tests).
+    event_options options;
+    const local_day d = find_local_day({body::mars}, observer_at(48.2317, 16.3383), "Europe/Vienna", 2024, 3, 20,
+                                       options);
+    std::map<std::string, std::string> clocks;
+    for (const local_event& e : d.events) {
+        if (e.what.which != body::mars) continue;
+        char buf[8];
+        const long minutes = std::lround((e.local.hour * 60 + e.local.minute + e.local.second / 60));
+        std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60 % 24, minutes % 60);
+        clocks[event_key(e.what.kind)] = buf;
+    }
+    EXPECT_EQ(m[20].str(), clocks["rise"]);
+    EXPECT_EQ(m[21].str(), clocks["transit"]);
+    EXPECT_EQ(m[22].str(), clocks["set"]);
 }
 
-// The help names the formats the options read, as the error messages do.
-TEST(SkyProgram, HelpShowsTheFormatsThatAreRead)
+TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
 {
-    const SkyRun help = run_sky("--help");
-    ASSERT_EQ(help.status, 0) << help.output;
+    const std::vector<std::string> args = {"ephemeris", "--body", "mars", "--from", "2024-01-01T00:00Z", "--to",
+                                           "2024-01-01T02:00+01:00", "--step", "10m", "--lat", "-33.9", "--lon",
+                                           "18.4"};
+    const three_formats runs = run_in_each_format(args);
+    const run_result &j = runs.json, &c = runs.csv, &t = runs.text;
+    ASSERT_TRUE(j.status == 0 && c.status == 0 && t.status == 0);
+    const json doc = json::parse(j.out);
+    EXPECT_EQ(doc["body"], "mars");
+    const json& rows = doc["rows"];
+    ASSERT_EQ(rows.size(), 7u) << "00:00 to 01:00 UTC every 10 minutes, both ends";
+    const auto records = csv_records(c.out);
+    ASSERT_EQ(records.size(), rows.size());
+    const observer o = observer_at(-33.9, 18.4);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Date utc = Date(2024, 1, 1.0) + i * 10.0 / 1440;
+        EXPECT_EQ(rows[i]["utc"], records[i].at("utc"));
+        expect_same_place(rows[i], library_place(body::mars, utc, o), rows[i]["utc"].get<std::string>());
+        EXPECT_EQ(std::stod(records[i].at("apparent_ra")), rows[i]["apparent"]["ra"].get<double>());
+        EXPECT_EQ(records[i].at("body"), "mars");
+    }
+    EXPECT_EQ(rows[6]["utc"], "2024-01-01T01:00:00.000Z");
+    // The text: a title, a blank line, the column heads and one line per row.
+    EXPECT_EQ(t.out.rfind("Mars, apparent place", 0), 0u) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 10) << t.out;
+    EXPECT_NE(t.out.find("2024-01-01T00:50:00.000Z"), std::string::npos) << t.out;
+}
+
+TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
+{
     struct Case {
-        const char* option;
-        const char* format;
-        const char* example;
-    } cases[] = {
-        {"--at", "YYYY-MM-DDTHH:MM[:SS][Z]", "2024-03-20T03:06Z"},
-        {"--date", "YYYY-MM-DD", "2024-03-20"},
-        {"--time", "HH:MM[:SS]", "03:06"},
+        std::vector<std::string> args;
+        const char* names; // the option the message names, and what it must say
+        const char* says;
+    } const cases[] = {
+        {{"--lat", "91"}, "--lat", "-90 to 90"},
+        {{"--lat", "abc"}, "--lat", "'abc'"},
+        {{"--lat", ""}, "--lat", "''"},
+        {{"--lat", "nan"}, "--lat", "'nan'"},
+        {{"--lat", "inf"}, "--lat", "'inf'"},
+        {{"--lat", "0x1p5"}, "--lat", "'0x1p5'"},
+        {{"--lon", "1e999"}, "--lon", "'1e999'"},
+        {{"--lon", "10x"}, "--lon", "east positive"},
+        {{"--height", "-2000"}, "--height", "metres"},
+        {{"--pressure", "-1"}, "--pressure", "hPa"},
+        {{"--temperature", "100"}, "--temperature", "Celsius"},
+        {{"--dut1", "1.5"}, "--dut1", "-0.9 to 0.9"},
+        {{"--delta-t", "x"}, "--delta-t", "seconds"},
+        {{"--at", "2024-02-30T00:00Z"}, "--at", "YYYY-MM-DD"},
+        {{"--at", "2024-01-01T24:00"}, "--at", "offset"},
+        {{"--at", "1582-10-10T12:00"}, "--at", "'1582-10-10T12:00'"},
+        {{"--at", "2024-01-01T10:00:00+01"}, "--at", "+01:00"},
+        {{"--tz", "Europe/Nowhere"}, "--tz", "IANA"},
+        {{"--bodies", "sun,pluto"}, "--bodies", "'sun,pluto'"},
+        {{"--bodies", ""}, "--bodies", "sun moon"},
+        {{"--lang", "fr"}, "--lang", "en or de"},
+        {{"--format", "xml"}, "--format", "text, csv or json"},
+        {{"--frobnicate"}, "--frobnicate", "unknown option"},
+        {{"stray"}, "stray", "unexpected argument"},
+        {{"--lat"}, "--lat", "degrees"},
+        {{"--lat", "1", "--lat", "2"}, "--lat", "degrees"},
+        {{"ephemeris", "--from", "2024-01-01", "--to", "2024-01-02"}, "--body", "required"},
+        {{"ephemeris", "--body", "pluto", "--from", "2024-01-01", "--to", "2024-01-02"}, "--body", "'pluto'"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-02", "--to", "2024-01-01"}, "--to", "not before"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--step", "0s"}, "--step",
+         "10m"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--step", "1x"}, "--step",
+         "'1x'"},
+        {{"ephemeris", "--body", "sun", "--from", "1900-01-01", "--to", "2100-01-01", "--step", "1s"}, "--step",
+         "more than"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--frame", "icrs"}, "--frame",
+         "apparent"},
+        {{"events", "--from", "2024-01-01T00:00", "--to", "2024-01-02"}, "--from", "YYYY-MM-DD"},
+        {{"events", "--from", "2024-01-01"}, "--to", "required"},
     };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const run_result run = run_sky(c.args);
+        EXPECT_EQ(run.status, 2) << run.err << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("astro-sky: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+// Hostile text comes back short, on one line, with its control bytes escaped.
+TEST(SkyProgram, OffendingTextIsShortenedAndEscaped)
+{
+    const std::string long_text(100000, 'x');
+    const std::string escapes = "\x1B]0;owned\x07\x1B[2J\r\n";
+    struct Case {
+        std::string option, text;
+    } const cases[] = {{"--lat", long_text}, {"--at", escapes}, {"--tz", escapes + long_text}, {"--step", escapes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        const std::size_t start = help.output.find(std::string("\n  ") + c.option + " ");
-        ASSERT_NE(start, std::string::npos) << help.output;
-        const std::string line = help.output.substr(start + 1, help.output.find('\n', start + 1) - start - 1);
-        EXPECT_NE(line.find(c.format), std::string::npos) << line;
-        EXPECT_EQ(run_sky(std::string(c.option) + " " + c.example).status, 0);
+        std::vector<std::string> args = {c.option, c.text};
+        if (c.option == "--step") args = {"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--step", c.text};
+        const run_result run = run_sky(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_LT(run.err.size(), 400u) << run.err.substr(0, 400);
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+        for (unsigned char ch : run.err.substr(0, run.err.size() - 1)) EXPECT_GE(ch, 0x20) << run.err;
+        EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
     }
 }
 
-TEST(SkyProgram, BadOptionsGiveOneLineAndStatusTwo)
+TEST(SkyProgram, WriteErrorsAndClosedPipes)
+{
+    // A full disk: a message and status 1, for the help as for a job.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--at", "2024-01-01T00:00Z"}, std::vector<std::string>{"--help"},
+          std::vector<std::string>{"ephemeris", "--body", "moon", "--from", "2024-01-01", "--to", "2024-01-02",
+                                   "--step", "1h", "--format", "json"}}) {
+        const run_result run = run_sky(args, out_to::dev_full);
+        EXPECT_EQ(run.status, 1) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.err, "astro-sky: cannot write the output: No space left on device\n");
+    }
+    // A reader that goes away: a quiet end, by the signal or, where it is ignored, by EPIPE.
+    const std::vector<std::string> long_job = {"ephemeris", "--body", "sun",   "--from", "2024-01-01",
+                                               "--to",      "2034-01-01", "--step", "1h", "--format", "csv"};
+    const run_result killed = run_sky(long_job, out_to::closed_pipe, false);
+    EXPECT_EQ(killed.signal, SIGPIPE);
+    EXPECT_EQ(killed.err, "");
+    const run_result ended = run_sky(long_job, out_to::closed_pipe, true);
+    EXPECT_EQ(ended.status, 141);
+    EXPECT_EQ(ended.err, "");
+}
+
+TEST(SkyProgram, HelpNamesEveryOptionAndTheCalendar)
+{
+    const run_result run = run_sky({"--help"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* w : {"--lat", "--lon", "--height", "--at", "--tz", "--pressure", "--temperature", "--dut1",
+                          "--delta-t", "--bodies", "--lang", "--format", "ephemeris", "events", "Julian", "1582-10-15",
+                          "+01:00", "east positive"})
+        EXPECT_NE(run.out.find(w), std::string::npos) << w;
+    const run_result ephemeris = run_sky({"ephemeris", "--help"});
+    ASSERT_EQ(ephemeris.status, 0);
+    for (const char* w : {"--body", "--from", "--to", "--step", "--frame"})
+        EXPECT_NE(ephemeris.out.find(w), std::string::npos) << w;
+}
+
+// At the poles the altitude is the declination (airless, topocentric), and nothing is NaN.
+TEST(SkyProgram, ThePoles)
+{
+    for (const char* lat : {"90", "-90"}) {
+        SCOPED_TRACE(lat);
+        const run_result run = run_sky({"--lat", lat, "--lon", "0", "--at", "2024-06-21T12:00Z", "--format", "json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json j = json::parse(run.out);
+        const double sign = lat[0] == '-' ? -1 : 1;
+        for (const json& b : j["bodies"]) {
+            SCOPED_TRACE(b["body"].get<std::string>());
+            ASSERT_TRUE(b["altitude"].is_number());
+            ASSERT_TRUE(b["azimuth"].is_number());
+            EXPECT_NEAR(b["altitude"].get<double>(), sign * b["topocentric"]["dec"].get<double>(), 1e-6);
+        }
+        const run_result text = run_sky({"--lat", lat, "--at", "2024-06-21T12:00Z"});
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.out.find("nan"), std::string::npos) << text.out;
+    }
+}
+
+// Before 1582 the calendar is Julian and Delta T is uncertain by minutes: the text says so.
+TEST(SkyProgram, DatesBeforeTheReform)
+{
+    const run_result j = run_sky({"--at", "1000-03-01T12:00Z", "--format", "json", "--bodies", "sun"});
+    ASSERT_EQ(j.status, 0) << j.err;
+    const json doc = json::parse(j.out);
+    EXPECT_EQ(doc["utc"], "1000-03-01T12:00:00.000Z");
+    const instant t = utc_instant(Date(1000, 3, 1.5));
+    EXPECT_NEAR(doc["delta_t"].get<double>(), t.delta_t, 1e-6);
+    EXPECT_GT(doc["delta_t_uncertainty"].get<double>(), 1);
+    expect_same_place(doc["bodies"][0], library_place(body::sun, Date(1000, 3, 1.5), observer_at(48.2317, 16.3383)),
+                      "sun in 1000");
+    const run_result text = run_sky({"--at", "1000-03-01T12:00Z", "--tz", "UTC"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\xC2\xB1"), std::string::npos) << "the uncertainty of Delta T is shown\n" << text.out;
+    const run_result now = run_sky({"--at", "2024-03-20T03:06:00Z", "--tz", "UTC"});
+    EXPECT_EQ(now.out.find("\xC2\xB1"), std::string::npos) << "not where it is known to a millisecond\n" << now.out;
+}
+
+// A given DUT1 or Delta T reaches the library: the same scales and places as its own call.
+TEST(SkyProgram, GivenDut1AndDeltaT)
 {
     struct Case {
-        const char* arguments;
         const char* option;
-    } cases[] = {
-        {"--lat 91", "--lat"},          {"--lat abc", "--lat"},       {"--lat ''", "--lat"},
-        {"--lat nan", "--lat"},         {"--lon 1e999", "--lon"},     {"--lon 10x", "--lon"},
-        {"--date 2024-02-30", "--date"}, {"--date 2024-13-01", "--date"}, {"--date 24-01-01", "--date"},
-        {"--time 24:00", "--time"},     {"--time 12:60", "--time"},   {"--time 12", "--time"},
-        {"--at 2024-01-01", "--at"},    {"--at 2024-01-01T10:00:00+01", "--at"},
-        {"--lang fr", "--lang"},        {"--frobnicate", "--frobnicate"}, {"--lat", "--lat"},
-        // The days the calendar reform left out.
-        {"--date 1582-10-05", "--date"}, {"--date 1582-10-14", "--date"}, {"--at 1582-10-10T12:00", "--at"},
-    };
+        const char* value;
+        time_overrides given;
+    } const cases[] = {{"--dut1", "0.25", {0.25, NAN}}, {"--delta-t", "75.5", {NAN, 75.5}}};
     for (const Case& c : cases) {
-        const SkyRun run = run_sky(c.arguments);
-        EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.output;
-        EXPECT_EQ(run.output.rfind(std::string("astro-sky: ") + c.option + ":", 0), 0u) << run.output;
-        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+        SCOPED_TRACE(c.option);
+        const run_result run =
+            run_sky({c.option, c.value, "--at", "2024-03-20T03:06:00Z", "--bodies", "moon", "--format", "json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json j = json::parse(run.out);
+        const instant t = utc_instant(equinox_2024, c.given);
+        EXPECT_NEAR(j["delta_t"].get<double>(), t.delta_t, 1e-9);
+        EXPECT_EQ(j["delta_t_uncertainty"].get<double>(), 0) << "a given value is taken as exact";
+        const place p = body_place(body::moon, make_epoch(t.tt, t.tdb, t.ut1), observer_at(48.2317, 16.3383));
+        EXPECT_NEAR(j["bodies"][0]["azimuth"].get<double>(), deg(p.horizon.azimuth()), 1e-9);
     }
+}
+
+// Peak memory does not grow with the number of rows streamed. (Under AddressSanitizer the
+// quarantine of freed memory is turned off for the child, or it would count as growth.)
+TEST(SkyProgram, EphemerisMemoryDoesNotGrowWithRows)
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string env = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
+    auto peak = [&](const char* to) {
+        const run_result r = run_sky({"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", to, "--step", "1m",
+                                      "--format", "json"},
+                                     out_to::pipe, false, {env});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.max_rss_kb;
+    };
+    const long few = peak("2024-01-02");  // 1441 rows
+    const long many = peak("2024-01-05"); // 5761 rows, 2 MB of JSON
+    EXPECT_LT(many, few + 1024) << "peak resident memory [kB]: " << few << " for 1441 rows, " << many << " for 5761";
+}
+
+// The events of two days around the change to summer time in Vienna (2024-03-31, 01:00
+// UTC): the library's events of each local day, in order, with the offset of the moment.
+TEST(SkyProgram, EventsAcrossADaylightSavingChange)
+{
+    const std::vector<std::string> args = {"events", "--from", "2024-03-30", "--to", "2024-03-31", "--tz",
+                                           "Europe/Vienna", "--lat", "48.2", "--lon", "16.4"};
+    const three_formats runs = run_in_each_format(args);
+    const run_result &j = runs.json, &c = runs.csv, &t = runs.text;
+    ASSERT_TRUE(j.status == 0 && c.status == 0 && t.status == 0);
+    const json events = json::parse(j.out)["events"];
+
+    event_options options;
+    options.twilight = true;
+    const observer o = observer_at(48.2, 16.4);
+    std::vector<event> expected;
+    for (int day : {30, 31}) {
+        const local_day d = find_local_day({body::sun, body::moon}, o, "Europe/Vienna", 2024, 3, day, options);
+        ASSERT_EQ(d.error, "");
+        for (const local_event& e : d.events) expected.push_back(e.what);
+    }
+    ASSERT_EQ(events.size(), expected.size()) << j.out;
+    const auto records = csv_records(c.out);
+    ASSERT_EQ(records.size(), expected.size());
+    const double change = 2460400.5 + 1.0 / 24; // 2024-03-31 01:00 UTC
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const json& e = events[i];
+        SCOPED_TRACE(e.dump());
+        EXPECT_EQ(e["body"], body_key(expected[i].which));
+        EXPECT_EQ(e["kind"], event_key(expected[i].kind));
+        EXPECT_EQ(e["utc"], iso_of_jd(expected[i].jd_utc));
+        const std::string local = e["local"];
+        EXPECT_EQ(local.substr(23), expected[i].jd_utc < change ? "+01:00" : "+02:00");
+        if (std::isfinite(expected[i].azimuth)) {
+            EXPECT_NEAR(e["azimuth"].get<double>(), deg(expected[i].azimuth), 1e-9);
+            EXPECT_NEAR(e["altitude"].get<double>(), deg(expected[i].altitude), 1e-9);
+        } else {
+            EXPECT_TRUE(e["azimuth"].is_null());
+        }
+        EXPECT_EQ(records[i].at("kind"), e["kind"]);
+        EXPECT_EQ(records[i].at("utc"), e["utc"]);
+        EXPECT_EQ(records[i].at("local"), local);
+        if (i > 0) {
+            EXPECT_LE(events[i - 1]["utc"].get<std::string>(), e["utc"].get<std::string>()) << "sorted";
+        }
+    }
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+}
+
+// The rise, transit and set of the sky now are those of the local day that holds the
+// instant: at 03:00 UTC on 1 July it is still 30 June in New York.
+TEST(SkyProgram, RiseAndSetOfTheLocalDay)
+{
+    const run_result run = run_sky({"--at", "2024-07-01T03:00Z", "--tz", "America/New_York", "--lat", "40.7",
+                                    "--lon", "-74.0", "--bodies", "sun,venus", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json bodies = json::parse(run.out)["bodies"];
+    event_options options;
+    options.twilight = true;
+    const local_day d = find_local_day({body::sun, body::venus}, observer_at(40.7, -74.0), "America/New_York", 2024,
+                                       6, 30, options);
+    ASSERT_EQ(d.error, "");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const body b = i == 0 ? body::sun : body::venus;
+        SCOPED_TRACE(body_key(b));
+        std::map<std::string, std::string> first;
+        for (const local_event& e : d.events)
+            if (e.what.which == b && !first.count(event_key(e.what.kind))) first[event_key(e.what.kind)] = iso_of_jd(e.what.jd_utc);
+        for (const char* kind : {"rise", "transit", "set"}) {
+            ASSERT_TRUE(first.count(kind)) << kind;
+            EXPECT_EQ(bodies[i][kind], first[kind]) << kind;
+        }
+        EXPECT_TRUE(bodies[i]["day"].is_null());
+    }
+    // Sunrise in New York on 30 June is near 05:25 EDT, 09:25 UTC (Naval Observatory tables).
+    EXPECT_EQ(bodies[0]["rise"].get<std::string>().substr(0, 14), "2024-06-30T09:") << bodies[0]["rise"];
+    const run_result text = run_sky({"--at", "2024-07-01T03:00Z", "--tz", "America/New_York", "--bodies", "sun"});
+    EXPECT_NE(text.out.find("2024-06-30 23:00:00 America/New_York (-04:00)"), std::string::npos) << text.out;
+    // Any instant of the same local day gives the same times: they do not drift with --at.
+    std::string times;
+    for (const char* at : {"2024-03-20T00:30+01:00", "2024-03-20T12:00Z", "2024-03-20T22:50Z"}) {
+        const run_result r =
+            run_sky({"--at", at, "--tz", "Europe/Vienna", "--bodies", "sun,moon,mercury", "--format", "csv"});
+        std::string these;
+        for (const auto& rec : csv_records(r.out)) these += rec.at("rise") + rec.at("transit") + rec.at("set");
+        ASSERT_EQ(these.size(), 9 * 24u) << "nine instants of 24 characters: " << r.out;
+        if (times.empty()) times = these;
+        EXPECT_EQ(these, times) << at;
+    }
+    // Without --tz the zone is the one $TZ names.
+    const run_result from_env =
+        run_sky({"--at", "2024-07-01T03:00Z", "--bodies", "sun"}, out_to::pipe, false, {"TZ=America/New_York"});
+    EXPECT_NE(from_env.out.find("America/New_York (-04:00)"), std::string::npos) << from_env.out;
+}
+
+// Midnight sun and polar night at the poles, in every format.
+TEST(SkyProgram, DaysAtThePoles)
+{
+    struct Case {
+        const char* lat;
+        const char* day;
+        const char* words; // in the text
+    } const cases[] = {{"90", "always-up", "always up"}, {"-90", "always-down", "always down"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lat);
+        const std::vector<std::string> args = {"--lat", c.lat, "--at", "2024-06-21T12:00Z", "--tz", "UTC",
+                                               "--bodies", "sun"};
+        const three_formats runs = run_in_each_format(args);
+        const run_result &j = runs.json, &t = runs.text;
+        ASSERT_EQ(j.status, 0) << j.err;
+        const json sun = json::parse(j.out)["bodies"][0];
+        EXPECT_EQ(sun["day"], c.day);
+        const auto records = csv_records(runs.csv.out);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].at("day"), c.day);
+        EXPECT_EQ(records[0].at("rise"), "");
+        EXPECT_TRUE(sun["rise"].is_null());
+        EXPECT_TRUE(sun["set"].is_null());
+        EXPECT_NE(t.out.find(c.words), std::string::npos) << t.out;
+        const run_result e = run_sky({"events", "--lat", c.lat, "--from", "2024-06-21", "--to", "2024-06-21",
+                                      "--tz", "UTC", "--format", "json"});
+        ASSERT_EQ(e.status, 0) << e.err;
+        const json events = json::parse(e.out)["events"];
+        for (const json& ev : events)
+            EXPECT_TRUE(ev["kind"] != "rise" && ev["kind"] != "set") << ev.dump();
+    }
+}
+
+// Days before the reform are Julian days: the events of 1000-03-01 fall on that day.
+TEST(SkyProgram, EventsOfAJulianDay)
+{
+    const run_result run = run_sky({"events", "--from", "1000-03-01", "--to", "1000-03-01", "--tz", "UTC",
+                                    "--bodies", "sun", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json events = json::parse(run.out)["events"];
+    ASSERT_FALSE(events.empty());
+    for (const json& e : events) EXPECT_EQ(e["utc"].get<std::string>().substr(0, 10), "1000-03-01") << e.dump();
+}
+
+// Standard error on a terminal: a job that runs longer than a second shows its progress
+// there and clears the line at the end; a short one shows nothing.
+TEST(SkyProgram, ProgressLineOnATerminalOnly)
+{
+    auto on_terminal = [](const char* to) {
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            const int null_out = ::open("/dev/null", O_WRONLY);
+            ::dup2(null_out, 1);
+            ::execl(ASTRO_SKY, ASTRO_SKY, "ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", to, "--step",
+                    "1m", "--format", "csv", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::string seen;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(master, buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+        ::close(master);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+        return seen;
+    };
+    const std::string long_job = on_terminal("2024-01-18"); // 24481 rows, about 1.5 s
+    EXPECT_NE(long_job.find("\rastro-sky: "), std::string::npos) << long_job;
+    EXPECT_NE(long_job.find(" of 24481 rows ("), std::string::npos) << long_job;
+    EXPECT_EQ(long_job.substr(long_job.size() - 4), "\r\033[K") << "the line is cleared at the end";
+    EXPECT_EQ(on_terminal("2024-01-01T01:00Z"), "") << "a short job shows nothing";
 }
 
 } // namespace

@@ -1,0 +1,231 @@
+#include "apps/astro-sky/jobs.h"
+
+#include "apps/astro-sky/progress.h"
+#include "apps/skyview/days.h"
+#include "apps/skyview/instant_text.h"
+#include "apps/skyview/records.h"
+
+#include <astro/koord.h>
+#include <date/tz.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace Astro {
+
+namespace {
+
+std::vector<body> chosen_bodies(const settings& s)
+{
+    std::vector<body> list;
+    for (const std::string& key : s.bodies) list.push_back(*body_from_key(key));
+    return list;
+}
+
+// Characters on a terminal: UTF-8 continuation bytes take no room.
+std::size_t width(const std::string& text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string padded(const std::string& text, std::size_t w, bool right)
+{
+    const std::string pad(w > width(text) ? w - width(text) : 0, ' ');
+    return right ? pad + text : text + pad;
+}
+
+// One line of cells, two spaces apart, without trailing blanks.
+std::string table_line(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
+                       const std::vector<bool>& right)
+{
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i) line += "  ";
+        line += padded(cells[i], widths[i], right[i]);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line + "\n";
+}
+
+void write_table(const text_table& t, output& out)
+{
+    std::vector<std::size_t> widths(t.header.size());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        widths[i] = width(t.header[i]);
+        for (const auto& row : t.rows) widths[i] = std::max(widths[i], width(row[i]));
+    }
+    out << table_line(t.header, widths, t.right);
+    for (const auto& row : t.rows) out << table_line(row, widths, t.right);
+}
+
+const lang observer_label("Observer", "Beobachter", nullptr);
+const lang delta_t_label("Delta T", "Delta T", nullptr);
+const lang local_label("Local time", "Ortszeit", nullptr);
+const lang event_label("Event", "Ereignis", nullptr);
+// The places of an ephemeris, in the order of frame_choice.
+const lang frame_labels[] = {
+    {"astrometric place (ICRS)", "astrometrischer Ort (ICRS)", nullptr},
+    {"apparent place (true equator and equinox of date)", "scheinbarer Ort (wahrer \xC4quator und \xC4quinoktium des Datums)", nullptr},
+    {"topocentric place (true equator and equinox of date)", "topozentrischer Ort (wahrer \xC4quator und \xC4quinoktium des Datums)", nullptr},
+};
+
+std::string place_text(const observer& o)
+{
+    const double lat = rad_to_deg(o.latitude), lon = rad_to_deg(o.longitude);
+    return fixed_text(std::fabs(lat), 4) + (lat < 0 ? " S, " : " N, ") + fixed_text(std::fabs(lon), 4) + (lon < 0 ? " W, " : " E, ") +
+           fixed_text(o.height, 0) + " m";
+}
+
+// "2024-03-20 04:06:00 Europe/Vienna (+01:00), 2024-03-20 03:06:00 UTC"
+std::string instant_line(const Date& utc, const date::time_zone* zone)
+{
+    static const date::time_zone* const utc_zone = find_zone("UTC");
+    return readable_local(utc, zone, true) + " " + zone->name() + " (" + offset_text(utc, zone) + "), " +
+           readable_local(utc, utc_zone, true) + " UTC";
+}
+
+std::string delta_t_text(const instant& scales)
+{
+    std::string text = utf8(delta_t_label.Text()) + " " + fixed_text(scales.delta_t, 1) + " s";
+    if (scales.delta_t_uncertainty > 1) text += " \xC2\xB1 " + fixed_text(scales.delta_t_uncertainty, 0) + " s";
+    return text;
+}
+
+} // namespace
+
+void now_job(const settings& s, output& out)
+{
+    const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
+    const std::vector<body> list = chosen_bodies(s);
+    const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
+    const std::vector<body_row> rows = body_rows(t, list, s.where, day);
+
+    switch (s.format) {
+    case output_format::json: {
+        record r = sky_header(t, s.where);
+        r["bodies"] = record::array();
+        for (const body_row& b : rows) r["bodies"].push_back(body_record(b));
+        out << r.dump(2) << "\n";
+        break;
+    }
+    case output_format::csv: {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
+            r.update(body_record(rows[i]));
+            if (i == 0) out << csv_header(r) << "\n";
+            out << csv_row(r) << "\n";
+        }
+        break;
+    }
+    case output_format::text:
+        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
+            << "; " << delta_t_text(t.scales) << "\n\n";
+        write_table(body_table(rows, s.zone), out);
+        out << "\n";
+        for (const body_row& b : rows) {
+            if (b.where.which == body::sun) out << twilight_text(day, s.zone) << "\n";
+            if (b.where.which == body::moon) out << moon_text(b.where, t.scales, s.zone, s.given) << "\n";
+        }
+        break;
+    }
+}
+
+void ephemeris_job(const settings& s, output& out)
+{
+    const body b = *body_from_key(s.body);
+    progress shown(s.rows, "rows");
+    switch (s.format) {
+    case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
+    case output_format::text: {
+        out << utf8(body_name(b).Text()) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
+            << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
+        std::string line = padded("UTC", 24, false);
+        for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
+            line += "  " + padded(column_label(c), 15, false);
+        out << line << "  " << padded(column_label(column::distance) + " [AU]", 15, true) << "\n";
+        break;
+    }
+    case output_format::csv: break;
+    }
+    for (long long i = 0; i < s.rows; ++i) {
+        // Each row from the first instant, so that no error accumulates over the steps.
+        const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
+        const sky_instant t = at_utc(utc, s.given);
+        const place p = body_place(b, t.frame, s.where);
+        switch (s.format) {
+        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p).dump(); break;
+        case output_format::csv: {
+            record r{{"body", s.body}};
+            r.update(ephemeris_record(utc, p));
+            if (i == 0) out << csv_header(r) << "\n";
+            out << csv_row(r) << "\n";
+            break;
+        }
+        case output_format::text: {
+            const radec& where = s.frame == frame_choice::astrometric ? p.astrometric
+                                 : s.frame == frame_choice::apparent  ? p.apparent
+                                                                      : p.topocentric;
+            const double distance = s.frame == frame_choice::topocentric ? p.topocentric_distance : p.distance;
+            out << padded(iso_utc(utc), 24, false) << "  " << padded(hours_text(where.ra()), 15, false) << "  "
+                << padded(degrees_text(where.dec()), 15, false) << "  "
+                << padded(degrees_text(p.horizon.azimuth()), 15, false) << "  "
+                << padded(degrees_text(p.refracted_altitude), 15, false) << "  " << padded(fixed_text(distance, 9), 15, true)
+                << "\n";
+            break;
+        }
+        }
+        shown.done(i + 1);
+    }
+    if (s.format == output_format::json) out << "\n]}\n";
+}
+
+void events_job(const settings& s, output& out)
+{
+    const std::vector<body> list = chosen_bodies(s);
+    // Fixed widths, so that the table streams: the longest names of the bodies and kinds.
+    std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
+    for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
+    for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
+        kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
+    const std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    const std::vector<bool> right(widths.size(), false);
+    switch (s.format) {
+    case output_format::json: out << "{\"events\": [\n"; break;
+    case output_format::csv: out << csv_header(event_record(event{}, s.zone)) << "\n"; break;
+    case output_format::text:
+        out << table_line({utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
+                           column_label(column::azimuth),
+                           column_label(column::altitude)},
+                          widths, right);
+        break;
+    }
+    bool first = true;
+    const Date last = midnight(s.last_day);
+    const long long days = std::llround(last - midnight(s.first_day)) + 1;
+    progress shown(days, "days");
+    long long done = 0;
+    // Day by day, so that the list streams and stays sorted.
+    for (civil_day d = s.first_day; !(last < midnight(d)); d = next_day(d)) {
+        shown.done(done++);
+        const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
+        for (const local_event& e : day.events) {
+            const record r = event_record(e.what, s.zone);
+            switch (s.format) {
+            case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
+            case output_format::csv: out << csv_row(r) << "\n"; break;
+            case output_format::text:
+                out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(),
+                                   utf8(body_name(e.what.which).Text()), event_name(e.what.kind),
+                                   degrees_text(e.what.azimuth), degrees_text(e.what.altitude)},
+                                  widths, right);
+                break;
+            }
+            first = false;
+        }
+    }
+    if (s.format == output_format::json) out << "\n]}\n";
+}
+
+} // namespace Astro
