@@ -6,9 +6,14 @@
 // with 413); add "lang=de" for German labels. Values out of range are refused with a
 // message on the page. The page is UTF-8; request text reaches it only escaped.
 #include <astro/astro.h>
+#include <sky/body.h>
+#include <sky/observer.h>
+#include <sky/place.h>
+#include <sky/timescale.h>
 #include <web/markup.h>
 #include <web/page.h>
 #include <web/skyform.h>
+#include <web/skymarks.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -33,6 +38,14 @@ std::string clock_text(const Time& t)
 }
 
 std::string utf8(const char* latin1) { return latin1_to_utf8(latin1); }
+
+// An angle [rad] in hours, minutes and seconds.
+std::string hms(double rad)
+{
+    std::ostringstream s;
+    hrminsec(s, rad);
+    return latin1_to_utf8(s.str());
+}
 
 // An angle [rad] as signed degrees, minutes and seconds.
 std::string dms(double rad)
@@ -80,6 +93,9 @@ int main()
     const lang typed_caption("The position typed", "Die eingegebene Position", nullptr);
     const lang chart_title("The sky above the observer", "Der Himmel \xFC" "ber dem Beobachter", nullptr);
     const lang typed_mark("position", "Position", nullptr);
+    const lang sky_caption("The Sun, the Moon and the planets", "Sonne, Mond und Planeten", nullptr);
+    const lang body_label("Body", "K\xF6rper", nullptr);
+    const lang distance_label("Distance [AU]", "Entfernung [AE]", nullptr);
 
     const sky_form form = read_sky_form(request, fields);
     page_parts page;
@@ -94,6 +110,29 @@ int main()
         const geoastronomic observer(deg_to_rad(-form.longitude), deg_to_rad(form.latitude));
         page.chart = true;
         page.chart_title = utf8(chart_title.Text());
+
+        Astro::observer where;
+        where.latitude = deg_to_rad(form.latitude);
+        where.longitude = deg_to_rad(form.longitude);
+        const instant scales = utc_instant(form.instant);
+        const epoch frame = make_epoch(scales.tt, scales.tdb, scales.ut1);
+        std::vector<place> places(body_count);
+        all_places(frame, where, places.data());
+        const lang* eq = radec().names();
+        const lang* hz = altazimuth().names();
+        page_table sky;
+        sky.caption = utf8(sky_caption.Text());
+        sky.header = {utf8(body_label.Text()), utf8(eq[1].Text()), utf8(eq[2].Text()), utf8(hz[1].Text()),
+                      utf8(hz[2].Text()), utf8(distance_label.Text())};
+        for (const place& p : places) {
+            if (!std::isfinite(p.refracted_altitude)) continue;
+            char distance[32];
+            std::snprintf(distance, sizeof distance, "%.6f", p.distance);
+            sky.rows.push_back({utf8(body_name(p.which).Text()), hms(p.apparent.ra()), dms(p.apparent.dec()),
+                                dms(p.horizon.azimuth()), dms(p.refracted_altitude), distance});
+        }
+        page.tables.push_back(sky);
+        page.marks = body_marks(places, where);
         if (form.position_ok) {
             altazimuth seen(form.position, form.instant, observer);
             seen.altitude() = refract(seen.altitude(), 1010, 10);
