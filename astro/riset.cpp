@@ -1,6 +1,9 @@
+#include <astro/riset.h>
+
 #include <astro/astro.h>
 
 #include <cmath>
+#include <ctime>
 
 using Astro::Time;
 
@@ -54,6 +57,30 @@ Time ut_of_lst(const Time& lst, const Astro::Date& day, const Astro::geoastronom
     const Time gmst(lst.hours + Astro::rad_to_hour(wo.Longitude()));
     return Astro::UT(Astro::Tag(day) + gmst);
 }
+
+constexpr double unix_epoch = 25567.5; // [d] 1970 January 1, 0:00 UTC as a day count
+
+// [d] the offset of the process's local civil time from UTC at the instant ut.
+double zone_offset(const Astro::Date& ut)
+{
+    const std::time_t reading = static_cast<std::time_t>(std::floor((ut.J1900() - unix_epoch) * 86400));
+    std::tm fields{};
+    if (!localtime_r(&reading, &fields)) return 0;
+    return fields.tm_gmtoff / 86400.0;
+}
+
+// The local civil time of the first instant on the local day of day at which the local
+// sidereal time of wo is lst.
+Time local_time_of_lst(const Time& lst, const Astro::Date& day, const Astro::geoastronomic& wo)
+{
+    // The local midnight as UT; the offset read again there in case it changed.
+    const Astro::Date local = Astro::Tag(day);
+    Astro::Date midnight = local - zone_offset(local);
+    midnight = local - zone_offset(midnight);
+    Astro::Date at = Astro::Tag(midnight) + ut_of_lst(lst, midnight, wo);
+    while (at < midnight) at += Astro::sidrate;
+    return Time((at.J1900() - Astro::Tag(at).J1900() + zone_offset(at)) * 24);
+}
 } // namespace
 
 Time Riset::UT_rise(const Astro::Date& day, const Astro::geoastronomic& wo) const
@@ -64,4 +91,32 @@ Time Riset::UT_rise(const Astro::Date& day, const Astro::geoastronomic& wo) cons
 Time Riset::UT_set(const Astro::Date& day, const Astro::geoastronomic& wo) const
 {
     return ut_of_lst(set, day, wo);
+}
+
+bool Riset::operator!() const { return !static_cast<const char*>(*this); }
+
+Time Riset::kulm() const
+{
+    if (!*this) return Time(rise.hours + (set - rise).hours / 2);
+    return Time();
+}
+
+Time Riset::UT_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const
+{
+    return ut_of_lst(kulm(), day, wo);
+}
+
+Time Riset::LT_TZ_rise(const Astro::Date& day, const Astro::geoastronomic& wo) const
+{
+    return local_time_of_lst(rise, day, wo);
+}
+
+Time Riset::LT_TZ_set(const Astro::Date& day, const Astro::geoastronomic& wo) const
+{
+    return local_time_of_lst(set, day, wo);
+}
+
+Time Riset::LT_TZ_kulm(const Astro::Date& day, const Astro::geoastronomic& wo) const
+{
+    return local_time_of_lst(kulm(), day, wo);
 }

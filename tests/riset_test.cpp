@@ -1,7 +1,10 @@
 #include <astro/riset.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace Astro;
 
@@ -38,7 +41,34 @@ TEST(Riset, RiseAndSetWithHorizonShifts)
         EXPECT_NEAR(r.rise.hours, c.rise, 1e-9);
         EXPECT_NEAR(r.set.hours, c.set, 1e-9);
         EXPECT_EQ(static_cast<const char*>(r), nullptr);
+        EXPECT_TRUE(!r);
     }
+}
+
+// Transit lies midway between rise and set: at the right ascension, across 0 h too.
+TEST(Riset, TransitAtTheRightAscension)
+{
+    struct Case {
+        const char* name;
+        double latit_deg, ra_deg, dec_deg, altitude; // altitude [rad]
+    } const cases[] = {
+        {"rise before 24 h, set after", 45, 0, 20, 0},
+        {"raised horizon", 45, 0, 20, 0.009890199094634533},
+        {"equator, set past 24 h", 0, 300, 10, 0},
+        {"south, long arc", -30, 100, -50, -0.014543828656868749},
+        {"short arc", 60, 200, -25, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Riset r(radec(deg_to_rad(c.ra_deg), deg_to_rad(c.dec_deg)), c.altitude,
+                      geoastronomic(0, deg_to_rad(c.latit_deg)));
+        ASSERT_EQ(outcome(r), Outcome::times);
+        EXPECT_NEAR(std::remainder(r.kulm().hours - c.ra_deg / 15, 24), 0, 1e-9);
+        EXPECT_GE(r.kulm().hours, 0);
+        EXPECT_LT(r.kulm().hours, 24);
+    }
+    const Riset up(radec(1.0, deg_to_rad(50)), 0, geoastronomic(0, deg_to_rad(45)));
+    EXPECT_EQ(up.kulm().hours, 0) << "circumpolar: no times";
 }
 
 // Each case of no crossing sets exactly its flag, leaves both times at 0 and reads in
@@ -68,6 +98,7 @@ TEST_F(RisetText, FlagsTimesAndMessages)
         SCOPED_TRACE(c.name);
         const Riset r(radec(1.0, deg_to_rad(c.dec_deg)), 0, geoastronomic(0, deg_to_rad(c.latit_deg)));
         EXPECT_EQ(outcome(r), c.want);
+        EXPECT_FALSE(!r);
         EXPECT_EQ(r.rise.hours, 0);
         EXPECT_EQ(r.set.hours, 0);
         lang::id = 0;
@@ -91,13 +122,93 @@ TEST(Riset, UniversalTimesOfRiseAndSet)
         const geoastronomic wo(deg_to_rad(c.longitude_deg), deg_to_rad(45));
         const Riset r(radec(deg_to_rad(100), deg_to_rad(20)), 0, wo);
         ASSERT_EQ(outcome(r), Outcome::times);
-        const Time at[] = {r.UT_rise(day, wo), r.UT_set(day, wo)};
-        const Time want[] = {r.rise, r.set};
-        for (int i = 0; i < 2; ++i) {
+        const Time at[] = {r.UT_rise(day, wo), r.UT_set(day, wo), r.UT_kulm(day, wo)};
+        const Time want[] = {r.rise, r.set, r.kulm()};
+        const char* what[] = {"rise", "set", "transit"};
+        for (int i = 0; i < 3; ++i) {
             EXPECT_GE(at[i].hours, 0);
             EXPECT_LT(at[i].hours, 24);
             const Time lst = LST(Tag(day) + at[i], wo);
-            EXPECT_NEAR(std::remainder(lst.hours - want[i].hours, 24), 0, 1e-5) << (i ? "set" : "rise");
+            EXPECT_NEAR(std::remainder(lst.hours - want[i].hours, 24), 0, 1e-5) << what[i];
+        }
+    }
+}
+
+// Runs a test in a given time zone of the process and restores the caller's afterwards.
+class RisetZone : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tz = std::getenv("TZ");
+        had_tz = tz != nullptr;
+        if (had_tz) old_tz = tz;
+    }
+    void TearDown() override
+    {
+        if (had_tz)
+            setenv("TZ", old_tz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    static void zone(const char* name)
+    {
+        setenv("TZ", name, 1);
+        tzset();
+    }
+
+private:
+    bool had_tz = false;
+    std::string old_tz;
+};
+
+// The local times are those of the event on the local day: read back as UT with the
+// zone's published offset (which changes within the day on the changeover days), the
+// local sidereal time is the event's, the instant lies in the local day, and one
+// sidereal day earlier falls before the local midnight (so it is the first).
+TEST_F(RisetZone, LocalTimesInTheProcessZone)
+{
+    struct Case {
+        const char* name;
+        const char* zone;
+        long year;
+        int month, day;
+        double midnight_offset;           // [h] zone offset at the local midnight
+        double hours;                     // [h] length of the local day
+        double lon_east, lat, ra_h, dec;  // [deg], except ra [h]
+        double offset[3];                 // [h] zone offset at rise, set, transit
+    } const cases[] = {
+        {"Vienna, winter", "Europe/Vienna", 2024, 1, 15, 1, 24, 16.3383, 48.2, 6, 20, {1, 1, 1}},
+        {"Vienna, summer", "Europe/Vienna", 2024, 7, 15, 2, 24, 16.3383, 48.2, 6, 20, {2, 2, 2}},
+        {"New York, winter", "America/New_York", 2024, 1, 15, -5, 24, -74.0, 40.7, 3, -10, {-5, -5, -5}},
+        {"Kolkata, half hour", "Asia/Kolkata", 2024, 5, 1, 5.5, 24, 88.4, 22.6, 14, 5, {5.5, 5.5, 5.5}},
+        {"Sydney, summer time in January", "Australia/Sydney", 2024, 1, 10, 11, 24, 151.2, -33.9, 10, -40, {11, 11, 11}},
+        // Clocks go forward at 1:00 UT: the rise (0:33 CET) comes before, set and transit after.
+        {"Vienna, spring forward", "Europe/Vienna", 2024, 3, 31, 1, 23, 16.3383, 48.2, 22.95, 36.5, {1, 2, 2}},
+        // Clocks go back at 1:00 UT: the transit (1:31 CEST) comes before, rise and set after.
+        {"Vienna, fall back", "Europe/Vienna", 2024, 10, 27, 2, 25, 16.3383, 48.2, 3, 30, {1, 1, 2}},
+    };
+    const char* what[] = {"rise", "set", "transit"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zone(c.zone);
+        const geoastronomic wo(deg_to_rad(-c.lon_east), deg_to_rad(c.lat));
+        const Riset r(radec(hour_to_rad(c.ra_h), deg_to_rad(c.dec)), 0, wo);
+        ASSERT_EQ(outcome(r), Outcome::times);
+        const Date day(c.year, static_cast<unsigned char>(c.month), c.day);
+        const Date noon = day + 0.5; // any time of that local day names the same day
+        const Time local[] = {r.LT_TZ_rise(noon, wo), r.LT_TZ_set(noon, wo), r.LT_TZ_kulm(noon, wo)};
+        const Time lst[] = {r.rise, r.set, r.kulm()};
+        const Date midnight = day - c.midnight_offset / 24;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(what[i]);
+            EXPECT_GE(local[i].hours, 0);
+            EXPECT_LT(local[i].hours, 24);
+            const Date ut = day + (local[i].hours - c.offset[i]) / 24;
+            EXPECT_NEAR(std::remainder(LST(ut, wo).hours - lst[i].hours, 24), 0, 1e-5);
+            EXPECT_GE(ut - midnight, 0);
+            EXPECT_LT(ut - midnight, c.hours / 24);
+            EXPECT_LT(ut - sidrate, midnight);
         }
     }
 }

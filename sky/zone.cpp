@@ -1,0 +1,82 @@
+#include <sky/zone.h>
+
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+#include <date/tz.h>
+
+namespace Astro {
+
+namespace {
+
+using std::chrono::duration;
+using std::chrono::seconds;
+
+constexpr double jd_unix_epoch = 2440587.5; // [d] 1970 January 1, 0h UTC
+constexpr double day_seconds = 86400;       // [s]
+
+// The zone, or null where the database does not know it (or cannot be read).
+const date::time_zone* find_zone(std::string_view name, std::string* why = nullptr)
+{
+    try {
+        return date::locate_zone(name);
+    } catch (const std::exception& e) {
+        if (why) *why = e.what();
+        return nullptr;
+    }
+}
+
+double jd_of(date::sys_seconds t) { return jd_unix_epoch + static_cast<double>(t.time_since_epoch().count()) / day_seconds; }
+
+} // namespace
+
+std::string zone_error(std::string_view name)
+{
+    std::string why;
+    if (find_zone(name, &why)) return {};
+    return "unknown time zone '" + std::string(name) + "' (IANA names such as Europe/Vienna or UTC): " + why;
+}
+
+zone_day local_day_in_zone(std::string_view zone, long year, int month, int day)
+{
+    zone_day span{NAN, NAN};
+    const date::time_zone* z = find_zone(zone);
+    const date::year_month_day ymd{date::year{static_cast<int>(year)}, date::month{static_cast<unsigned>(month)},
+                                   date::day{static_cast<unsigned>(day)}};
+    if (!z || year < -32767 || year > 32767 || month < 1 || month > 12 || day < 1 || !ymd.ok()) return span;
+    const date::local_days midnight{ymd};
+    span.jd_utc_start = jd_of(z->to_sys(midnight, date::choose::earliest));
+    span.jd_utc_end = jd_of(z->to_sys(midnight + date::days{1}, date::choose::earliest));
+    return span;
+}
+
+zone_time local_time_in_zone(std::string_view zone, double jd_utc)
+{
+    zone_time clock;
+    clock.second = NAN;
+    const date::time_zone* z = find_zone(zone);
+    // The date library's day counts hold years within +-32767.
+    if (!z || !(std::fabs(jd_utc - jd_unix_epoch) < 1.1e7)) return clock;
+    // A Julian date resolves about 40 us: rounded to 0.1 ms, a whole second stays whole.
+    const double unix_seconds = std::round((jd_utc - jd_unix_epoch) * day_seconds * 1e4) / 1e4;
+    const double whole = std::floor(unix_seconds);
+    const date::sys_seconds t{seconds{static_cast<long long>(whole)}};
+    const date::sys_info info = z->get_info(t);
+    const date::local_seconds local{t.time_since_epoch() + info.offset};
+    const date::local_days day = date::floor<date::days>(local);
+    const date::year_month_day ymd{day};
+    const date::hh_mm_ss<seconds> hms{local - day};
+    clock.year = static_cast<int>(ymd.year());
+    clock.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    clock.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    clock.hour = static_cast<int>(hms.hours().count());
+    clock.minute = static_cast<int>(hms.minutes().count());
+    clock.second = static_cast<double>(hms.seconds().count()) + (unix_seconds - whole);
+    clock.utc_offset = static_cast<double>(info.offset.count());
+    clock.daylight_saving = info.save != std::chrono::minutes{0};
+    clock.abbreviation = info.abbrev;
+    return clock;
+}
+
+} // namespace Astro

@@ -1,0 +1,41 @@
+// Civil time in the IANA time zones (Europe/Vienna, America/New_York, ...), daylight saving
+// included, from the system's zone database (/usr/share/zoneinfo, Debian's tzdata) read
+// through Howard Hinnant's date/tz library. Dates are Gregorian; instants are Julian dates
+// of UTC. Nothing throws: an unknown zone gives NaN fields, and zone_error says why.
+#pragma once
+
+#include <nuk/export.h>
+
+#include <string>
+#include <string_view>
+
+namespace Astro {
+
+// The local clock at an instant.
+struct zone_time {
+    long year = 0;
+    int month = 0, day = 0, hour = 0, minute = 0;
+    double second = 0;         // [s] with its fraction; NaN for an unknown zone
+    double utc_offset = 0;     // [s] local time minus UTC, daylight saving included
+    bool daylight_saving = false;
+    std::string abbreviation;  // as the database gives it: "CET", "CEST", "+0530"
+};
+
+// The span of one local calendar day, as UTC.
+struct zone_day {
+    double jd_utc_start;       // [d] the first instant of the day on the local clock
+    double jd_utc_end;         // [d] that of the next day: 23 h or 25 h later on a change
+};
+
+// Empty when name is a zone of the database; otherwise a message naming it.
+ASTRO_API std::string zone_error(std::string_view name);
+
+// The local calendar day year-month-day in zone. It begins at the local midnight, or
+// where a change of the clocks skips midnight, at the first local time after the gap;
+// where midnight occurs twice, at the first. NaN for an unknown zone or an invalid date.
+ASTRO_API zone_day local_day_in_zone(std::string_view zone, long year, int month, int day);
+
+// The local clock in zone at the UTC Julian date jd_utc [d].
+ASTRO_API zone_time local_time_in_zone(std::string_view zone, double jd_utc);
+
+} // namespace Astro

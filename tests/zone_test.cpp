@@ -1,0 +1,119 @@
+#include <sky/zone.h>
+
+#include <astro/time.h>
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace Astro;
+
+namespace {
+
+// [d] the Julian date of a UTC calendar instant.
+double jd(long y, int m, int d, int h = 0, int mi = 0, double s = 0)
+{
+    return Date(y, static_cast<unsigned char>(m), d, h, mi, s).J1900() + 2415020;
+}
+
+constexpr double second = 1.0 / 86400; // [d]
+
+// Expected spans from the published rules of each zone (the IANA database, as zdump prints
+// them): the changeover days are 23 or 25 hours long, and a change at midnight moves the
+// start of the day.
+TEST(LocalDay, SpansOfLocalDays)
+{
+    struct Case {
+        const char* name;
+        const char* zone;
+        long y;
+        int m, d;
+        double start, end; // [d] UTC Julian dates
+    } const cases[] = {
+        {"Vienna, summer", "Europe/Vienna", 2024, 7, 1, jd(2024, 6, 30, 22), jd(2024, 7, 1, 22)},
+        {"Vienna, clocks forward (23 h)", "Europe/Vienna", 2024, 3, 31, jd(2024, 3, 30, 23), jd(2024, 3, 31, 22)},
+        {"Vienna, clocks back (25 h)", "Europe/Vienna", 2024, 10, 27, jd(2024, 10, 26, 22), jd(2024, 10, 27, 23)},
+        {"Vienna, 1980 summer time", "Europe/Vienna", 1980, 7, 1, jd(1980, 6, 30, 22), jd(1980, 7, 1, 22)},
+        {"Vienna, 1950 without", "Europe/Vienna", 1950, 7, 1, jd(1950, 6, 30, 23), jd(1950, 7, 1, 23)},
+        {"Santiago, midnight skipped", "America/Santiago", 2024, 9, 8, jd(2024, 9, 8, 4), jd(2024, 9, 9, 3)},
+        {"Santiago, the day before it", "America/Santiago", 2024, 9, 7, jd(2024, 9, 7, 4), jd(2024, 9, 8, 4)},
+        {"Havana, midnight twice", "America/Havana", 2024, 11, 3, jd(2024, 11, 3, 4), jd(2024, 11, 4, 5)},
+        {"Kolkata, half hour", "Asia/Kolkata", 2024, 5, 1, jd(2024, 4, 30, 18, 30), jd(2024, 5, 1, 18, 30)},
+        {"Kiritimati, UTC+14", "Pacific/Kiritimati", 2024, 1, 1, jd(2023, 12, 31, 10), jd(2024, 1, 1, 10)},
+        {"UTC, leap day", "UTC", 2000, 2, 29, jd(2000, 2, 29), jd(2000, 3, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(zone_error(c.zone), "");
+        const zone_day span = local_day_in_zone(c.zone, c.y, c.m, c.d);
+        EXPECT_NEAR(span.jd_utc_start, c.start, 1e-3 * second);
+        EXPECT_NEAR(span.jd_utc_end, c.end, 1e-3 * second);
+    }
+}
+
+// The clock on either side of each change, at a fraction of a second, from the same rules.
+TEST(LocalDay, LocalClock)
+{
+    struct Case {
+        const char* name;
+        const char* zone;
+        double jd_utc;
+        long y;
+        int m, d, h, mi;
+        double s, offset; // [s]
+        bool dst;
+        const char* abbreviation;
+    } const cases[] = {
+        {"Vienna, summer afternoon", "Europe/Vienna", jd(2024, 7, 1, 12), 2024, 7, 1, 14, 0, 0, 7200, true, "CEST"},
+        {"Vienna, into the next day", "Europe/Vienna", jd(2024, 1, 15, 23, 30, 30.25), 2024, 1, 16, 0, 30, 30.25,
+         3600, false, "CET"},
+        {"New York, last second of standard time", "America/New_York", jd(2024, 3, 10, 6, 59, 59), 2024, 3, 10, 1, 59,
+         59, -18000, false, "EST"},
+        {"New York, first second of summer time", "America/New_York", jd(2024, 3, 10, 7), 2024, 3, 10, 3, 0, 0,
+         -14400, true, "EDT"},
+        {"Havana, the second midnight", "America/Havana", jd(2024, 11, 3, 5), 2024, 11, 3, 0, 0, 0, -18000, false,
+         "CST"},
+        {"Lord Howe, half-hour summer time", "Australia/Lord_Howe", jd(2024, 1, 10, 12), 2024, 1, 10, 23, 0, 0,
+         39600, true, "+11"},
+        {"Lord Howe, winter", "Australia/Lord_Howe", jd(2024, 7, 10, 12), 2024, 7, 10, 22, 30, 0, 37800, false,
+         "+1030"},
+        {"Kolkata", "Asia/Kolkata", jd(1999, 12, 31, 20), 2000, 1, 1, 1, 30, 0, 19800, false, "IST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zone_time t = local_time_in_zone(c.zone, c.jd_utc);
+        EXPECT_EQ(t.year, c.y);
+        EXPECT_EQ(t.month, c.m);
+        EXPECT_EQ(t.day, c.d);
+        EXPECT_EQ(t.hour, c.h);
+        EXPECT_EQ(t.minute, c.mi);
+        EXPECT_NEAR(t.second, c.s, 1e-4);
+        EXPECT_EQ(t.utc_offset, c.offset);
+        EXPECT_EQ(t.daylight_saving, c.dst);
+        EXPECT_EQ(t.abbreviation, c.abbreviation);
+    }
+}
+
+// Unknown zones and impossible dates give a message or NaN, never an exception.
+TEST(LocalDay, UnknownZonesAndDates)
+{
+    for (const char* zone : {"Mars/Olympus_Mons", "", "europe/vienna", "Europe/Vienna "}) {
+        SCOPED_TRACE(zone);
+        const std::string why = zone_error(zone);
+        EXPECT_NE(why.find(std::string("'") + zone + "'"), std::string::npos) << why;
+        EXPECT_TRUE(std::isnan(local_day_in_zone(zone, 2024, 1, 1).jd_utc_start));
+        EXPECT_TRUE(std::isnan(local_time_in_zone(zone, 2460000.5).second));
+    }
+    struct Case {
+        const char* name;
+        long y;
+        int m, d;
+    } const dates[] = {{"February 29 of a common year", 2023, 2, 29}, {"month 13", 2024, 13, 1},
+                       {"day 0", 2024, 1, 0},  {"year out of range", 40000, 1, 1}};
+    for (const Case& c : dates) {
+        const zone_day span = local_day_in_zone("Europe/Vienna", c.y, c.m, c.d);
+        EXPECT_TRUE(std::isnan(span.jd_utc_start) && std::isnan(span.jd_utc_end)) << c.name;
+    }
+    EXPECT_TRUE(std::isnan(local_time_in_zone("UTC", NAN).second));
+}
+
+} // namespace
