@@ -108,7 +108,7 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
         {"markup in a value", {"GET", instant + "&lat=%22%3E%3Cscript%3Ex%3C/script%3E&lang=%22%3E", nullptr, ""},
          "Content-Type: text/html", "value=\"&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"", "<script"},
         {"a declination of 95 deg", {"GET", instant + "&" + dec_95, nullptr, ""}, "Content-Type: text/html",
-         "Declination must lie between -90 and 90; got 95", "<caption>"},
+         "Declination must lie between -90 and 90; got 95", "The position typed"},
     };
     for (const Case& c : cases) {
         const Answer a = run(c.request);
