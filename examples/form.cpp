@@ -147,7 +147,8 @@ int main()
             if (const char* text = rs) {
                 row.insert(row.end(), {utf8(text), "", ""});
             } else {
-                row.insert(row.end(), {clock_text(rs.UT_rise(form.instant, observer)), "",
+                row.insert(row.end(), {clock_text(rs.UT_rise(form.instant, observer)),
+                                       clock_text(rs.UT_kulm(form.instant, observer)),
                                        clock_text(rs.UT_set(form.instant, observer))});
             }
             t.rows.push_back(row);

@@ -82,9 +82,8 @@ try {
     assert.equal(await page.inputValue('input[name="p.theta.deg"]'), '90');
   });
 
-  await check('each mark on the chart stands where its azimuth and altitude put it', async () => {
+  await check('each body and the typed position stand on the chart where their azimuth and altitude put them', async () => {
     await submit({ ...instant, ...position(3, 30) });
-    const rows = await table('The position typed');
     const marks = await page.$$eval('svg.chart', ([svg]) => {
       const box = svg.getBoundingClientRect();
       return {
@@ -96,18 +95,25 @@ try {
       };
     });
     const scale = marks.box.width / 320;
-    let checked = 0;
-    for (const row of rows.slice(1)) {
-      const alt = degrees(row[2]);
-      const mark = marks.marks.find((m) => m.title === row[0]);
-      if (alt < 0) { assert.equal(mark, undefined, `${row[0]} is below the horizon`); continue; }
-      assert.ok(mark, `a mark for ${row[0]}`);
-      const p = chartPoint(degrees(row[1]), alt);
-      assert.ok(Math.abs(marks.box.left + p.x * scale - mark.x) < 2, `${row[0]} x ${mark.x}`);
-      assert.ok(Math.abs(marks.box.top + p.y * scale - mark.y) < 2, `${row[0]} y ${mark.y}`);
-      checked += 1;
+    let above = 0;
+    for (const caption of ['The Sun, the Moon and the planets', 'The position typed']) {
+      const rows = await table(caption);
+      assert.ok(rows, `a table "${caption}"`);
+      const az = rows[0].indexOf('Azimuth');
+      const alt = rows[0].indexOf('Altitude');
+      for (const row of rows.slice(1)) {
+        const altitude = degrees(row[alt]);
+        const mark = marks.marks.find((m) => m.title === row[0]);
+        if (altitude < 0) { assert.equal(mark, undefined, `${row[0]} is below the horizon`); continue; }
+        assert.ok(mark, `a mark for ${row[0]}`);
+        const p = chartPoint(degrees(row[az]), altitude);
+        assert.ok(Math.abs(marks.box.left + p.x * scale - mark.x) < 2, `${row[0]} x ${mark.x}`);
+        assert.ok(Math.abs(marks.box.top + p.y * scale - mark.y) < 2, `${row[0]} y ${mark.y}`);
+        above += 1;
+      }
     }
-    assert.ok(checked > 0, 'at least one body above the horizon');
+    // On 1999-12-24 18:05 UTC Mars, Jupiter, Saturn and Uranus are up in Vienna, and the position.
+    assert.ok(above >= 5, `${above} marks above the horizon`);
     if (screenshot) await page.screenshot({ path: screenshot, fullPage: true });
   });
 
