@@ -1,205 +1,472 @@
-// Runs the astro-sky program as a process and checks its table and its errors.
-#include <astro/astro.h>
-#include <planets/planets.h>
+// Runs astro-sky as a process: each job in each format against the sky library's own
+// numbers, the error table, a full disk, a closed pipe, the poles, old dates, time zones
+// with daylight saving, and the memory of a long ephemeris.
+#include <sky/body.h>
+#include <sky/observer.h>
+#include <sky/place.h>
+#include <sky/timescale.h>
+
+#include <astro/koord.h>
+#include <astro/time.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <array>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
-#include <regex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace Astro;
+using json = nlohmann::json;
 
-struct SkyRun {
-    std::string output;
-    int status;
+struct run_result {
+    std::string out, err;
+    int status = -1;    // exit status, or -1 when ended by a signal
+    int signal = 0;     // the signal that ended it
+    long max_rss_kb = 0;
 };
 
-// Runs astro-sky with the given arguments (already shell-quoted), stdout and stderr together.
-SkyRun run_sky(const std::string& arguments)
+std::string read_all(int fd)
 {
-    const std::string command = std::string("'") + ASTRO_SKY + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {"", -1};
-    std::string out;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    std::string text;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    return text;
 }
 
-struct Row {
-    double ra_h, dec_deg, az_deg, alt_deg, distance;
-    std::string rise, set;
-};
+// How the child's standard output is connected.
+enum class out_to { pipe, dev_full, closed_pipe };
 
-double sexagesimal(const std::smatch& m, int first)
+// Runs astro-sky with the arguments (no shell) and the environment of the test plus
+// extra; standard output and standard error are read separately.
+run_result run_sky(const std::vector<std::string>& args, out_to where = out_to::pipe, bool ignore_sigpipe = false,
+                   const std::vector<std::string>& env = {})
 {
-    const double whole = std::stod(m[first + 1].str());
-    const double value = std::fabs(whole) + std::stod(m[first + 2].str()) / 60 + std::stod(m[first + 3].str()) / 3600;
-    return m[first].str() == "-" ? -value : value;
-}
-
-std::map<std::string, Row> parse_table(const std::string& text)
-{
-    const std::string deg = "\xC2\xB0";
-    const std::string angle = "([+-])(\\d+)" + deg + " (\\d+)' ([\\d.]+)\"";
-    const std::regex row("^(\\S+) +([+-])(\\d+)h (\\d+)m ([\\d.]+)s +" + angle + " +" + angle + " +" + angle +
-                         " +([\\d.]+)  (\\S+(?: \\S+)?) *?(?: +(\\d\\d:\\d\\d))? *$");
-    std::map<std::string, Row> rows;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end - start);
-        std::smatch m;
-        if (std::regex_match(line, m, row)) {
-            rows[m[1].str()] = Row{sexagesimal(m, 2), sexagesimal(m, 6), sexagesimal(m, 10), sexagesimal(m, 14),
-                                   std::stod(m[18].str()), m[19].str(), m[20].str()};
+    int out_pipe[2], err_pipe[2];
+    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (where == out_to::dev_full) {
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, 1);
+        } else {
+            ::dup2(out_pipe[1], 1);
         }
-        if (end == std::string::npos) break;
-        start = end + 1;
+        ::dup2(err_pipe[1], 2);
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        ::close(err_pipe[0]);
+        ::close(err_pipe[1]);
+        std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> argv{const_cast<char*>(ASTRO_SKY)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(ASTRO_SKY, argv.data());
+        ::_exit(127);
     }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    run_result r;
+    if (where == out_to::closed_pipe) {
+        // Read a little, as head does, then go away.
+        char buf[4096];
+        if (::read(out_pipe[0], buf, sizeof buf) > 0) r.out.assign(buf, 10);
+        ::close(out_pipe[0]);
+    } else {
+        r.out = read_all(out_pipe[0]);
+        ::close(out_pipe[0]);
+    }
+    r.err = read_all(err_pipe[0]);
+    ::close(err_pipe[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    r.max_rss_kb = usage.ru_maxrss;
+    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    return r;
+}
+
+// An RFC 4180 reader: quoted fields with doubled quotes and line breaks inside.
+std::vector<std::vector<std::string>> read_csv(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false, was_quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && field.empty() && !was_quoted) {
+            quoted = was_quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(field);
+            field.clear();
+            was_quoted = false;
+        } else if (c == '\n') {
+            rows.back().push_back(field);
+            field.clear();
+            was_quoted = false;
+            rows.emplace_back();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    if (rows.back().empty()) rows.pop_back();
     return rows;
 }
 
-double minutes_of(const std::string& hhmm) { return std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3, 2)); }
-
-TEST(SkyProgram, TableForAFixedPlaceAndInstant)
+// The CSV rows as maps from the header's names to the fields.
+std::vector<std::map<std::string, std::string>> csv_records(const std::string& text)
 {
-    const SkyRun run = run_sky("--lat 48.2 --lon 16.4 --at 2024-03-20T03:06:00Z");
-    ASSERT_EQ(run.status, 0) << run.output;
-    const auto rows = parse_table(run.output);
-    ASSERT_EQ(rows.size(), 8u) << run.output;
-
-    const Date wann(2024, 3, 20.0, 3, 6, 0);
-    const geoastronomic wo(deg_to_rad(-16.4), deg_to_rad(48.2));
-    const spherical<helio_ecliptic> earth = EARTH2000(wann, 0);
-    const char* names[] = {"Sun", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"};
-    const int planet[] = {-1, 0, 1, 3, 4, 5, 6, 7};
-    for (int i = 0; i < 8; ++i) {
-        SCOPED_TRACE(names[i]);
-        ASSERT_TRUE(rows.count(names[i])) << run.output;
-        const Row& r = rows.at(names[i]);
-        const geo_spherical geo = planet[i] < 0 ? Sun2000(wann, 0) : geo_spherical(PLANETS2000[planet[i]](wann, 0), earth);
-        EXPECT_NEAR(r.distance, geo.r, 1e-6);
-
-        // Equator of date through the library's own route (true obliquity, then precession
-        // from J2000): within 20" of the table's mean-obliquity route.
-        const radec eq = precess(wann, radec(geo_ecliptic(geo), Date(2000, 1, 1.5)), Date(2000, 1, 1.5));
-        double dra = std::remainder(r.ra_h * 15 - rad_to_deg(eq.ra()), 360);
-        EXPECT_NEAR(dra * std::cos(eq.dec()), 0, 20.0 / 3600);
-        EXPECT_NEAR(r.dec_deg, rad_to_deg(eq.dec()), 20.0 / 3600);
-
-        // The printed horizon position follows from the printed equatorial one.
-        const radec printed(hour_to_rad(r.ra_h), deg_to_rad(r.dec_deg));
-        altazimuth h(printed, wann, wo);
-        const double alt = rad_to_deg(refract(h.altitude(), 1010, 10));
-        EXPECT_NEAR(std::remainder(r.az_deg - rad_to_deg(h.azimuth()), 360) * std::cos(h.altitude()), 0, 2.0 / 3600);
-        EXPECT_NEAR(r.alt_deg, alt, 2.0 / 3600);
+    const auto rows = read_csv(text);
+    std::vector<std::map<std::string, std::string>> records;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].size(), rows[0].size()) << "row " << i;
+        std::map<std::string, std::string> r;
+        for (std::size_t k = 0; k < rows[i].size() && k < rows[0].size(); ++k) r[rows[0][k]] = rows[i][k];
+        records.push_back(r);
     }
-
-    // At the March equinox of 2024 (03:06 UT) the Sun stands at the equinox itself.
-    const Row& sun = rows.at("Sun");
-    EXPECT_NEAR(std::remainder(sun.ra_h, 24), 0, 0.01);
-    EXPECT_NEAR(sun.dec_deg, 0, 0.05);
-    // Solar noon at 16.4 E with the equation of time (-7.5 min) falls at 11:02 UT; the day
-    // at the equinox, with refraction and the Sun's radius, lasts 12 h 8 min.
-    ASSERT_EQ(sun.rise.size(), 5u) << sun.rise;
-    EXPECT_NEAR(minutes_of(sun.rise), 4 * 60 + 58, 3);
-    EXPECT_NEAR(minutes_of(sun.set), 17 * 60 + 6, 3);
+    return records;
 }
 
-TEST(SkyProgram, GermanLabelsAndPolarCases)
+double deg(double rad) { return rad_to_deg(rad); }
+
+observer observer_at(double lat, double lon, double height = 0)
 {
-    const SkyRun run = run_sky("--lang de --lat 78 --lon 15 --date 2024-06-21");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Rektaszension"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Deklination"), std::string::npos);
-    EXPECT_NE(run.output.find("Merkur"), std::string::npos);
-    EXPECT_NE(run.output.find("K\xC3\xB6rper"), std::string::npos) << "UTF-8 at the output edge";
-    const auto rows = parse_table(run.output);
-    ASSERT_TRUE(rows.count("Sonne")) << run.output;
-    EXPECT_EQ(rows.at("Sonne").rise, "zirkumpolar");
+    observer o;
+    o.latitude = deg_to_rad(lat);
+    o.longitude = deg_to_rad(lon);
+    o.height = height;
+    return o;
 }
 
-TEST(SkyProgram, InstantInTheHeaderRoundsToTheSecondAcrossMidnight)
+place library_place(body b, const Date& utc, const observer& o)
+{
+    const instant t = utc_instant(utc);
+    return body_place(b, make_epoch(t.tt, t.tdb, t.ut1), o);
+}
+
+// The numbers of a body's record against the library's place (JSON and CSV carry the
+// shortest text that reads back as the same double).
+void expect_same_place(const json& r, const place& p, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    const double tol = 1e-9;
+    EXPECT_NEAR(r["astrometric"]["ra"].get<double>(), deg(p.astrometric.ra()), tol);
+    EXPECT_NEAR(r["astrometric"]["dec"].get<double>(), deg(p.astrometric.dec()), tol);
+    EXPECT_NEAR(r["apparent"]["ra"].get<double>(), deg(p.apparent.ra()), tol);
+    EXPECT_NEAR(r["apparent"]["dec"].get<double>(), deg(p.apparent.dec()), tol);
+    EXPECT_NEAR(r["topocentric"]["ra"].get<double>(), deg(p.topocentric.ra()), tol);
+    EXPECT_NEAR(r["topocentric"]["dec"].get<double>(), deg(p.topocentric.dec()), tol);
+    EXPECT_NEAR(r["azimuth"].get<double>(), deg(p.horizon.azimuth()), tol);
+    EXPECT_NEAR(r["altitude"].get<double>(), deg(p.horizon.altitude()), tol);
+    EXPECT_NEAR(r["altitude_refracted"].get<double>(), deg(p.refracted_altitude), tol);
+    EXPECT_NEAR(r["distance_au"].get<double>(), p.distance, 1e-12);
+}
+
+const Date equinox_2024 = Date(2024, 3, 20.0, 3, 6, 0);
+
+TEST(SkyProgram, SkyNowAsJsonIsTheLibrarysPlaces)
+{
+    const run_result run = run_sky({"--lat", "48.2", "--lon", "16.4", "--height", "200", "--at", "2024-03-20T03:06:00Z",
+                                    "--tz", "Europe/Vienna", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const json j = json::parse(run.out);
+    EXPECT_EQ(j["utc"], "2024-03-20T03:06:00.000Z");
+    const instant t = utc_instant(equinox_2024);
+    EXPECT_NEAR(j["delta_t"].get<double>(), t.delta_t, 1e-9);
+    EXPECT_NEAR(j["tt_minus_utc"].get<double>(), 69.184, 1e-3) << "37 leap seconds + 32.184 s in 2024";
+    EXPECT_NEAR(j["observer"]["latitude"].get<double>(), 48.2, 1e-12);
+    EXPECT_NEAR(j["observer"]["longitude"].get<double>(), 16.4, 1e-12);
+    EXPECT_EQ(j["observer"]["height"].get<double>(), 200);
+    ASSERT_EQ(j["bodies"].size(), 9u);
+    const observer o = observer_at(48.2, 16.4, 200);
+    for (std::size_t i = 0; i < 9; ++i) {
+        const json& r = j["bodies"][i];
+        const body b = all_bodies[i];
+        EXPECT_EQ(r["body"], body_key(b));
+        const place p = library_place(b, equinox_2024, o);
+        expect_same_place(r, p, body_key(b));
+        EXPECT_NEAR(r["distance_km"].get<double>(), p.distance_km(), 1e-3);
+        EXPECT_NEAR(r["elongation"].get<double>(), deg(p.elongation), 1e-9);
+        EXPECT_NEAR(r["phase_angle"].get<double>(), deg(p.phase_angle), 1e-9);
+        EXPECT_NEAR(r["illuminated"].get<double>(), p.illuminated, 1e-12);
+        EXPECT_NEAR(r["semidiameter"].get<double>(), deg(p.semidiameter) * 3600, 1e-9);
+    }
+    // The Sun stands at the March equinox of 2024 (03:06 UT): apparent declination 0.
+    EXPECT_NEAR(j["bodies"][0]["apparent"]["dec"].get<double>(), 0, 0.01);
+}
+
+TEST(SkyProgram, SkyNowAsCsvHasTheJsonNumbers)
+{
+    const std::vector<std::string> args = {"--at", "2024-03-20T03:06:00Z", "--tz", "UTC", "--bodies", "moon,sun,mars"};
+    std::vector<std::string> as_json = args, as_csv = args;
+    as_json.insert(as_json.end(), {"--format", "json"});
+    as_csv.insert(as_csv.end(), {"--format", "csv"});
+    const run_result j = run_sky(as_json), c = run_sky(as_csv);
+    ASSERT_EQ(j.status, 0) << j.err;
+    ASSERT_EQ(c.status, 0) << c.err;
+    const json bodies = json::parse(j.out)["bodies"];
+    const auto records = csv_records(c.out);
+    ASSERT_EQ(records.size(), 3u) << c.out;
+    const char* keys[] = {"moon", "sun", "mars"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(keys[i]);
+        const auto& r = records[i];
+        EXPECT_EQ(r.at("body"), keys[i]);
+        EXPECT_EQ(r.at("utc"), "2024-03-20T03:06:00.000Z");
+        for (const char* frame : {"astrometric", "apparent", "topocentric"})
+            for (const char* coordinate : {"ra", "dec"})
+                EXPECT_EQ(std::stod(r.at(std::string(frame) + "_" + coordinate)),
+                          bodies[i][frame][coordinate].get<double>());
+        for (const char* field : {"azimuth", "altitude", "altitude_refracted", "distance_au", "distance_km",
+                                  "elongation", "phase_angle", "illuminated", "semidiameter"})
+            EXPECT_EQ(std::stod(r.at(field)), bodies[i][field].get<double>()) << field;
+        EXPECT_EQ(r.at("name"), bodies[i]["name"].get<std::string>());
+    }
+}
+
+TEST(SkyProgram, SkyNowAsTextShowsEachBodyInTheChosenLanguage)
 {
     struct Case {
-        const char* at;
-        const char* shown;
-    } cases[] = {
-        {"2024-12-31T23:59:59.6Z", "2025-01-01 00:00:00 UTC"},
-        {"2024-03-20T03:06:00", "2024-03-20 03:06:00 UTC"},
-        {"1582-10-04T12:00:00", "1582-10-04 12:00:00 UTC"},
+        const char* lang;
+        std::vector<std::string> words;
+    } const cases[] = {
+        {"en", {"Observer", "Sun", "Moon", "Mercury", "Neptune", "Europe/Vienna (+01:00)", "03:06:00 UTC"}},
+        {"de", {"Beobachter", "Sonne", "Mond", "Merkur", "K\xC3\xB6rper"}},
     };
     for (const Case& c : cases) {
-        const SkyRun run = run_sky(std::string("--at ") + c.at);
-        ASSERT_EQ(run.status, 0) << run.output;
-        EXPECT_NE(run.output.substr(0, run.output.find('\n')).find(c.shown), std::string::npos) << run.output;
+        SCOPED_TRACE(c.lang);
+        const run_result run = run_sky({"--at", "2024-03-20T03:06:00Z", "--tz", "Europe/Vienna", "--lang", c.lang});
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& w : c.words) EXPECT_NE(run.out.find(w), std::string::npos) << w << "\n" << run.out;
+        EXPECT_EQ(run.out.find("\xB0 "), run.out.find("\xC2\xB0 ") + 1) << "degree signs in UTF-8";
     }
 }
 
-TEST(SkyProgram, DefaultsToBuiltInPlaceAndNow)
+TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
 {
-    const SkyRun run = run_sky("");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Vienna"), std::string::npos) << run.output;
-    EXPECT_EQ(parse_table(run.output).size(), 8u) << run.output;
-    EXPECT_EQ(run_sky("--help").status, 0);
+    const std::vector<std::string> args = {"ephemeris", "--body", "mars", "--from", "2024-01-01T00:00Z", "--to",
+                                           "2024-01-01T02:00+01:00", "--step", "10m", "--lat", "-33.9", "--lon",
+                                           "18.4"};
+    std::vector<std::string> as_json = args, as_csv = args;
+    as_json.insert(as_json.end(), {"--format", "json"});
+    as_csv.insert(as_csv.end(), {"--format", "csv"});
+    const run_result j = run_sky(as_json), c = run_sky(as_csv), t = run_sky(args);
+    ASSERT_EQ(j.status, 0) << j.err;
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_EQ(t.status, 0) << t.err;
+    const json doc = json::parse(j.out);
+    EXPECT_EQ(doc["body"], "mars");
+    const json& rows = doc["rows"];
+    ASSERT_EQ(rows.size(), 7u) << "00:00 to 01:00 UTC every 10 minutes, both ends";
+    const auto records = csv_records(c.out);
+    ASSERT_EQ(records.size(), rows.size());
+    const observer o = observer_at(-33.9, 18.4);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Date utc = Date(2024, 1, 1.0) + i * 10.0 / 1440;
+        EXPECT_EQ(rows[i]["utc"], records[i].at("utc"));
+        expect_same_place(rows[i], library_place(body::mars, utc, o), rows[i]["utc"].get<std::string>());
+        EXPECT_EQ(std::stod(records[i].at("apparent_ra")), rows[i]["apparent"]["ra"].get<double>());
+        EXPECT_EQ(records[i].at("body"), "mars");
+    }
+    EXPECT_EQ(rows[6]["utc"], "2024-01-01T01:00:00.000Z");
+    // The text: a header and one line per row.
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 8) << t.out;
+    EXPECT_NE(t.out.find("2024-01-01T00:50:00.000Z"), std::string::npos) << t.out;
 }
 
-// The help names the formats the options read, as the error messages do.
-TEST(SkyProgram, HelpShowsTheFormatsThatAreRead)
+TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
 {
-    const SkyRun help = run_sky("--help");
-    ASSERT_EQ(help.status, 0) << help.output;
     struct Case {
-        const char* option;
-        const char* format;
-        const char* example;
-    } cases[] = {
-        {"--at", "YYYY-MM-DDTHH:MM[:SS][Z]", "2024-03-20T03:06Z"},
-        {"--date", "YYYY-MM-DD", "2024-03-20"},
-        {"--time", "HH:MM[:SS]", "03:06"},
+        std::vector<std::string> args;
+        const char* names; // the option the message names, and what it must say
+        const char* says;
+    } const cases[] = {
+        {{"--lat", "91"}, "--lat", "-90 to 90"},
+        {{"--lat", "abc"}, "--lat", "'abc'"},
+        {{"--lat", ""}, "--lat", "''"},
+        {{"--lat", "nan"}, "--lat", "'nan'"},
+        {{"--lat", "inf"}, "--lat", "'inf'"},
+        {{"--lat", "0x1p5"}, "--lat", "'0x1p5'"},
+        {{"--lon", "1e999"}, "--lon", "'1e999'"},
+        {{"--lon", "10x"}, "--lon", "east positive"},
+        {{"--height", "-2000"}, "--height", "metres"},
+        {{"--pressure", "-1"}, "--pressure", "hPa"},
+        {{"--temperature", "100"}, "--temperature", "Celsius"},
+        {{"--dut1", "1.5"}, "--dut1", "-0.9 to 0.9"},
+        {{"--delta-t", "x"}, "--delta-t", "seconds"},
+        {{"--at", "2024-02-30T00:00Z"}, "--at", "YYYY-MM-DD"},
+        {{"--at", "2024-01-01T24:00"}, "--at", "offset"},
+        {{"--at", "1582-10-10T12:00"}, "--at", "'1582-10-10T12:00'"},
+        {{"--at", "2024-01-01T10:00:00+01"}, "--at", "+01:00"},
+        {{"--tz", "Europe/Nowhere"}, "--tz", "IANA"},
+        {{"--bodies", "sun,pluto"}, "--bodies", "'sun,pluto'"},
+        {{"--bodies", ""}, "--bodies", "sun moon"},
+        {{"--lang", "fr"}, "--lang", "en or de"},
+        {{"--format", "xml"}, "--format", "text, csv or json"},
+        {{"--frobnicate"}, "--frobnicate", "unknown option"},
+        {{"stray"}, "stray", "unexpected argument"},
+        {{"--lat"}, "--lat", "degrees"},
+        {{"--lat", "1", "--lat", "2"}, "--lat", "degrees"},
+        {{"ephemeris", "--from", "2024-01-01", "--to", "2024-01-02"}, "--body", "required"},
+        {{"ephemeris", "--body", "pluto", "--from", "2024-01-01", "--to", "2024-01-02"}, "--body", "'pluto'"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-02", "--to", "2024-01-01"}, "--to", "not before"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--step", "0s"}, "--step",
+         "10m"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--step", "1x"}, "--step",
+         "'1x'"},
+        {{"ephemeris", "--body", "sun", "--from", "1900-01-01", "--to", "2100-01-01", "--step", "1s"}, "--step",
+         "more than"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--frame", "icrs"}, "--frame",
+         "apparent"},
+        {{"events", "--from", "2024-01-01T00:00", "--to", "2024-01-02"}, "--from", "YYYY-MM-DD"},
+        {{"events", "--from", "2024-01-01"}, "--to", "required"},
     };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const run_result run = run_sky(c.args);
+        EXPECT_EQ(run.status, 2) << run.err << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("astro-sky: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+}
+
+// Hostile text comes back short, on one line, with its control bytes escaped.
+TEST(SkyProgram, OffendingTextIsShortenedAndEscaped)
+{
+    const std::string long_text(100000, 'x');
+    const std::string escapes = "\x1B]0;owned\x07\x1B[2J\r\n";
+    struct Case {
+        std::string option, text;
+    } const cases[] = {{"--lat", long_text}, {"--at", escapes}, {"--tz", escapes + long_text}, {"--step", escapes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        const std::size_t start = help.output.find(std::string("\n  ") + c.option + " ");
-        ASSERT_NE(start, std::string::npos) << help.output;
-        const std::string line = help.output.substr(start + 1, help.output.find('\n', start + 1) - start - 1);
-        EXPECT_NE(line.find(c.format), std::string::npos) << line;
-        EXPECT_EQ(run_sky(std::string(c.option) + " " + c.example).status, 0);
+        std::vector<std::string> args = {c.option, c.text};
+        if (c.option == "--step") args = {"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--step", c.text};
+        const run_result run = run_sky(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_LT(run.err.size(), 400u) << run.err.substr(0, 400);
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+        for (unsigned char ch : run.err.substr(0, run.err.size() - 1)) EXPECT_GE(ch, 0x20) << run.err;
+        EXPECT_EQ(run.err.find('\x1B'), std::string::npos);
     }
 }
 
-TEST(SkyProgram, BadOptionsGiveOneLineAndStatusTwo)
+TEST(SkyProgram, WriteErrorsAndClosedPipes)
 {
-    struct Case {
-        const char* arguments;
-        const char* option;
-    } cases[] = {
-        {"--lat 91", "--lat"},          {"--lat abc", "--lat"},       {"--lat ''", "--lat"},
-        {"--lat nan", "--lat"},         {"--lon 1e999", "--lon"},     {"--lon 10x", "--lon"},
-        {"--date 2024-02-30", "--date"}, {"--date 2024-13-01", "--date"}, {"--date 24-01-01", "--date"},
-        {"--time 24:00", "--time"},     {"--time 12:60", "--time"},   {"--time 12", "--time"},
-        {"--at 2024-01-01", "--at"},    {"--at 2024-01-01T10:00:00+01", "--at"},
-        {"--lang fr", "--lang"},        {"--frobnicate", "--frobnicate"}, {"--lat", "--lat"},
-        // The days the calendar reform left out.
-        {"--date 1582-10-05", "--date"}, {"--date 1582-10-14", "--date"}, {"--at 1582-10-10T12:00", "--at"},
-    };
-    for (const Case& c : cases) {
-        const SkyRun run = run_sky(c.arguments);
-        EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.output;
-        EXPECT_EQ(run.output.rfind(std::string("astro-sky: ") + c.option + ":", 0), 0u) << run.output;
-        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+    // A full disk: a message and status 1, for the help as for a job.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--at", "2024-01-01T00:00Z"}, std::vector<std::string>{"--help"},
+          std::vector<std::string>{"ephemeris", "--body", "moon", "--from", "2024-01-01", "--to", "2024-01-02",
+                                   "--step", "1h", "--format", "json"}}) {
+        const run_result run = run_sky(args, out_to::dev_full);
+        EXPECT_EQ(run.status, 1) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.err, "astro-sky: cannot write the output: No space left on device\n");
     }
+    // A reader that goes away: a quiet end, by the signal or, where it is ignored, by EPIPE.
+    const std::vector<std::string> long_job = {"ephemeris", "--body", "sun",   "--from", "2024-01-01",
+                                               "--to",      "2034-01-01", "--step", "1h", "--format", "csv"};
+    const run_result killed = run_sky(long_job, out_to::closed_pipe, false);
+    EXPECT_EQ(killed.signal, SIGPIPE);
+    EXPECT_EQ(killed.err, "");
+    const run_result ended = run_sky(long_job, out_to::closed_pipe, true);
+    EXPECT_EQ(ended.status, 141);
+    EXPECT_EQ(ended.err, "");
+}
+
+TEST(SkyProgram, HelpNamesEveryOptionAndTheCalendar)
+{
+    const run_result run = run_sky({"--help"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* w : {"--lat", "--lon", "--height", "--at", "--tz", "--pressure", "--temperature", "--dut1",
+                          "--delta-t", "--bodies", "--lang", "--format", "ephemeris", "events", "Julian", "1582-10-15",
+                          "+01:00", "east positive"})
+        EXPECT_NE(run.out.find(w), std::string::npos) << w;
+    const run_result ephemeris = run_sky({"ephemeris", "--help"});
+    ASSERT_EQ(ephemeris.status, 0);
+    for (const char* w : {"--body", "--from", "--to", "--step", "--frame"})
+        EXPECT_NE(ephemeris.out.find(w), std::string::npos) << w;
+}
+
+// At the poles the altitude is the declination (airless, topocentric), and nothing is NaN.
+TEST(SkyProgram, ThePoles)
+{
+    for (const char* lat : {"90", "-90"}) {
+        SCOPED_TRACE(lat);
+        const run_result run = run_sky({"--lat", lat, "--lon", "0", "--at", "2024-06-21T12:00Z", "--format", "json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json j = json::parse(run.out);
+        const double sign = lat[0] == '-' ? -1 : 1;
+        for (const json& b : j["bodies"]) {
+            SCOPED_TRACE(b["body"].get<std::string>());
+            ASSERT_TRUE(b["altitude"].is_number());
+            ASSERT_TRUE(b["azimuth"].is_number());
+            EXPECT_NEAR(b["altitude"].get<double>(), sign * b["topocentric"]["dec"].get<double>(), 1e-6);
+        }
+        const run_result text = run_sky({"--lat", lat, "--at", "2024-06-21T12:00Z"});
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.out.find("nan"), std::string::npos) << text.out;
+    }
+}
+
+// Before 1582 the calendar is Julian and Delta T is uncertain by minutes: the text says so.
+TEST(SkyProgram, DatesBeforeTheReform)
+{
+    const run_result j = run_sky({"--at", "1000-03-01T12:00Z", "--format", "json", "--bodies", "sun"});
+    ASSERT_EQ(j.status, 0) << j.err;
+    const json doc = json::parse(j.out);
+    EXPECT_EQ(doc["utc"], "1000-03-01T12:00:00.000Z");
+    const instant t = utc_instant(Date(1000, 3, 1.5));
+    EXPECT_NEAR(doc["delta_t"].get<double>(), t.delta_t, 1e-6);
+    EXPECT_GT(doc["delta_t_uncertainty"].get<double>(), 1);
+    expect_same_place(doc["bodies"][0], library_place(body::sun, Date(1000, 3, 1.5), observer_at(48.2317, 16.3383)),
+                      "sun in 1000");
+    const run_result text = run_sky({"--at", "1000-03-01T12:00Z", "--tz", "UTC"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\xC2\xB1"), std::string::npos) << "the uncertainty of Delta T is shown\n" << text.out;
+    const run_result now = run_sky({"--at", "2024-03-20T03:06:00Z", "--tz", "UTC"});
+    EXPECT_EQ(now.out.find("\xC2\xB1"), std::string::npos) << "not where it is known to a millisecond\n" << now.out;
+}
+
+// Peak memory does not grow with the number of rows streamed.
+TEST(SkyProgram, EphemerisMemoryDoesNotGrowWithRows)
+{
+    auto peak = [](const char* to) {
+        const run_result r = run_sky({"ephemeris", "--body", "moon", "--from", "2024-01-01", "--to", to, "--step", "1m",
+                                      "--format", "json"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.max_rss_kb;
+    };
+    const long few = peak("2024-01-01T00:10Z");   // 11 rows
+    const long many = peak("2024-01-11T00:00Z");  // 14401 rows, 5 MB of JSON
+    EXPECT_LT(many, few + 2048) << "peak resident memory [kB]: " << few << " for 11 rows, " << many << " for 14401";
 }
 
 } // namespace

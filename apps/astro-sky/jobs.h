@@ -1,0 +1,16 @@
+// The three jobs of astro-sky, each writing its records in the chosen format.
+#pragma once
+
+#include "apps/astro-sky/settings.h"
+#include "apps/skyview/output.h"
+
+namespace Astro {
+
+// The bodies at one instant, with the rise, transit and set of the local day.
+void sky_now(const settings& s, output& out);
+// One row per step for one body, streamed.
+void ephemeris_rows(const settings& s, output& out);
+// The events of the local days, sorted.
+void event_list(const settings& s, output& out);
+
+} // namespace Astro

@@ -1,0 +1,165 @@
+// astro-sky: the sky now for an observer, an ephemeris of one body, or the events of a
+// span of days, as text, CSV or JSON. The program reads options, calls the sky library
+// and formats; the astronomy is all in the library.
+#include "apps/astro-sky/jobs.h"
+#include "apps/astro-sky/settings.h"
+#include "apps/skyview/output.h"
+#include "apps/skyview/records.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace Astro;
+
+// The help's closing notes, with the built-in observer as the library gives it.
+std::string footer()
+{
+    const observer o = default_observer();
+    char place[160];
+    std::snprintf(place, sizeof place, "(%.4f N, %.4f E, %.0f m, %.0f hPa, %.0f C)", rad_to_deg(o.latitude),
+                  rad_to_deg(o.longitude), o.height, o.pressure, o.temperature);
+    return std::string(
+               "Instants are ISO 8601: YYYY-MM-DDTHH:MM[:SS[.fff]], in UTC, or with Z or an offset such\n"
+               "as +01:00; a day alone means 00:00 UTC. Days up to 1582-10-04 are in the Julian calendar,\n"
+               "from 1582-10-15 in the Gregorian one, as the library's Date; the days between do not exist.\n"
+               "Longitudes are east positive. Numbers are decimal (no hexadecimal, inf or nan).\n"
+               "Without options the observer is Vienna ") +
+           place +
+           "\nand the instant is now. Exit status: 0 done, 1 the output could not be written,\n"
+           "2 a bad option.";
+}
+
+// The options of one (sub)command, read as text; each help line shows the expected form.
+class text_options {
+public:
+    explicit text_options(CLI::App& app) : app_(app) {}
+    void add(const std::string& name, const std::string& type, const std::string& what)
+    {
+        app_.add_option(name, values_[name], what + ": " + expected_form(name))->type_name(type);
+    }
+    // The options given, empty text included.
+    void collect(option_text& into) const
+    {
+        for (const auto& [name, value] : values_)
+            if (app_.count(name) > 0) into[name] = value;
+    }
+
+private:
+    CLI::App& app_;
+    std::map<std::string, std::string> values_;
+};
+
+// CLI11's own messages name the option but not the form it wants: add it.
+std::string usage_message(const CLI::ParseError& e)
+{
+    std::string message = e.what();
+    if (message.rfind("--", 0) == 0) {
+        const std::string option = message.substr(0, message.find_first_of(": "));
+        message += "; expected " + expected_form(option);
+    }
+    return message;
+}
+
+void write_stderr(const std::string& text)
+{
+    const std::string line = "astro-sky: " + text + "\n";
+    // Nothing more can be done when standard error is gone too.
+    if (::write(2, line.data(), line.size()) < 0) return;
+}
+
+int run(int argc, char** argv, output& out)
+{
+    CLI::App app{"The Sun, the Moon and the planets for an observer: the sky now, an ephemeris, or events."};
+    app.footer(footer());
+    app.allow_extras();
+    text_options common(app);
+    common.add("--lat", "DEG", "observer latitude");
+    common.add("--lon", "DEG", "observer longitude");
+    common.add("--height", "M", "observer height");
+    common.add("--at", "TIME", "the instant (default now)");
+    common.add("--tz", "ZONE", "local times in this zone (default the system's)");
+    common.add("--pressure", "HPA", "air pressure");
+    common.add("--temperature", "C", "air temperature");
+    common.add("--dut1", "S", "UT1-UTC from an IERS bulletin (default from the Delta T model)");
+    common.add("--delta-t", "S", "Delta T to use instead of the model");
+    common.add("--bodies", "LIST", "the bodies shown (default all; events: sun,moon)");
+    common.add("--lang", "en|de", "language of the text output (default en)");
+    common.add("--format", "text|csv|json", "output format (default text)");
+
+    CLI::App* ephemeris = app.add_subcommand("ephemeris", "one row per step for one body");
+    ephemeris->fallthrough();
+    ephemeris->allow_extras();
+    text_options ephemeris_options(*ephemeris);
+    ephemeris_options.add("--body", "B", "the body");
+    ephemeris_options.add("--from", "TIME", "first instant");
+    ephemeris_options.add("--to", "TIME", "last instant");
+    ephemeris_options.add("--step", "S", "step between rows (default 1d)");
+    ephemeris_options.add("--frame", "F", "the place in the text table (default apparent)");
+
+    CLI::App* events = app.add_subcommand("events", "rise, transit, set, twilights, Moon phases and seasons");
+    events->fallthrough();
+    events->allow_extras();
+    text_options events_options(*events);
+    events_options.add("--from", "DAY", "first local day, YYYY-MM-DD");
+    events_options.add("--to", "DAY", "last local day, YYYY-MM-DD");
+    app.require_subcommand(0, 1);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        out.flush();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        throw usage_error{usage_message(e)};
+    }
+    for (const CLI::App* a : {static_cast<const CLI::App*>(&app), static_cast<const CLI::App*>(ephemeris),
+                              static_cast<const CLI::App*>(events)}) {
+        const std::vector<std::string> extra = a->remaining();
+        if (!extra.empty()) {
+            const std::string& first = extra.front();
+            throw usage_error{quote_for_message(first) + ": " +
+                              (first.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument") + " (see --help)"};
+        }
+    }
+    const job what = ephemeris->parsed() ? job::ephemeris : events->parsed() ? job::events : job::now;
+    option_text text;
+    common.collect(text);
+    if (what == job::ephemeris) ephemeris_options.collect(text);
+    if (what == job::events) events_options.collect(text);
+    const settings s = read_settings(what, text);
+    lang::id = s.language;
+    switch (what) {
+    case job::now: sky_now(s, out); break;
+    case job::ephemeris: ephemeris_rows(s, out); break;
+    case job::events: event_list(s, out); break;
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    output out(1);
+    try {
+        return run(argc, argv, out);
+    } catch (const usage_error& e) {
+        write_stderr(e.message);
+        return 2;
+    } catch (const write_error& e) {
+        // A reader that has gone (| head) ends the program quietly, as the signal would.
+        if (e.code == EPIPE) return 141;
+        write_stderr(std::string("cannot write the output: ") + std::strerror(e.code));
+        return 1;
+    }
+}

@@ -1,0 +1,186 @@
+#include "apps/astro-sky/settings.h"
+
+#include "apps/skyview/records.h"
+
+#include <cmath>
+#include <map>
+
+namespace Astro {
+
+const std::vector<std::string> body_keys = {"sun",     "moon",   "mercury", "venus",  "mars",
+                                            "jupiter", "saturn", "uranus",  "neptune"};
+
+namespace {
+
+// At most this many ephemeris rows: beyond it a step is a typing error, not a wish.
+constexpr long long max_rows = 100000000;
+
+const std::map<std::string, std::string>& forms()
+{
+    static const std::map<std::string, std::string> f = {
+        {"--lat", "degrees from -90 to 90, north positive, as 48.2317"},
+        {"--lon", "degrees from -180 to 180, east positive, as 16.3383"},
+        {"--height", "metres from -1000 to 10000 above the ellipsoid"},
+        {"--at", "an instant YYYY-MM-DDTHH:MM[:SS[.fff]] in UTC, or with Z or an offset such as +01:00"},
+        {"--tz", "an IANA time-zone name such as Europe/Vienna or UTC"},
+        {"--pressure", "hPa from 0 to 1200 (0: no refraction)"},
+        {"--temperature", "degrees Celsius from -90 to 60"},
+        {"--dut1", "seconds UT1-UTC from -0.9 to 0.9"},
+        {"--delta-t", "seconds TT-UT1 from -1e6 to 1e6"},
+        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--lang", "en or de"},
+        {"--format", "text, csv or json"},
+        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
+        {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
+        {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
+        {"--frame", "astrometric, apparent or topocentric"},
+    };
+    return f;
+}
+
+[[noreturn]] void refuse(const std::string& option, const std::string& text)
+{
+    throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text)};
+}
+
+// The text of an option, or null when it was not given.
+const std::string* text_of(const option_text& t, const std::string& option)
+{
+    const auto it = t.find(option);
+    return it == t.end() ? nullptr : &it->second;
+}
+
+double number(const option_text& t, const std::string& option, double fallback, double lo, double hi)
+{
+    const std::string* text = text_of(t, option);
+    if (!text) return fallback;
+    const auto v = read_decimal(*text);
+    if (!v || *v < lo || *v > hi) refuse(option, *text);
+    return *v;
+}
+
+Date instant_option(const std::string& option, const std::string& text)
+{
+    const auto t = read_instant(text);
+    if (!t) refuse(option, text);
+    return *t;
+}
+
+civil_day day(const std::string& option, const std::string& text)
+{
+    const auto d = read_day(text);
+    if (!d) refuse(option, text);
+    return *d;
+}
+
+bool known_body(const std::string& key)
+{
+    for (const std::string& k : body_keys)
+        if (k == key) return true;
+    return false;
+}
+
+std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback)
+{
+    if (!text) return fallback;
+    std::vector<std::string> list;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text->find(',', start);
+        const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!known_body(key)) refuse("--bodies", *text);
+        bool seen = false;
+        for (const std::string& k : list) seen = seen || k == key;
+        if (!seen) list.push_back(key);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return list;
+}
+
+template <typename T>
+T choice(const option_text& t, const std::string& option, const std::map<std::string, T>& choices, T fallback)
+{
+    const std::string* text = text_of(t, option);
+    if (!text) return fallback;
+    const auto it = choices.find(*text);
+    if (it == choices.end()) refuse(option, *text);
+    return it->second;
+}
+
+const std::string& required(const option_text& t, const std::string& option)
+{
+    const std::string* text = text_of(t, option);
+    if (!text) throw usage_error{option + ": required, " + expected_form(option)};
+    return *text;
+}
+
+} // namespace
+
+std::string expected_form(const std::string& option)
+{
+    const auto it = forms().find(option);
+    return it == forms().end() ? std::string("see --help") : it->second;
+}
+
+settings read_settings(job what, const option_text& t)
+{
+    settings s;
+    s.what = what;
+    const observer builtin = default_observer();
+    s.where.latitude = deg_to_rad(number(t, "--lat", rad_to_deg(builtin.latitude), -90, 90));
+    s.where.longitude = deg_to_rad(number(t, "--lon", rad_to_deg(builtin.longitude), -180, 180));
+    s.where.height = number(t, "--height", builtin.height, -1000, 10000);
+    s.where.pressure = number(t, "--pressure", builtin.pressure, 0, 1200);
+    s.where.temperature = number(t, "--temperature", builtin.temperature, -90, 60);
+    s.given.dut1 = number(t, "--dut1", NAN, -0.9, 0.9);
+    s.given.delta_t = number(t, "--delta-t", NAN, -1e6, 1e6);
+    if (const std::string* at = text_of(t, "--at")) s.at = instant_option("--at", *at);
+    if (const std::string* tz = text_of(t, "--tz")) {
+        if (!(s.zone = find_zone(*tz))) refuse("--tz", *tz);
+    } else {
+        s.zone = system_zone();
+    }
+    s.language = choice<int>(t, "--lang", {{"en", 0}, {"de", 1}}, 0);
+    s.format = choice<output_format>(
+        t, "--format", {{"text", output_format::text}, {"csv", output_format::csv}, {"json", output_format::json}},
+        output_format::text);
+    s.bodies = body_list(text_of(t, "--bodies"),
+                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys);
+
+    if (what == job::ephemeris) {
+        s.body = required(t, "--body");
+        if (!known_body(s.body)) refuse("--body", s.body);
+        const std::string& from = required(t, "--from");
+        const std::string& to = required(t, "--to");
+        s.from = instant_option("--from", from);
+        s.to = instant_option("--to", to);
+        if (s.to < s.from) refuse("--to", to);
+        const std::string* step_text = text_of(t, "--step");
+        const auto step = read_step(step_text ? *step_text : std::string("1d"));
+        if (!step) refuse("--step", *step_text);
+        s.step = *step;
+        const double rows = std::floor((s.to - s.from) * 86400 / s.step + 1e-9) + 1;
+        if (rows > max_rows)
+            throw usage_error{"--step: " + quote_for_message(*step_text) + " gives " +
+                              std::to_string(static_cast<long long>(rows)) + " rows from --from to --to, more than " +
+                              std::to_string(max_rows)};
+        s.rows = static_cast<long long>(rows);
+        s.frame = choice<frame_choice>(t, "--frame",
+                                       {{"astrometric", frame_choice::astrometric},
+                                        {"apparent", frame_choice::apparent},
+                                        {"topocentric", frame_choice::topocentric}},
+                                       frame_choice::apparent);
+    }
+    if (what == job::events) {
+        const std::string& from = required(t, "--from");
+        const std::string& to = required(t, "--to");
+        s.first_day = day("--from", from);
+        s.last_day = day("--to", to);
+        if (midnight(s.last_day) < midnight(s.first_day)) refuse("--to", to);
+    }
+    return s;
+}
+
+} // namespace Astro

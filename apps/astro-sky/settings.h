@@ -1,0 +1,59 @@
+// What astro-sky is asked to do, read from the text of its options: each value checked
+// against its expected form, a usage_error naming the option where it does not fit.
+#pragma once
+
+#include "apps/skyview/input.h"
+
+#include <sky/observer.h>
+#include <sky/timescale.h>
+
+#include <astro/time.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Astro {
+
+// A bad option: the message names the option and its expected form.
+struct usage_error {
+    std::string message;
+};
+
+enum class job { now, ephemeris, events };
+enum class output_format { text, csv, json };
+enum class frame_choice { astrometric, apparent, topocentric };
+
+// The options as typed, by name ("--lat"); only those given, empty text included.
+using option_text = std::map<std::string, std::string>;
+
+struct settings {
+    job what = job::now;
+    observer where;
+    time_overrides given;               // DUT1 and Delta T, NaN where not given
+    std::optional<Date> at;             // UTC; now when not given
+    const date::time_zone* zone = nullptr;
+    std::vector<std::string> bodies;    // body keys, in the order given
+    int language = 0;                   // 0 English, 1 German
+    output_format format = output_format::text;
+    // ephemeris
+    std::string body;
+    Date from = Date(2000, 1, 1.5), to = Date(2000, 1, 1.5); // UTC
+    double step = 0;                                          // [s]
+    long long rows = 0;
+    frame_choice frame = frame_choice::apparent;
+    // events: the local days from first_day to last_day in the zone
+    civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
+};
+
+// The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
+extern const std::vector<std::string> body_keys;
+
+// Reads and checks every option given for the job; throws usage_error.
+settings read_settings(job what, const option_text& text);
+
+// The expected form of an option, as the help and the messages give it.
+std::string expected_form(const std::string& option);
+
+} // namespace Astro

@@ -1,0 +1,236 @@
+#include "apps/skyview/input.h"
+
+#include <date/tz.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Astro {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Counts the digits at pos and moves past them.
+std::size_t skip_digits(std::string_view s, std::size_t& pos)
+{
+    const std::size_t start = pos;
+    while (pos < s.size() && is_digit(s[pos])) ++pos;
+    return pos - start;
+}
+
+// Exactly n digits at pos, as a number.
+bool fixed_digits(std::string_view s, std::size_t& pos, std::size_t n, unsigned& out)
+{
+    if (pos + n > s.size()) return false;
+    unsigned v = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!is_digit(s[pos + i])) return false;
+        v = v * 10 + static_cast<unsigned>(s[pos + i] - '0');
+    }
+    pos += n;
+    out = v;
+    return true;
+}
+
+bool skip(std::string_view s, std::size_t& pos, char c)
+{
+    if (pos >= s.size() || s[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+bool exists(long year, unsigned month, unsigned day)
+{
+    static const unsigned length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    // Julian leap years before the reform, Gregorian ones after it (1582 is neither).
+    const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
+    const unsigned days = month == 2 && leap ? 29 : length[month - 1];
+    const bool left_out = year == 1582 && month == 10 && day > 4 && day < 15;
+    return day <= days && !left_out;
+}
+
+std::optional<civil_day> day_at(std::string_view s, std::size_t& pos)
+{
+    unsigned y, m, d;
+    if (!fixed_digits(s, pos, 4, y) || !skip(s, pos, '-') || !fixed_digits(s, pos, 2, m) || !skip(s, pos, '-') ||
+        !fixed_digits(s, pos, 2, d))
+        return std::nullopt;
+    if (y < 1 || !exists(y, m, d)) return std::nullopt;
+    return civil_day{static_cast<long>(y), m, d};
+}
+
+// [h] HH:MM with HH 00 to 23 (or up to 23:59 of an offset), MM 00 to 59.
+bool clock_at(std::string_view s, std::size_t& pos, unsigned& h, unsigned& m)
+{
+    return fixed_digits(s, pos, 2, h) && skip(s, pos, ':') && fixed_digits(s, pos, 2, m) && h < 24 && m < 60;
+}
+
+const Date first_instant(1, 1, 1.0);
+const Date end_instant(10000, 1, 1.0);
+
+} // namespace
+
+std::optional<double> read_decimal(std::string_view text)
+{
+    std::size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    const std::size_t start = pos;
+    std::size_t digits = skip_digits(text, pos);
+    if (skip(text, pos, '.')) digits += skip_digits(text, pos);
+    if (digits == 0) return std::nullopt;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+        if (skip_digits(text, pos) == 0) return std::nullopt;
+    }
+    if (pos != text.size()) return std::nullopt;
+    double value = 0;
+    // from_chars takes no leading '+'.
+    const char* first = text.data() + start;
+    const auto result = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    return start > 0 && text[0] == '-' ? -value : value;
+}
+
+std::optional<civil_day> read_day(std::string_view text)
+{
+    std::size_t pos = 0;
+    const auto day = day_at(text, pos);
+    if (!day || pos != text.size()) return std::nullopt;
+    return day;
+}
+
+Date midnight(const civil_day& day) { return Date(day.year, static_cast<unsigned char>(day.month), day.day); }
+
+std::optional<Date> read_instant(std::string_view text)
+{
+    std::size_t pos = 0;
+    const auto day = day_at(text, pos);
+    if (!day) return std::nullopt;
+    unsigned h = 0, m = 0, sec = 0;
+    double fraction = 0;
+    int offset_minutes = 0;
+    if (pos < text.size()) {
+        if (!skip(text, pos, 'T') && !skip(text, pos, ' ')) return std::nullopt;
+        if (!clock_at(text, pos, h, m)) return std::nullopt;
+        if (skip(text, pos, ':')) {
+            if (!fixed_digits(text, pos, 2, sec) || sec > 59) return std::nullopt;
+            if (skip(text, pos, '.')) {
+                const std::size_t start = pos;
+                const std::size_t n = skip_digits(text, pos);
+                if (n < 1 || n > 9) return std::nullopt;
+                double scale = 1;
+                for (std::size_t i = start; i < pos; ++i) {
+                    scale /= 10;
+                    fraction += (text[i] - '0') * scale;
+                }
+            }
+        }
+        if (skip(text, pos, 'Z')) {
+        } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            const int sign = text[pos] == '-' ? -1 : 1;
+            ++pos;
+            unsigned oh, om;
+            if (!clock_at(text, pos, oh, om)) return std::nullopt;
+            offset_minutes = sign * static_cast<int>(oh * 60 + om);
+        }
+        if (pos != text.size()) return std::nullopt;
+    }
+    const Date local(day->year, static_cast<unsigned char>(day->month), day->day, h, static_cast<int>(m), sec + fraction);
+    const Date utc = local - offset_minutes / 1440.0;
+    if (utc < first_instant || !(utc < end_instant)) return std::nullopt;
+    return utc;
+}
+
+std::optional<double> read_step(std::string_view text)
+{
+    if (text.empty()) return std::nullopt;
+    double unit;
+    switch (text.back()) {
+    case 's': unit = 1; break;
+    case 'm': unit = 60; break;
+    case 'h': unit = 3600; break;
+    case 'd': unit = 86400; break;
+    default: return std::nullopt;
+    }
+    text.remove_suffix(1);
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) return std::nullopt;
+    const auto n = read_decimal(text);
+    if (!n) return std::nullopt;
+    const double seconds = *n * unit;
+    // A step below the millisecond the output shows, or beyond any span, is no step.
+    if (!(seconds >= 1e-3) || !(seconds <= 1e12)) return std::nullopt;
+    return seconds;
+}
+
+const date::time_zone* find_zone(std::string_view name)
+{
+    if (name.empty()) return nullptr;
+    try {
+        return date::locate_zone(name);
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
+const date::time_zone* system_zone()
+{
+    if (const char* tz = std::getenv("TZ")) {
+        std::string_view name(tz);
+        if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+        if (const date::time_zone* zone = find_zone(name)) return zone;
+    }
+    try {
+        return date::current_zone();
+    } catch (const std::runtime_error&) {
+        return find_zone("UTC");
+    }
+}
+
+std::string quote_for_message(std::string_view text)
+{
+    constexpr std::size_t max_characters = 40;
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t characters = 0, pos = 0;
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    while (pos < text.size() && characters < max_characters) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        ++characters;
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++pos;
+            continue;
+        }
+        // A whole UTF-8 sequence of a printable character is kept; the C1 controls
+        // (U+0080 to U+009F) and anything malformed are escaped byte by byte.
+        std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        bool whole = n > 0 && pos + n <= text.size();
+        unsigned long code = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+        for (std::size_t i = 1; whole && i < n; ++i) {
+            const unsigned char k = static_cast<unsigned char>(text[pos + i]);
+            whole = (k & 0xC0) == 0x80;
+            code = code << 6 | (k & 0x3F);
+        }
+        const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+        whole = whole && code >= least[n] && code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (whole) {
+            out.append(text.substr(pos, n));
+            pos += n;
+        } else {
+            escape(c);
+            ++pos;
+        }
+    }
+    if (pos < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return "'" + out + "'";
+}
+
+} // namespace Astro

@@ -1,0 +1,52 @@
+// Reading the text of command-line options and form fields strictly: decimal numbers,
+// ISO 8601 instants and days, steps such as "10m", IANA time-zone names, and the
+// offending text made safe to quote in a one-line message.
+#pragma once
+
+#include <astro/time.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace date {
+class time_zone;
+}
+
+namespace Astro {
+
+// A decimal number: [+-]digits[.digits][e[+-]digits] (".5" and "5." too), finite, read
+// in no locale. Hexadecimal, inf, nan, spaces and empty text are not numbers.
+std::optional<double> read_decimal(std::string_view text);
+
+// A day of the calendar the library's Date uses: Julian up to 1582-10-04, Gregorian
+// from 1582-10-15; the days between do not exist.
+struct civil_day {
+    long year;      // 1 to 9999
+    unsigned month; // 1 to 12
+    unsigned day;   // 1 to 31
+};
+// YYYY-MM-DD, a day that exists.
+std::optional<civil_day> read_day(std::string_view text);
+// The midnight that begins the day, read as UTC.
+Date midnight(const civil_day& day);
+
+// An instant, YYYY-MM-DD[(T| )HH:MM[:SS[.fraction]][Z|+HH:MM|-HH:MM]]: UTC unless an
+// offset is given, the day at 00:00 when no time is given, at most 9 digits of
+// fraction, seconds 00 to 59. The instant in UTC must lie in the years 1 to 9999.
+std::optional<Date> read_instant(std::string_view text);
+
+// [s] a step: a positive decimal number and its unit s, m, h or d ("1h", "10m",
+// "1.5d"), at least 1 ms.
+std::optional<double> read_step(std::string_view text);
+
+// The zone of an IANA name such as "Europe/Vienna", or null when there is none.
+const date::time_zone* find_zone(std::string_view name);
+// The zone of the system: $TZ when it names a zone, else the system's setting, else UTC.
+const date::time_zone* system_zone();
+
+// The text as it may be quoted in a message: at most 40 characters (then "..." and the
+// full length in bytes), control bytes and bytes that are not UTF-8 as \xNN.
+std::string quote_for_message(std::string_view text);
+
+} // namespace Astro

@@ -1,0 +1,115 @@
+#include "apps/skyview/instant_text.h"
+
+#include <date/tz.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Astro {
+
+namespace {
+
+const Date epoch(1900, 1, 1.0); // a midnight
+constexpr long long ms_per_day = 86400000;
+
+// The local calendar fields of an instant shifted by offset seconds, rounded to unit [ms].
+struct fields {
+    long year; // astronomical: 1 BC is 0
+    unsigned month, day;
+    long long ms_of_day;
+};
+
+fields breakdown(const Date& utc, int offset, long long unit)
+{
+    // Whole milliseconds from a midnight keep a rounding up to 24:00 on the right day.
+    long long total = std::llround((utc - epoch) * 86400000.0 / unit) * unit + offset * 1000LL;
+    long long days = total / ms_per_day;
+    if (total % ms_per_day < 0) --days;
+    fields f;
+    f.ms_of_day = total - days * ms_per_day;
+    unsigned m;
+    double d;
+    (epoch + static_cast<double>(days)).Caldat(f.year, m, d);
+    if (f.year < 0) ++f.year;
+    f.month = m;
+    f.day = static_cast<unsigned>(std::lround(d));
+    return f;
+}
+
+std::string year_text(long year)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, year >= 0 && year <= 9999 ? "%04ld" : "%+05ld", year);
+    return buf;
+}
+
+std::string day_text(const fields& f)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "-%02u-%02u", f.month, f.day);
+    return year_text(f.year) + buf;
+}
+
+std::string clock_text(const fields& f)
+{
+    const long long s = f.ms_of_day / 1000;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "T%02lld:%02lld:%02lld.%03lld", s / 3600, s / 60 % 60, s % 60, f.ms_of_day % 1000);
+    return buf;
+}
+
+std::string offset_text(int offset)
+{
+    const int a = std::abs(offset);
+    char buf[16];
+    if (a % 60)
+        std::snprintf(buf, sizeof buf, "%c%02d:%02d:%02d", offset < 0 ? '-' : '+', a / 3600, a / 60 % 60, a % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset < 0 ? '-' : '+', a / 3600, a / 60 % 60);
+    return buf;
+}
+
+} // namespace
+
+int utc_offset(const Date& utc, const date::time_zone* zone)
+{
+    // 1970-01-01 00:00 UTC is day 25567.5 of the 1900 count; the instant is taken to the
+    // millisecond it prints as, so that a change of offset falls on its printed second.
+    const double ms = std::round((utc.J1900() - 25567.5) * 86400000.0);
+    if (!zone || !std::isfinite(ms)) return 0;
+    const date::sys_seconds at{std::chrono::seconds(static_cast<long long>(std::floor(ms / 1000)))};
+    return static_cast<int>(zone->get_info(at).offset.count());
+}
+
+std::string iso_utc(const Date& utc)
+{
+    if (!std::isfinite(utc.mjd)) return "";
+    const fields f = breakdown(utc, 0, 1);
+    return day_text(f) + clock_text(f) + "Z";
+}
+
+std::string iso_local(const Date& utc, const date::time_zone* zone)
+{
+    if (!std::isfinite(utc.mjd)) return "";
+    const int offset = utc_offset(utc, zone);
+    const fields f = breakdown(utc, offset, 1);
+    return day_text(f) + clock_text(f) + offset_text(offset);
+}
+
+std::string local_clock(const Date& utc, const date::time_zone* zone)
+{
+    if (!std::isfinite(utc.mjd)) return "";
+    const fields f = breakdown(utc, utc_offset(utc, zone), 60000);
+    return clock_text(f).substr(1, 5);
+}
+
+std::string local_day(const Date& utc, const date::time_zone* zone)
+{
+    if (!std::isfinite(utc.mjd)) return "";
+    return day_text(breakdown(utc, utc_offset(utc, zone), 1));
+}
+
+} // namespace Astro
+

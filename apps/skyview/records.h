@@ -1,0 +1,77 @@
+// The records astro-sky writes and the web page shows, built from the sky library's
+// places: one schema for JSON and CSV (see docs/astro-sky.md), and the body table of
+// the sky at one instant with its cells as text.
+#pragma once
+
+#include <astro/time.h>
+#include <sky/body.h>
+#include <sky/observer.h>
+#include <sky/place.h>
+#include <sky/timescale.h>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace date {
+class time_zone;
+}
+
+namespace Astro {
+
+using record = nlohmann::ordered_json;
+
+// The built-in observer: Vienna, University Observatory, with the library's standard air.
+observer default_observer();
+
+// The epoch of a UTC instant, with the time scales it was made from.
+struct sky_instant {
+    Date utc;
+    instant scales;
+    epoch frame;
+};
+sky_instant at_utc(const Date& utc, const time_overrides& given);
+
+// What happens to a body on one local day.
+struct body_day {
+    std::optional<Date> rise, transit, set; // UTC
+    const char* state = nullptr;            // "always-up", "always-down" or null
+};
+
+// One body at one instant, with its local day.
+struct body_row {
+    place where;
+    body_day day;
+};
+
+// The sky at one instant: the header of the JSON record, and its bodies.
+record sky_header(const sky_instant& t, const observer& o);
+record body_record(const body_row& b);
+// One ephemeris row: the places, horizon and distance of a body.
+record ephemeris_record(const Date& utc, const place& p);
+
+// The body table: a header line and one line of cells per body, text in UTF-8, times
+// in the zone. The frame's angles are sexagesimal, as the library prints them.
+struct text_table {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<bool> right; // per column: aligned to the right
+};
+text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone);
+
+// The columns of the body table; their labels in the language of lang::id, UTF-8.
+enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, rise, transit, set };
+std::string column_label(column c);
+
+// A number with a fixed count of decimals; "-" for a non-finite one.
+std::string fixed_text(double v, int decimals);
+// ISO 8859-1 text of the library's labels as UTF-8.
+std::string utf8(const char* latin1);
+// [rad] an angle as the library prints it: +28° 38' 52.4" or, in hours, +01h 54m 35.5s;
+// "-" for a non-finite angle.
+std::string degrees_text(double angle);
+std::string hours_text(double angle);
+
+} // namespace Astro
