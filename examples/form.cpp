@@ -5,11 +5,9 @@
 // It reads GET and POST form data (a POST body of at most 4 kB; a longer one is answered
 // with 413); add "lang=de" for German labels. Values out of range are refused with a
 // message on the page. The page is UTF-8; request text reaches it only escaped.
+#include "apps/skyview/records.h"
+
 #include <astro/astro.h>
-#include <sky/body.h>
-#include <sky/observer.h>
-#include <sky/place.h>
-#include <sky/timescale.h>
 #include <web/markup.h>
 #include <web/page.h>
 #include <web/skyform.h>
@@ -37,23 +35,6 @@ std::string clock_text(const Time& t)
     return buf;
 }
 
-std::string utf8(const char* latin1) { return latin1_to_utf8(latin1); }
-
-// An angle [rad] in hours, minutes and seconds.
-std::string hms(double rad)
-{
-    std::ostringstream s;
-    hrminsec(s, rad);
-    return latin1_to_utf8(s.str());
-}
-
-// An angle [rad] as signed degrees, minutes and seconds.
-std::string dms(double rad)
-{
-    std::ostringstream s;
-    degminsec(s, rad);
-    return latin1_to_utf8(s.str());
-}
 
 // The path of this page without its query, so a submitted form is not overridden by the
 // values in the address it was opened with.
@@ -94,8 +75,6 @@ int main()
     const lang chart_title("The sky above the observer", "Der Himmel \xFC" "ber dem Beobachter", nullptr);
     const lang typed_mark("position", "Position", nullptr);
     const lang sky_caption("The Sun, the Moon and the planets", "Sonne, Mond und Planeten", nullptr);
-    const lang body_label("Body", "K\xF6rper", nullptr);
-    const lang distance_label("Distance [AU]", "Entfernung [AE]", nullptr);
 
     const sky_form form = read_sky_form(request, fields);
     page_parts page;
@@ -111,27 +90,18 @@ int main()
         page.chart = true;
         page.chart_title = utf8(chart_title.Text());
 
-        Astro::observer where;
+        Astro::observer where = default_observer();
         where.latitude = deg_to_rad(form.latitude);
         where.longitude = deg_to_rad(form.longitude);
-        const instant scales = utc_instant(form.instant);
-        const epoch frame = make_epoch(scales.tt, scales.tdb, scales.ut1);
-        std::vector<place> places(body_count);
-        all_places(frame, where, places.data());
-        const lang* eq = radec().names();
-        const lang* hz = altazimuth().names();
-        page_table sky;
-        sky.caption = utf8(sky_caption.Text());
-        sky.header = {utf8(body_label.Text()), utf8(eq[1].Text()), utf8(eq[2].Text()), utf8(hz[1].Text()),
-                      utf8(hz[2].Text()), utf8(distance_label.Text())};
-        for (const place& p : places) {
-            if (!std::isfinite(p.refracted_altitude)) continue;
-            char distance[32];
-            std::snprintf(distance, sizeof distance, "%.6f", p.distance);
-            sky.rows.push_back({utf8(body_name(p.which).Text()), hms(p.apparent.ra()), dms(p.apparent.dec()),
-                                dms(p.horizon.azimuth()), dms(p.refracted_altitude), distance});
+        const sky_instant t = at_utc(form.instant, time_overrides{});
+        std::vector<body_row> rows;
+        std::vector<place> places;
+        for (body b : all_bodies) {
+            rows.push_back(body_row{body_place(b, t.frame, where), body_day{}});
+            places.push_back(rows.back().where);
         }
-        page.tables.push_back(sky);
+        const text_table cells = body_table(rows, form.zone);
+        page.tables.push_back(page_table{utf8(sky_caption.Text()), cells.header, cells.rows});
         page.marks = body_marks(places, where);
         if (form.position_ok) {
             altazimuth seen(form.position, form.instant, observer);
@@ -142,8 +112,8 @@ int main()
             t.caption = utf8(typed_caption.Text());
             t.header = {"", utf8(hz[1].Text()), utf8(hz[2].Text()), utf8(rise_label.Text()),
                         utf8(transit_label.Text()), utf8(set_label.Text())};
-            std::vector<std::string> row = {utf8(typed_mark.Text()), dms(seen.azimuth()),
-                                            dms(seen.altitude())};
+            std::vector<std::string> row = {utf8(typed_mark.Text()), degrees_text(seen.azimuth()),
+                                            degrees_text(seen.altitude())};
             if (const char* text = rs) {
                 row.insert(row.end(), {utf8(text), "", ""});
             } else {

@@ -19,19 +19,4 @@ std::string escape_markup(const std::string& text)
     return out;
 }
 
-std::string latin1_to_utf8(const std::string& latin1)
-{
-    std::string out;
-    out.reserve(latin1.size() + latin1.size() / 8);
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 } // namespace Astro

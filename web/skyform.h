@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace date {
+class time_zone;
+}
+
 namespace Astro {
 
 // The built-in observer: Vienna, University Observatory.
@@ -23,6 +27,7 @@ struct sky_form {
     radec position;       // the position typed, [rad]
     double latitude;      // [deg] north positive
     double longitude;     // [deg] east positive
+    const date::time_zone* zone = nullptr; // of the times shown; UTC unless another is asked for
     bool instant_ok = true, position_ok = true, observer_ok = true;
     std::vector<std::string> refusals; // UTF-8, one message for each value refused
 };

@@ -2,6 +2,8 @@
 
 #include <web/markup.h>
 
+#include "apps/skyview/records.h"
+
 #include <erfa.h>
 
 namespace Astro {
@@ -20,7 +22,7 @@ std::vector<chart_mark> body_marks(const std::vector<place>& places, const obser
         if (p.which == body::sun) sun = &p;
     std::vector<chart_mark> marks;
     for (const place& p : places) {
-        chart_mark m{p.horizon.azimuth(), p.refracted_altitude, latin1_to_utf8(body_name(p.which).Text()),
+        chart_mark m{p.horizon.azimuth(), p.refracted_altitude, utf8(body_name(p.which).Text()),
                      mark_kind::planet};
         if (p.which == body::sun) m.kind = mark_kind::sun;
         if (p.which == body::moon) {

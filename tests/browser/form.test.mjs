@@ -102,6 +102,7 @@ try {
       const az = rows[0].indexOf('Azimuth');
       const alt = rows[0].indexOf('Altitude');
       for (const row of rows.slice(1)) {
+        if (row[alt] === '-') continue; // a body without a place yet (the table says so)
         const altitude = degrees(row[alt]);
         const mark = marks.marks.find((m) => m.title === row[0]);
         if (altitude < 0) { assert.equal(mark, undefined, `${row[0]} is below the horizon`); continue; }
@@ -132,9 +133,11 @@ try {
     for (const [fields, message] of [
       [{ ...position(5, 95) }, /^Declination must lie between -90 and 90; got 95$/],
       [{ ...position(1e20, 0) }, /^Rectascension must lie between 0 and 24; got 1e\+20$/],
-      [{ 'p.theta.sec': 'inf' }, /^Declination is not a number: "inf"$/],
+      [{ 'p.theta.sec': 'inf' }, /^Declination is not a number: 'inf'$/],
       [{ lat: '91' }, /^Latitude \[°, north \+\] must lie between -90 and 90; got 91$/],
-      [{ lon: '<b>x</b>' }, /^Longitude \[°, east \+\] is not a number: "<b>x<\/b>"$/],
+      [{ lon: '<b>x</b>' }, /^Longitude \[°, east \+\] is not a number: '<b>x<\/b>'$/],
+      [{ lon: '16.3x' }, /^Longitude \[°, east \+\] is not a number: '16.3x'$/],
+      [{ tz: 'Mars/Olympus' }, /^Time zone is not a name such as Europe\/Vienna: 'Mars\/Olympus'$/],
       [{ 't.hour': '99h' }, /^Date \(hour\) must lie between 0 and 23; got 99$/],
     ]) {
       await page.goto(url);
