@@ -4,6 +4,7 @@
 //
 //   node form.test.mjs /path/to/astro-form [/path/to/astro-sky] [screenshot.png]
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 import { serveForm, findChromium, checker } from './server.mjs';
 
@@ -14,6 +15,14 @@ if (!formProgram) throw new Error('usage: node form.test.mjs ASTRO_FORM [ASTRO_S
 function degrees(text) {
   const m = /^([+-])?(\d+)° (\d+)' ([\d.]+)"$/.exec(text.trim());
   assert.ok(m, `an angle: ${text}`);
+  const v = Number(m[2]) + Number(m[3]) / 60 + Number(m[4]) / 3600;
+  return m[1] === '-' ? -v : v;
+}
+
+// Hours from the page's text, +18h 10m 47.2s.
+function hours(text) {
+  const m = /^([+-])?(\d+)h (\d+)m ([\d.]+)s$/.exec(text.trim());
+  assert.ok(m, `hours: ${text}`);
   const v = Number(m[2]) + Number(m[3]) / 60 + Number(m[4]) / 3600;
   return m[1] === '-' ? -v : v;
 }
@@ -80,6 +89,31 @@ try {
     assert.equal(rows[1][3], "can't compute");
     assert.equal(await page.inputValue('input[name="t.min"]'), '5m');
     assert.equal(await page.inputValue('input[name="p.theta.deg"]'), '90');
+  });
+
+  await check('the table shows the numbers of astro-sky --format json for the same instant and observer', async () => {
+    assert.ok(skyProgram, 'the path of astro-sky is given');
+    await page.goto(url);
+    await submit({ ...instant, ...position(3, 30), lat: '-33.9', lon: '18.4' });
+    const json = JSON.parse(execFileSync(skyProgram, ['--lat', '-33.9', '--lon', '18.4', '--at', '1999-12-24T18:05:30Z',
+      '--tz', 'UTC', '--format', 'json']).toString());
+    const rows = await table('The Sun, the Moon and the planets');
+    const col = (name) => rows[0].indexOf(name);
+    let compared = 0;
+    for (const body of json.bodies) {
+      const row = rows.find((r) => r[0] === body.name);
+      assert.ok(row, `a row for ${body.name}`);
+      if (body.altitude === null) { assert.equal(row[col('Altitude')], '-'); continue; }
+      // The text rounds to 0.1 s of time and 0.1 arcsec.
+      assert.ok(Math.abs(hours(row[col('RA')]) * 15 - body.topocentric.ra) < 0.1 / 240 * 1.01, `${body.name} RA`);
+      assert.ok(Math.abs(degrees(row[col('Dec')]) - body.topocentric.dec) < 0.05 / 3600 * 1.01, `${body.name} Dec`);
+      assert.ok(Math.abs(degrees(row[col('Azimuth')]) - body.azimuth) < 0.05 / 3600 * 1.01, `${body.name} azimuth`);
+      assert.ok(Math.abs(degrees(row[col('Altitude')]) - body.altitude_refracted) < 0.05 / 3600 * 1.01,
+        `${body.name} altitude`);
+      assert.ok(Math.abs(Number.parseFloat(row[col('Distance')]) - body.distance_au) < 0.5e-6, `${body.name} distance`);
+      compared += 1;
+    }
+    assert.ok(compared >= 8, `${compared} bodies compared`);
   });
 
   await check('each body and the typed position stand on the chart where their azimuth and altitude put them', async () => {
