@@ -8,7 +8,7 @@ namespace {
 
 // Readable on a phone: the page fits the screen, the table scrolls sideways on its own.
 const char* const stylesheet =
-    "body{font-family:system-ui,sans-serif;margin:0 auto;max-width:60em;padding:0 .8em;line-height:1.4}"
+    "body{font-family:system-ui,sans-serif;margin:0 auto;max-width:72em;padding:0 .8em;line-height:1.4}"
     "form{margin:1em 0}fieldset{border:1px solid #bbb;margin:.5em 0}input,select{font:inherit;max-width:6em}"
     "label{margin-right:.8em;white-space:nowrap}"
     ".refused{border-left:.3em solid #c00;padding:.2em .6em;background:#fee}"

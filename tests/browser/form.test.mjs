@@ -44,7 +44,7 @@ try {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
-  const page = await browser.newPage({ viewport: { width: 900, height: 1200 } });
+  const page = await browser.newPage({ viewport: { width: 1240, height: 900 } });
   const { url } = served;
 
   async function submit(fields) {
@@ -117,7 +117,7 @@ try {
   });
 
   await check('each body and the typed position stand on the chart where their azimuth and altitude put them', async () => {
-    await submit({ ...instant, ...position(3, 30) });
+    await submit({ ...instant, ...position(3, 30), lat: '48.2317', lon: '16.3383' });
     const marks = await page.$$eval('svg.chart', ([svg]) => {
       const box = svg.getBoundingClientRect();
       return {
