@@ -72,7 +72,6 @@ int main()
     const lang transit_label("Transit (UT)", "Kulmination (UT)", nullptr);
     const lang set_label("Set (UT)", "Untergang (UT)", nullptr);
     const lang typed_caption("The position typed", "Die eingegebene Position", nullptr);
-    const lang chart_title("The sky above the observer", "Der Himmel \xFC" "ber dem Beobachter", nullptr);
     const lang typed_mark("position", "Position", nullptr);
     const lang sky_caption("The Sun, the Moon and the planets", "Sonne, Mond und Planeten", nullptr);
 
@@ -88,7 +87,7 @@ int main()
     if (form.instant_ok && form.observer_ok) {
         const geoastronomic observer(deg_to_rad(-form.longitude), deg_to_rad(form.latitude));
         page.chart = true;
-        page.chart_title = utf8(chart_title.Text());
+        page.chart_title = sky_chart_title();
 
         Astro::observer where = default_observer();
         where.latitude = deg_to_rad(form.latitude);

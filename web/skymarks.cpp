@@ -35,4 +35,10 @@ std::vector<chart_mark> body_marks(const std::vector<place>& places, const obser
     return marks;
 }
 
+std::string sky_chart_title()
+{
+    static const lang title("The sky above the observer", "Der Himmel \xFC" "ber dem Beobachter", nullptr);
+    return utf8(title.Text());
+}
+
 } // namespace Astro

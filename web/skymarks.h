@@ -7,6 +7,7 @@
 #include <sky/observer.h>
 #include <sky/place.h>
 
+#include <string>
 #include <vector>
 
 namespace Astro {
@@ -20,5 +21,9 @@ double bright_limb(const place& moon, const place& sun, const observer& o);
 // the topocentric azimuth and the refracted altitude. The Sun must be among the places
 // for the Moon's limb; without it the Moon is drawn lit towards the zenith.
 std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o);
+
+// The chart's title in the current language, UTF-8: astro-form's chart and
+// write_sky_chart(file, body_marks(places, o), sky_chart_title()) for a file.
+std::string sky_chart_title();
 
 } // namespace Astro
