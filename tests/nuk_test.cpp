@@ -390,22 +390,20 @@ long peak_kb()
     return -1;
 }
 
-// The hostile request: a 1 MiB POST body that is one field name. Read in a child
-// process, whose peak is reset first (clear_refs 5), the growth of the peak is what the
-// request costs.
-TEST_F(CgiRequest, OneMebibyteNameCostsLittleMemory)
+// [kB] how much the peak resident size grows while a fresh html reads the body as a CGI
+// POST: measured in a child process whose peak is reset first (clear_refs 5); -1 when
+// that cannot be done.
+long peak_growth_kb(const std::string& form)
 {
-    std::ofstream reset("/proc/self/clear_refs");
-    if (!reset || peak_kb() < 0) GTEST_SKIP() << "no /proc/self/clear_refs or VmHWM to measure the peak";
-    reset.close();
     int pipe_fds[2];
-    ASSERT_EQ(pipe(pipe_fds), 0);
+    if (pipe(pipe_fds) != 0) return -1;
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return -1;
     if (child == 0) {
         close(pipe_fds[0]);
-        const std::string form(1 << 20, 'n');
-        post(std::to_string(form.size()).c_str());
+        setenv("REQUEST_METHOD", "POST", 1);
+        setenv("CONTENT_TYPE", "application/x-www-form-urlencoded", 1);
+        setenv("CONTENT_LENGTH", std::to_string(form.size()).c_str(), 1);
         std::istringstream body(form);
         long grown = -1;
         if (std::ofstream("/proc/self/clear_refs") << "5") {
@@ -423,9 +421,36 @@ TEST_F(CgiRequest, OneMebibyteNameCostsLittleMemory)
     const ssize_t got = read(pipe_fds[0], &grown, sizeof grown);
     close(pipe_fds[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(got, static_cast<ssize_t>(sizeof grown));
-    ASSERT_GE(grown, 0) << "the child could not reset its peak";
-    RecordProperty("peak_growth_kB", std::to_string(grown));
-    EXPECT_LT(grown, 20 * 1024) << "kB of peak growth for one 1 MiB name";
+    waitpid(child, &status, 0);
+    return got == sizeof grown ? grown : -1;
+}
+
+// Hostile 1 MiB bodies (the reader's default limit): one name; the most nodes the caps
+// allow (256 names of 64 bytes with no common prefix); and a flood of short pairs. Before
+// the caps the first cost 180 MB.
+TEST_F(CgiRequest, HostileBodiesCostLittleMemory)
+{
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!reset || peak_kb() < 0) GTEST_SKIP() << "no /proc/self/clear_refs or VmHWM to measure the peak";
+    reset.close();
+    std::string most_nodes;
+    for (int i = 0; i < 256; ++i) most_nodes += std::string(1, static_cast<char>('!' + i % 90)) + std::to_string(i) +
+                                                std::string(60, 'n') + "=1&";
+    most_nodes += std::string((1 << 20) - most_nodes.size(), 'v');
+    std::string flood;
+    while (flood.size() < (1u << 20)) flood += "a=1&";
+    struct Case {
+        const char* name;
+        std::string body;
+    } const cases[] = {
+        {"one 1 MiB name", std::string(1 << 20, 'n')},
+        {"256 names of 64 bytes", most_nodes},
+        {"262,144 short pairs", flood},
+    };
+    for (const Case& c : cases) {
+        const long grown = peak_growth_kb(c.body);
+        ASSERT_GE(grown, 0) << c.name << ": the child could not measure its peak";
+        RecordProperty(c.name, std::to_string(grown) + " kB");
+        EXPECT_LT(grown, 20 * 1024) << c.name << ": kB of peak growth";
+    }
 }
