@@ -199,19 +199,20 @@ Astro::Date html::date(const char* name, bool useselect)
     const shown_instant f = shown(D);
 
     const plain_numbers plain(cout);
-    cout << "<TABLE BORDER=0><TR><TD WIDTH=60><B>";
+    // No presentational attributes (obsolete in HTML5): a page styles table.date itself.
+    cout << "<TABLE CLASS=date><TR><TD><B>";
     write_field(cout, prefix, useselect, day_field, f.day);
-    cout << "</B></TD><TD WIDTH=60><B>";
+    cout << "</B></TD><TD><B>";
     write_field(cout, prefix, useselect, month_field, f.mon);
-    cout << "</B></TD><TD WIDTH=80><B>";
+    cout << "</B></TD><TD><B>";
     write_field(cout, prefix, useselect, year_field, f.year);
     cout << "</B></TD>" << std::endl;
-    cout << "<TD WIDTH=60></TD>";
-    cout << "<TD WIDTH=60 ALIGN=RIGHT><B>";
+    cout << "<TD CLASS=gap></TD>";
+    cout << "<TD><B>";
     write_field(cout, prefix, useselect, hour_field, f.hour);
-    cout << "</B></TD><TD WIDTH=60><B>";
+    cout << "</B></TD><TD><B>";
     write_field(cout, prefix, useselect, minute_field, f.min);
-    cout << "</B></TD><TD WIDTH=60><B>";
+    cout << "</B></TD><TD><B>";
     write_field(cout, prefix, useselect, second_field, f.sec);
     cout << "</B></TD></TR></TABLE>";
     return D;

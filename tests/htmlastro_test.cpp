@@ -97,10 +97,9 @@ std::string date_form(const std::string& prefix, bool useselect, const Shown& f)
         piece[i] = useselect ? drop_down(prefix + x.key, x.suffix, x.first, x.last, x.value, x.label)
                              : text_field(prefix + x.key, std::to_string(x.value) + x.suffix, x.size, x.label);
     }
-    return "<TABLE BORDER=0><TR><TD WIDTH=60><B>" + piece[0] + "</B></TD><TD WIDTH=60><B>" + piece[1] +
-           "</B></TD><TD WIDTH=80><B>" + piece[2] + "</B></TD>\n<TD WIDTH=60></TD><TD WIDTH=60 ALIGN=RIGHT><B>" +
-           piece[3] + "</B></TD><TD WIDTH=60><B>" + piece[4] + "</B></TD><TD WIDTH=60><B>" + piece[5] +
-           "</B></TD></TR></TABLE>";
+    return "<TABLE CLASS=date><TR><TD><B>" + piece[0] + "</B></TD><TD><B>" + piece[1] + "</B></TD><TD><B>" +
+           piece[2] + "</B></TD>\n<TD CLASS=gap></TD><TD><B>" + piece[3] + "</B></TD><TD><B>" + piece[4] +
+           "</B></TD><TD><B>" + piece[5] + "</B></TD></TR></TABLE>";
 }
 
 // Every end of line, and only those, is followed by a flush.
@@ -119,18 +118,18 @@ TEST_F(Form, DateFromRequestAsTextFields)
     page.add_form(christmas_eve);
     const Date D = page.date("t.", false);
     EXPECT_NEAR(D.J1900(), Date(1999, 12, 24, 18, 5, 30).J1900(), 1e-9);
-    EXPECT_EQ(html(), "<TABLE BORDER=0><TR><TD WIDTH=60><B>"
+    EXPECT_EQ(html(), "<TABLE CLASS=date><TR><TD><B>"
                       "<INPUT TYPE=TEXT NAME=\"t.day\" VALUE=\"24.\" SIZE=5 ARIA-LABEL=\"Day\">\n"
-                      "</B></TD><TD WIDTH=60><B>"
+                      "</B></TD><TD><B>"
                       "<INPUT TYPE=TEXT NAME=\"t.mon\" VALUE=\"12.\" SIZE=5 ARIA-LABEL=\"Month\">\n"
-                      "</B></TD><TD WIDTH=80><B>"
+                      "</B></TD><TD><B>"
                       "<INPUT TYPE=TEXT NAME=\"t.year\" VALUE=\"1999\" SIZE=8 ARIA-LABEL=\"Year\">\n"
                       "</B></TD>\n"
-                      "<TD WIDTH=60></TD><TD WIDTH=60 ALIGN=RIGHT><B>"
+                      "<TD CLASS=gap></TD><TD><B>"
                       "<INPUT TYPE=TEXT NAME=\"t.hour\" VALUE=\"18h\" SIZE=5 ARIA-LABEL=\"Hour\">\n"
-                      "</B></TD><TD WIDTH=60><B>"
+                      "</B></TD><TD><B>"
                       "<INPUT TYPE=TEXT NAME=\"t.min\" VALUE=\"5m\" SIZE=5 ARIA-LABEL=\"Minute\">\n"
-                      "</B></TD><TD WIDTH=60><B>"
+                      "</B></TD><TD><B>"
                       "<INPUT TYPE=TEXT NAME=\"t.sec\" VALUE=\"30s\" SIZE=5 ARIA-LABEL=\"Second\">\n"
                       "</B></TD></TR></TABLE>");
     expect_flush_after_each_line(log);

@@ -10,7 +10,7 @@ namespace {
 const char* const stylesheet =
     "body{font-family:system-ui,sans-serif;margin:0 auto;max-width:72em;padding:0 .8em;line-height:1.4}"
     "form{margin:1em 0}fieldset{border:1px solid #bbb;margin:.5em 0}input,select{font:inherit;max-width:6em}"
-    "label{margin-right:.8em;white-space:nowrap}"
+    "label{margin-right:.8em;white-space:nowrap}table.date td.gap{width:2em}"
     ".refused{border-left:.3em solid #c00;padding:.2em .6em;background:#fee}"
     ".scroll{overflow-x:auto}.scroll table{border-collapse:collapse;margin:1em 0}"
     ".scroll th,.scroll td{padding:.2em .6em;text-align:right;white-space:nowrap;border-bottom:1px solid #ddd}"
