@@ -157,6 +157,10 @@ try {
     assert.equal(await page.getAttribute('html', 'lang'), 'de');
     assert.match(await page.textContent('form'), /Rektaszension/);
     assert.match(await page.textContent('form'), /Länge/);
+    await submit({ ...instant, ...position(5, 10) });
+    assert.ok(await table('Sonne, Mond und Planeten'), 'the German table');
+    assert.deepEqual(await page.$$eval('svg.chart .compass text', (t) => t.map((x) => x.textContent)),
+      ['N', 'O', 'S', 'W']);
     await submit({ ...instant, ...position(5, 95) });
     assert.equal(await page.getAttribute('html', 'lang'), 'de');
     assert.match(await page.textContent('.refused'), /^Deklination muss zwischen -90 und 90 liegen; erhalten: 95$/);
