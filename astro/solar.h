@@ -2,6 +2,7 @@
 #pragma once
 
 #include <astro/koord.h>
+#include <nuk/export.h>
 
 namespace Astro {
 
@@ -22,6 +23,13 @@ constexpr double z3 = deg_to_rad(0.0000051);
 constexpr double theta1 = deg_to_rad(0.556753);
 constexpr double theta2 = deg_to_rad(-0.0001185);
 constexpr double theta3 = deg_to_rad(-0.0000116);
+
+// The plain rotation between the ecliptic and equinox of J2000 (the frame of the planetary
+// theory) and the mean equator and equinox of J2000, by the mean obliquity of J2000, eps0
+// (no nutation). radec(pos, Date) instead turns by the true obliquity of the Date, nutation
+// included, which at J2000 puts a place of the theory a few arc seconds off the mean equator.
+ASTRO_API radec mean_equator2000(const geo_ecliptic& ecliptic2000);
+ASTRO_API geo_ecliptic mean_ecliptic2000(const radec& equator2000);
 
 // [rad] mean obliquity of the ecliptic (IAU 1976, J2000 epoch).
 double obliquity(const Date& D);

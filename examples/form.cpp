@@ -5,6 +5,7 @@
 // It reads GET and POST form data (a POST body of at most 4 kB; a longer one is answered
 // with 413); add "lang=de" for German labels. Values out of range are refused with a
 // message on the page. The page is UTF-8; request text reaches it only escaped.
+#include "apps/skyview/days.h"
 #include "apps/skyview/records.h"
 
 #include <astro/astro.h>
@@ -93,10 +94,12 @@ int main()
         where.latitude = deg_to_rad(form.latitude);
         where.longitude = deg_to_rad(form.longitude);
         const sky_instant t = at_utc(form.instant, time_overrides{});
+        const std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
+        const local_day day = events_of_day(day_of(t.utc, form.zone), bodies, where, form.zone, time_overrides{});
         std::vector<body_row> rows;
         std::vector<place> places;
-        for (body b : all_bodies) {
-            rows.push_back(body_row{body_place(b, t.frame, where), body_day{}});
+        for (body b : bodies) {
+            rows.push_back(body_row{body_place(b, t.frame, where), body_day_of(day, b)});
             places.push_back(rows.back().where);
         }
         const text_table cells = body_table(rows, form.zone);

@@ -5,6 +5,7 @@
 
 #include <erfa.h>
 #include <erfam.h>
+#include <planets/moon.h>
 #include <planets/vsop87.h>
 #include <sky/ecliptic2000.h>
 #include <sky/refraction.h>
@@ -144,7 +145,19 @@ place body_place(body b, const epoch& e, const observer& o)
     if (b == body::sun) {
         // the origin, at rest
     } else if (b == body::moon) {
-        for (int i = 0; i < 3; ++i) s.p[i] = s.v[i] = NAN; // the lunar theory is not in yet
+        // Geocentric [km], [km/d]: the Moon's heliocentric state is the Earth's plus it.
+        double m[6], p[3], v[3];
+        moon_elp(e.tdb, m);
+        for (int i = 0; i < 3; ++i) {
+            m[i] /= au_km;
+            m[i + 3] /= au_km;
+        }
+        elpmpp02_to_icrs(m, p);
+        elpmpp02_to_icrs(m + 3, v);
+        for (int i = 0; i < 3; ++i) {
+            s.p[i] = e.earth[i] + p[i];
+            s.v[i] = e.earth_velocity[i] + v[i];
+        }
     } else {
         s = vsop_state(*planet_records[static_cast<int>(b) - static_cast<int>(body::mercury)], e.tdb);
         kepler = true;

@@ -15,7 +15,7 @@ constexpr double au_km = 149597870.7; // [km] the astronomical unit (IAU 2012)
 // Which nutation series the frame of date uses.
 enum class nutation_series {
     iau2000a, // IAU 2000A (1365 terms): the standard, about 0.1 mas
-    iau2000b  // IAU 2000B (77 terms): within 1 mas of 2000A from 1995 to 2050, 20 times faster
+    iau2000b  // IAU 2000B (77 terms): places within 2 mas of 2000A over 1960-2060, 5 times faster
 };
 
 // The work shared by every body at one instant: the frame of date, the Earth's rotation

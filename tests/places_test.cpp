@@ -2,6 +2,7 @@
 // made by tools/de405_places.py through casacore and ERFA).
 #include <sky/place.h>
 
+#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,7 +72,6 @@ TEST(Places, AgreeWithDe405)
     const std::vector<Reference> rows = read_reference();
     ASSERT_GT(rows.size(), 900u) << "tests/data/de405_places.csv not read";
     for (const Reference& r : rows) {
-        if (r.which == body::moon) continue; // the lunar theory is not in yet
         const place p = body_place(r.which, make_epoch(r.tt, r.tdb, r.utc), observer{});
         const double astrometric = separation(p.astrometric, r.ra, r.dec) / arcsec;
         const double apparent = separation(p.apparent, r.app_ra, r.app_dec) / arcsec;
@@ -87,7 +87,6 @@ TEST(Places, AgreeWithDe405)
 TEST(Places, ReductionsAddLittle)
 {
     for (const Reference& r : read_reference()) {
-        if (r.which == body::moon) continue; // the lunar theory is not in yet
         const place p = body_place(r.which, make_epoch(r.tt, r.tdb, r.utc), observer{});
         const double ours_ra = std::remainder(p.apparent.ra() - p.astrometric.ra(), 2 * M_PI);
         const double ref_ra = std::remainder(r.app_ra - r.ra, 2 * M_PI);
@@ -98,3 +97,174 @@ TEST(Places, ReductionsAddLittle)
 }
 
 } // namespace
+
+struct Site {
+    const char* name;
+    double lat, lon, height; // [deg], [deg] east, [m]
+};
+
+const Site sites[] = {
+    {"Vienna", 48.2317, 16.3383, 200},  {"Sydney", -33.8568, 151.2153, 40},
+    {"Quito", -0.1807, -78.4678, 2850}, {"Mauna Kea", 19.8207, -155.4681, 4205},
+    {"near the north pole", 89.9, -30, 0},
+};
+
+observer at(const Site& s)
+{
+    observer o;
+    o.latitude = s.lat * degree;
+    o.longitude = s.lon * degree;
+    o.height = s.height;
+    return o;
+}
+
+// Azimuth, altitude and hour angle against ERFA's own CIRS-to-observed transformation
+// (through the Earth rotation angle, not sidereal time), fed with our topocentric place
+// moved to the CIRS; diurnal aberration, already in the place, and refraction are off.
+TEST(Places, HorizonAgreesWithErfa)
+{
+    const double utc[] = {2451545.0, 2455197.75, 2460389.375, 2466000.1};
+    for (double jd : utc) {
+        const instant t = utc_instant_jd(jd);
+        const epoch e = make_epoch(t);
+        const double eo = eraEo06a(t.tt, 0);
+        for (const Site& s : sites) {
+            const observer o = at(s);
+            eraASTROM astrom;
+            eraApio(0, eraEra00(t.ut1, 0), o.longitude, o.latitude, o.height, 0, 0, 0, 0, &astrom);
+            astrom.diurab = 0;
+            for (body b : all_bodies) {
+                const place p = body_place(b, e, o);
+                double az, zd, ha, dec, ra;
+                eraAtioq(p.topocentric.ra() + eo, p.topocentric.dec(), &astrom, &az, &zd, &ha, &dec, &ra);
+                const std::string what = std::string(body_key(b)) + " from " + s.name + " at JD(UTC) " + std::to_string(jd);
+                EXPECT_NEAR(std::remainder(p.horizon.azimuth() - az, 2 * M_PI) * std::cos(p.horizon.altitude()), 0, 1e-3 * arcsec) << what;
+                EXPECT_NEAR(p.horizon.altitude(), M_PI / 2 - zd, 1e-3 * arcsec) << what;
+                EXPECT_NEAR(std::remainder(p.hour_angle - ha, 2 * M_PI), 0, 1e-3 * arcsec) << what;
+            }
+        }
+    }
+}
+
+// [AU] the geocentric astrometric vector of a place, ICRS.
+void vector_of(const place& p, double g[3])
+{
+    g[0] = p.distance * std::cos(p.astrometric.dec()) * std::cos(p.astrometric.ra());
+    g[1] = p.distance * std::cos(p.astrometric.dec()) * std::sin(p.astrometric.ra());
+    g[2] = p.distance * std::sin(p.astrometric.dec());
+}
+
+// The topocentric place by hand: the observer's WGS84 position turned with the sidereal
+// time onto the frame of date and back to the ICRS, taken from the body's geocentric
+// vector, which moves on by the body's velocity for the shorter light path (0.3" for the
+// Moon); then first-order aberration from the Earth's and the site's velocities. The
+// deflection is left out. body_velocity [AU/d] is heliocentric.
+radec topocentric_by_hand(const place& p, const double body_velocity[3], const epoch& e, const observer& o)
+{
+    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f); // WGS84 [m]
+    const double n = a / std::sqrt(1 - e2 * std::sin(o.latitude) * std::sin(o.latitude));
+    const double lst = e.gast + o.longitude;
+    const double r = (n + o.height) * std::cos(o.latitude);
+    const double site_of_date[3] = {r * std::cos(lst), r * std::sin(lst), (n * (1 - e2) + o.height) * std::sin(o.latitude)};
+    const double omega = 7.292115855e-5; // [rad/s] the Earth's rotation
+    const double speed_of_date[3] = {-omega * site_of_date[1], omega * site_of_date[0], 0};
+    const double au = 149597870700.0, c = 299792458.0 * 86400 / au; // [m], [AU/d]
+    double site[3], speed[3];
+    for (int i = 0; i < 3; ++i) {
+        site[i] = speed[i] = 0;
+        for (int j = 0; j < 3; ++j) {
+            site[i] += e.npb[j][i] * site_of_date[j] / au;
+            speed[i] += e.npb[j][i] * speed_of_date[j] * 86400 / au;
+        }
+    }
+    double g[3];
+    vector_of(p, g);
+    for (int i = 0; i < 3; ++i) g[i] -= site[i];
+    const double len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    const double nearer = (p.distance - len) / c; // [d] the light's time saved
+    for (int i = 0; i < 3; ++i) g[i] += body_velocity[i] * nearer;
+    const double norm = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    double v[3], uv = 0;
+    for (int i = 0; i < 3; ++i) {
+        g[i] /= norm;
+        v[i] = (e.earth_velocity[i] + speed[i]) / c;
+        uv += g[i] * v[i];
+    }
+    double u[3], date[3];
+    for (int i = 0; i < 3; ++i) u[i] = g[i] + v[i] - g[i] * uv;
+    for (int i = 0; i < 3; ++i) date[i] = e.npb[i][0] * u[0] + e.npb[i][1] * u[1] + e.npb[i][2] * u[2];
+    return radec(std::atan2(date[1], date[0]), std::atan2(date[2], std::hypot(date[0], date[1])));
+}
+
+TEST(Places, TopocentricByHand)
+{
+    struct Case {
+        const char* what;
+        body which;
+        double jd_utc;
+    };
+    const Case cases[] = {
+        {"Venus near inferior conjunction, 0.29 AU", body::venus, 2458996.0},  // 2020-06-01
+        {"Mars at opposition, 0.41 AU", body::mars, 2459135.5},               // 2020-10-13
+        {"the Sun", body::sun, 2460389.375},
+        {"the Moon, 2024 March 20", body::moon, 2460389.375},
+        {"the Moon at new moon, in front of the Sun", body::moon, 2457987.268056},
+        {"the Moon, first quarter in 1969", body::moon, 2440423.5},
+    };
+    for (const Case& k : cases) {
+        const instant t = utc_instant_jd(k.jd_utc);
+        const epoch e = make_epoch(t);
+        // The body's heliocentric velocity: its geocentric one, from places a minute apart,
+        // and the Earth's.
+        const double h = 1.0 / 1440;
+        double before[3], after[3], velocity[3];
+        vector_of(body_place(k.which, make_epoch(t.tt - h, t.tdb - h, t.ut1 - h), observer{}), before);
+        vector_of(body_place(k.which, make_epoch(t.tt + h, t.tdb + h, t.ut1 + h), observer{}), after);
+        for (int i = 0; i < 3; ++i) velocity[i] = (after[i] - before[i]) / (2 * h) + e.earth_velocity[i];
+        for (const Site& s : sites) {
+            const observer o = at(s);
+            const place p = body_place(k.which, e, o);
+            const radec hand = topocentric_by_hand(p, velocity, e, o);
+            EXPECT_LE(separation(p.topocentric, hand.ra(), hand.dec()) / arcsec, 0.005)
+                << k.what << " from " << s.name;
+        }
+    }
+}
+
+// Elongation and phase from the DE405 places of the Sun and the body at the same instant:
+// the angle between their apparent directions, and the Sun-body-Earth angle of the triangle
+// with the astrometric distances.
+TEST(Places, ElongationAndPhase)
+{
+    const std::vector<Reference> rows = read_reference();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].which != body::sun) continue;
+        const Reference& sun = rows[i];
+        const epoch e = make_epoch(sun.tt, sun.tdb, sun.utc);
+        for (size_t j = i + 1; j < rows.size() && rows[j].utc == sun.utc; ++j) {
+            const Reference& r = rows[j];
+            const place p = body_place(r.which, e, observer{});
+            const double elongation = separation(radec(sun.app_ra, sun.app_dec), r.app_ra, r.app_dec);
+            // The body's distance from the Sun, then the angle at the body.
+            const double R = sun.distance, d = r.distance;
+            const double phase = std::atan2(R * std::sin(elongation), d - R * std::cos(elongation));
+            const std::string what = std::string(body_key(r.which)) + " at JD(UTC) " + std::to_string(r.utc);
+            EXPECT_NEAR(p.elongation / arcsec, elongation / arcsec, goal(r.which) + 0.1) << what;
+            // The phase angle moves with the elongation by up to d/r times as much, and the
+            // triangle leaves out the light-time of the Sun and the aberration (20" to 40").
+            EXPECT_NEAR(p.phase_angle / degree, phase / degree, 0.02) << what;
+            EXPECT_NEAR(p.illuminated, (1 + std::cos(phase)) / 2, 2e-4) << what;
+        }
+    }
+}
+
+// The short nutation series keeps the apparent place within 2 mas of the full one.
+TEST(Places, ShortNutationSeries)
+{
+    for (const Reference& r : read_reference()) {
+        const place full = body_place(r.which, make_epoch(r.tt, r.tdb, r.utc), observer{});
+        const place fast = body_place(r.which, make_epoch(r.tt, r.tdb, r.utc, nutation_series::iau2000b), observer{});
+        EXPECT_LE(separation(fast.apparent, full.apparent.ra(), full.apparent.dec()) / arcsec, 0.002)
+            << body_key(r.which) << " at JD(UTC) " << r.utc;
+    }
+}

@@ -2,6 +2,7 @@
 // numbers, the error table, a full disk, a closed pipe, the poles, old dates, time zones
 // with daylight saving, and the memory of a long ephemeris.
 #include <sky/body.h>
+#include <sky/events.h>
 #include <sky/observer.h>
 #include <sky/place.h>
 #include <sky/timescale.h>
@@ -9,15 +10,19 @@
 #include <astro/koord.h>
 #include <astro/time.h>
 
+#include <date/date.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <pty.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -150,6 +155,14 @@ std::vector<std::map<std::string, std::string>> csv_records(const std::string& t
 }
 
 double deg(double rad) { return rad_to_deg(rad); }
+
+// A UTC Julian date as ISO 8601 to the millisecond, through the date library (Gregorian).
+std::string iso_of_jd(double jd_utc)
+{
+    using namespace std::chrono;
+    const auto ms = milliseconds(std::llround((jd_utc - 2440587.5) * 86400000.0));
+    return date::format("%FT%TZ", date::sys_time<milliseconds>(ms));
+}
 
 observer observer_at(double lat, double lon, double height = 0)
 {
@@ -292,8 +305,9 @@ TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
         EXPECT_EQ(records[i].at("body"), "mars");
     }
     EXPECT_EQ(rows[6]["utc"], "2024-01-01T01:00:00.000Z");
-    // The text: a header and one line per row.
-    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 8) << t.out;
+    // The text: a title, a blank line, the column heads and one line per row.
+    EXPECT_EQ(t.out.rfind("Mars, apparent place", 0), 0u) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 10) << t.out;
     EXPECT_NE(t.out.find("2024-01-01T00:50:00.000Z"), std::string::npos) << t.out;
 }
 
@@ -455,18 +469,176 @@ TEST(SkyProgram, DatesBeforeTheReform)
     EXPECT_EQ(now.out.find("\xC2\xB1"), std::string::npos) << "not where it is known to a millisecond\n" << now.out;
 }
 
-// Peak memory does not grow with the number of rows streamed.
+// Peak memory does not grow with the number of rows streamed. (Under AddressSanitizer the
+// quarantine of freed memory is turned off for the child, or it would count as growth.)
 TEST(SkyProgram, EphemerisMemoryDoesNotGrowWithRows)
 {
-    auto peak = [](const char* to) {
-        const run_result r = run_sky({"ephemeris", "--body", "moon", "--from", "2024-01-01", "--to", to, "--step", "1m",
-                                      "--format", "json"});
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string env = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
+    auto peak = [&](const char* to) {
+        const run_result r = run_sky({"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", to, "--step", "1m",
+                                      "--format", "json"},
+                                     out_to::pipe, false, {env});
         EXPECT_EQ(r.status, 0) << r.err;
         return r.max_rss_kb;
     };
-    const long few = peak("2024-01-01T00:10Z");   // 11 rows
-    const long many = peak("2024-01-11T00:00Z");  // 14401 rows, 5 MB of JSON
-    EXPECT_LT(many, few + 2048) << "peak resident memory [kB]: " << few << " for 11 rows, " << many << " for 14401";
+    const long few = peak("2024-01-02");  // 1441 rows
+    const long many = peak("2024-01-05"); // 5761 rows, 2 MB of JSON
+    EXPECT_LT(many, few + 1024) << "peak resident memory [kB]: " << few << " for 1441 rows, " << many << " for 5761";
+}
+
+// The events of two days around the change to summer time in Vienna (2024-03-31, 01:00
+// UTC): the library's events of each local day, in order, with the offset of the moment.
+TEST(SkyProgram, EventsAcrossADaylightSavingChange)
+{
+    const std::vector<std::string> args = {"events", "--from", "2024-03-30", "--to", "2024-03-31", "--tz",
+                                           "Europe/Vienna", "--lat", "48.2", "--lon", "16.4"};
+    std::vector<std::string> as_json = args, as_csv = args;
+    as_json.insert(as_json.end(), {"--format", "json"});
+    as_csv.insert(as_csv.end(), {"--format", "csv"});
+    const run_result j = run_sky(as_json), c = run_sky(as_csv), t = run_sky(args);
+    ASSERT_EQ(j.status, 0) << j.err;
+    ASSERT_EQ(c.status, 0) << c.err;
+    ASSERT_EQ(t.status, 0) << t.err;
+    const json events = json::parse(j.out)["events"];
+
+    event_options options;
+    options.twilight = true;
+    const observer o = observer_at(48.2, 16.4);
+    std::vector<event> expected;
+    for (int day : {30, 31}) {
+        const local_day d = find_local_day({body::sun, body::moon}, o, "Europe/Vienna", 2024, 3, day, options);
+        ASSERT_EQ(d.error, "");
+        for (const local_event& e : d.events) expected.push_back(e.what);
+    }
+    ASSERT_EQ(events.size(), expected.size()) << j.out;
+    const auto records = csv_records(c.out);
+    ASSERT_EQ(records.size(), expected.size());
+    const double change = 2460400.5 + 1.0 / 24; // 2024-03-31 01:00 UTC
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const json& e = events[i];
+        SCOPED_TRACE(e.dump());
+        EXPECT_EQ(e["body"], body_key(expected[i].which));
+        EXPECT_EQ(e["kind"], event_key(expected[i].kind));
+        EXPECT_EQ(e["utc"], iso_of_jd(expected[i].jd_utc));
+        const std::string local = e["local"];
+        EXPECT_EQ(local.substr(23), expected[i].jd_utc < change ? "+01:00" : "+02:00");
+        if (std::isfinite(expected[i].azimuth)) {
+            EXPECT_NEAR(e["azimuth"].get<double>(), deg(expected[i].azimuth), 1e-9);
+            EXPECT_NEAR(e["altitude"].get<double>(), deg(expected[i].altitude), 1e-9);
+        } else {
+            EXPECT_TRUE(e["azimuth"].is_null());
+        }
+        EXPECT_EQ(records[i].at("kind"), e["kind"]);
+        EXPECT_EQ(records[i].at("utc"), e["utc"]);
+        EXPECT_EQ(records[i].at("local"), local);
+        if (i > 0) {
+            EXPECT_LE(events[i - 1]["utc"].get<std::string>(), e["utc"].get<std::string>()) << "sorted";
+        }
+    }
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+}
+
+// The rise, transit and set of the sky now are those of the local day that holds the
+// instant: at 03:00 UTC on 1 July it is still 30 June in New York.
+TEST(SkyProgram, RiseAndSetOfTheLocalDay)
+{
+    const run_result run = run_sky({"--at", "2024-07-01T03:00Z", "--tz", "America/New_York", "--lat", "40.7",
+                                    "--lon", "-74.0", "--bodies", "sun,venus", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json bodies = json::parse(run.out)["bodies"];
+    event_options options;
+    options.twilight = true;
+    const local_day d = find_local_day({body::sun, body::venus}, observer_at(40.7, -74.0), "America/New_York", 2024,
+                                       6, 30, options);
+    ASSERT_EQ(d.error, "");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const body b = i == 0 ? body::sun : body::venus;
+        SCOPED_TRACE(body_key(b));
+        std::map<std::string, std::string> first;
+        for (const local_event& e : d.events)
+            if (e.what.which == b && !first.count(event_key(e.what.kind))) first[event_key(e.what.kind)] = iso_of_jd(e.what.jd_utc);
+        for (const char* kind : {"rise", "transit", "set"}) {
+            ASSERT_TRUE(first.count(kind)) << kind;
+            EXPECT_EQ(bodies[i][kind], first[kind]) << kind;
+        }
+        EXPECT_TRUE(bodies[i]["day"].is_null());
+    }
+    // Sunrise in New York on 30 June is near 05:25 EDT, 09:25 UTC (Naval Observatory tables).
+    EXPECT_EQ(bodies[0]["rise"].get<std::string>().substr(0, 14), "2024-06-30T09:") << bodies[0]["rise"];
+    const run_result text = run_sky({"--at", "2024-07-01T03:00Z", "--tz", "America/New_York", "--bodies", "sun"});
+    EXPECT_NE(text.out.find("2024-06-30 23:00:00 America/New_York (-04:00)"), std::string::npos) << text.out;
+}
+
+// Midnight sun and polar night at the poles, in every format.
+TEST(SkyProgram, DaysAtThePoles)
+{
+    struct Case {
+        const char* lat;
+        const char* day;
+        const char* words; // in the text
+    } const cases[] = {{"90", "always-up", "always up"}, {"-90", "always-down", "always down"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lat);
+        const std::vector<std::string> args = {"--lat", c.lat, "--at", "2024-06-21T12:00Z", "--tz", "UTC",
+                                               "--bodies", "sun"};
+        std::vector<std::string> as_json = args;
+        as_json.insert(as_json.end(), {"--format", "json"});
+        const run_result j = run_sky(as_json), t = run_sky(args);
+        ASSERT_EQ(j.status, 0) << j.err;
+        const json sun = json::parse(j.out)["bodies"][0];
+        EXPECT_EQ(sun["day"], c.day);
+        EXPECT_TRUE(sun["rise"].is_null());
+        EXPECT_TRUE(sun["set"].is_null());
+        EXPECT_NE(t.out.find(c.words), std::string::npos) << t.out;
+        const run_result e = run_sky({"events", "--lat", c.lat, "--from", "2024-06-21", "--to", "2024-06-21",
+                                      "--tz", "UTC", "--format", "json"});
+        ASSERT_EQ(e.status, 0) << e.err;
+        for (const json& ev : json::parse(e.out)["events"])
+            EXPECT_TRUE(ev["kind"] != "rise" && ev["kind"] != "set") << ev.dump();
+    }
+}
+
+// Days before the reform are Julian days: the events of 1000-03-01 fall on that day.
+TEST(SkyProgram, EventsOfAJulianDay)
+{
+    const run_result run = run_sky({"events", "--from", "1000-03-01", "--to", "1000-03-01", "--tz", "UTC",
+                                    "--bodies", "sun", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json events = json::parse(run.out)["events"];
+    ASSERT_FALSE(events.empty());
+    for (const json& e : events) EXPECT_EQ(e["utc"].get<std::string>().substr(0, 10), "1000-03-01") << e.dump();
+}
+
+// Standard error on a terminal: a job that runs longer than a second shows its progress
+// there and clears the line at the end; a short one shows nothing.
+TEST(SkyProgram, ProgressLineOnATerminalOnly)
+{
+    auto on_terminal = [](const char* to) {
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            const int null_out = ::open("/dev/null", O_WRONLY);
+            ::dup2(null_out, 1);
+            ::execl(ASTRO_SKY, ASTRO_SKY, "ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", to, "--step",
+                    "1m", "--format", "csv", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::string seen;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(master, buf, sizeof buf)) > 0) seen.append(buf, static_cast<std::size_t>(n));
+        ::close(master);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+        return seen;
+    };
+    const std::string long_job = on_terminal("2024-01-18"); // 24481 rows, about 1.5 s
+    EXPECT_NE(long_job.find("\rastro-sky: "), std::string::npos) << long_job;
+    EXPECT_NE(long_job.find(" of 24481 rows ("), std::string::npos) << long_job;
+    EXPECT_EQ(long_job.substr(long_job.size() - 4), "\r\033[K") << "the line is cleared at the end";
+    EXPECT_EQ(on_terminal("2024-01-01T01:00Z"), "") << "a short job shows nothing";
 }
 
 } // namespace

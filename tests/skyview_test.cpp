@@ -180,7 +180,7 @@ TEST(InstantText, UtcAndLocal)
         ASSERT_TRUE(t) << c.utc;
         EXPECT_EQ(iso_utc(*t), c.utc);
         EXPECT_EQ(iso_local(*t, find_zone(c.zone)), c.local) << c.utc << " in " << c.zone;
-        EXPECT_EQ(local_day(*t, find_zone(c.zone)), std::string(c.local).substr(0, 10)) << c.utc << " in " << c.zone;
+        EXPECT_EQ(local_date_text(*t, find_zone(c.zone)), std::string(c.local).substr(0, 10)) << c.utc << " in " << c.zone;
     }
 }
 

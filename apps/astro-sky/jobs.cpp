@@ -1,6 +1,7 @@
 #include "apps/astro-sky/jobs.h"
 
 #include "apps/astro-sky/progress.h"
+#include "apps/skyview/days.h"
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/records.h"
 
@@ -61,6 +62,14 @@ void write_table(const text_table& t, output& out)
 
 const lang observer_label("Observer", "Beobachter", nullptr);
 const lang delta_t_label("Delta T", "Delta T", nullptr);
+const lang local_label("Local time", "Ortszeit", nullptr);
+const lang event_label("Event", "Ereignis", nullptr);
+// The places of an ephemeris, in the order of frame_choice.
+const lang frame_labels[] = {
+    {"astrometric place (ICRS)", "astrometrischer Ort (ICRS)", nullptr},
+    {"apparent place (true equator and equinox of date)", "scheinbarer Ort (wahrer \xC4quator und \xC4quinoktium des Datums)", nullptr},
+    {"topocentric place (true equator and equinox of date)", "topozentrischer Ort (wahrer \xC4quator und \xC4quinoktium des Datums)", nullptr},
+};
 
 std::string place_text(const observer& o)
 {
@@ -87,11 +96,13 @@ std::string delta_t_text(const instant& scales)
 
 } // namespace
 
-void sky_now(const settings& s, output& out)
+void now_job(const settings& s, output& out)
 {
     const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
+    const std::vector<body> list = chosen_bodies(s);
+    const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
     std::vector<body_row> rows;
-    for (body b : chosen_bodies(s)) rows.push_back(body_row{body_place(b, t.frame, s.where), body_day{}});
+    for (body b : list) rows.push_back(body_row{body_place(b, t.frame, s.where), body_day_of(day, b)});
 
     switch (s.format) {
     case output_format::json: {
@@ -114,17 +125,24 @@ void sky_now(const settings& s, output& out)
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
             << "; " << delta_t_text(t.scales) << "\n\n";
         write_table(body_table(rows, s.zone), out);
+        out << "\n";
+        for (const body_row& b : rows) {
+            if (b.where.which == body::sun) out << twilight_text(day, s.zone) << "\n";
+            if (b.where.which == body::moon) out << moon_text(b.where, t.scales, s.zone, s.given) << "\n";
+        }
         break;
     }
 }
 
-void ephemeris_rows(const settings& s, output& out)
+void ephemeris_job(const settings& s, output& out)
 {
     const body b = *body_from_key(s.body);
     progress shown(s.rows);
     switch (s.format) {
     case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
     case output_format::text: {
+        out << utf8(body_name(b).Text()) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
+            << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
         std::string line = padded("UTC", 24, false);
         for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
             line += "  " + padded(column_label(c), 15, false);
@@ -165,10 +183,47 @@ void ephemeris_rows(const settings& s, output& out)
     if (s.format == output_format::json) out << "\n]}\n";
 }
 
-void event_list(const settings& s, output& out)
+void events_job(const settings& s, output& out)
 {
-    (void)s;
-    (void)out;
+    const std::vector<body> list = chosen_bodies(s);
+    // Fixed widths, so that the table streams: the longest names of the bodies and kinds.
+    std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
+    for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
+    for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
+        kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
+    const std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    const std::vector<bool> right(widths.size(), false);
+    switch (s.format) {
+    case output_format::json: out << "{\"events\": [\n"; break;
+    case output_format::csv: out << csv_header(event_record(event{}, s.zone)) << "\n"; break;
+    case output_format::text:
+        out << table_line({utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
+                           column_label(column::azimuth),
+                           column_label(column::altitude)},
+                          widths, right);
+        break;
+    }
+    bool first = true;
+    const Date last = midnight(s.last_day);
+    // Day by day, so that the list streams and stays sorted.
+    for (civil_day d = s.first_day; !(last < midnight(d)); d = next_day(d)) {
+        const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
+        for (const local_event& e : day.events) {
+            const record r = event_record(e.what, s.zone);
+            switch (s.format) {
+            case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
+            case output_format::csv: out << csv_row(r) << "\n"; break;
+            case output_format::text:
+                out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(),
+                                   utf8(body_name(e.what.which).Text()), event_name(e.what.kind),
+                                   degrees_text(e.what.azimuth), degrees_text(e.what.altitude)},
+                                  widths, right);
+                break;
+            }
+            first = false;
+        }
+    }
+    if (s.format == output_format::json) out << "\n]}\n";
 }
 
 } // namespace Astro

@@ -7,10 +7,10 @@
 namespace Astro {
 
 // The bodies at one instant, with the rise, transit and set of the local day.
-void sky_now(const settings& s, output& out);
+void now_job(const settings& s, output& out);
 // One row per step for one body, streamed.
-void ephemeris_rows(const settings& s, output& out);
+void ephemeris_job(const settings& s, output& out);
 // The events of the local days, sorted.
-void event_list(const settings& s, output& out);
+void events_job(const settings& s, output& out);
 
 } // namespace Astro

@@ -138,9 +138,9 @@ int run(int argc, char** argv, output& out)
     const settings s = read_settings(what, text);
     lang::id = s.language;
     switch (what) {
-    case job::now: sky_now(s, out); break;
-    case job::ephemeris: ephemeris_rows(s, out); break;
-    case job::events: event_list(s, out); break;
+    case job::now: now_job(s, out); break;
+    case job::ephemeris: ephemeris_job(s, out); break;
+    case job::events: events_job(s, out); break;
     }
     out.flush();
     return 0;

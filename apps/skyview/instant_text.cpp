@@ -105,7 +105,7 @@ std::string local_clock(const Date& utc, const date::time_zone* zone)
     return clock_text(f).substr(1, 5);
 }
 
-std::string local_day(const Date& utc, const date::time_zone* zone)
+std::string local_date_text(const Date& utc, const date::time_zone* zone)
 {
     if (!std::isfinite(utc.mjd)) return "";
     return day_text(breakdown(utc, utc_offset(utc, zone), 1));

@@ -25,6 +25,6 @@ std::string iso_local(const Date& utc, const date::time_zone* zone);
 // "HH:MM" of the local time in the zone, rounded to the minute.
 std::string local_clock(const Date& utc, const date::time_zone* zone);
 // "YYYY-MM-DD" of the local day in the zone.
-std::string local_day(const Date& utc, const date::time_zone* zone);
+std::string local_date_text(const Date& utc, const date::time_zone* zone);
 
 } // namespace Astro

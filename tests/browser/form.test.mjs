@@ -110,10 +110,22 @@ try {
       assert.ok(Math.abs(degrees(row[col('Azimuth')]) - body.azimuth) < 0.05 / 3600 * 1.01, `${body.name} azimuth`);
       assert.ok(Math.abs(degrees(row[col('Altitude')]) - body.altitude_refracted) < 0.05 / 3600 * 1.01,
         `${body.name} altitude`);
-      assert.ok(Math.abs(Number.parseFloat(row[col('Distance')]) - body.distance_au) < 0.5e-6, `${body.name} distance`);
+      // The Moon's distance in whole km, the others' in AU to 1e-6.
+      const distance = row[col('Distance')];
+      if (distance.endsWith(' km')) {
+        assert.ok(Math.abs(Number.parseFloat(distance) - body.distance_km) <= 0.5, `${body.name} distance ${distance}`);
+      } else {
+        assert.ok(Math.abs(Number.parseFloat(distance) - body.distance_au) < 0.5e-6, `${body.name} distance ${distance}`);
+      }
+      // Rise, transit and set in UTC, to the minute.
+      for (const [key, name] of [['rise', 'Rise'], ['transit', 'Transit'], ['set', 'Set']]) {
+        if (body[key] === null) continue;
+        const minute = new Date(Math.round(Date.parse(body[key]) / 60000) * 60000).toISOString().slice(11, 16);
+        assert.equal(row[col(name)], minute, `${body.name} ${key}`);
+      }
       compared += 1;
     }
-    assert.ok(compared >= 8, `${compared} bodies compared`);
+    assert.equal(compared, 9, 'all nine bodies compared');
   });
 
   await check('each body and the typed position stand on the chart where their azimuth and altitude put them', async () => {

@@ -1,0 +1,73 @@
+// The places of some bodies over a few days, interpolated from exact places at a few
+// instants: cheap enough to evaluate at every step of an event search.
+//
+// What is interpolated is smooth: the geocentric apparent position of each body (true
+// equator and equinox of date, [AU]), the apparent sidereal time less the Earth rotation
+// angle, UT1 - TT and the true obliquity, by Chebyshev series on Chebyshev nodes (for the
+// Moon over 8 days within a metre). The observer's place on the turning Earth is then
+// taken exactly at each instant: parallax and diurnal aberration as vectors, which leaves
+// the topocentric places within 0.5" of body_place (aberration is applied before the
+// parallax, not after; 0.3" for the Moon, a thousandth of that for the Sun and planets).
+#pragma once
+
+#include <nuk/export.h>
+#include <sky/body.h>
+#include <sky/observer.h>
+#include <sky/place.h>
+#include <sky/timescale.h>
+
+#include <vector>
+
+namespace Astro {
+
+// The scales of the instant whose TT Julian date is tt [d] (the inverse of utc_instant_jd).
+ASTRO_API instant tt_instant(double tt, const time_overrides& given = {});
+
+// Where the observer stands, for repeated use.
+struct site {
+    double r[3];               // [AU] geocentric, terrestrial frame (WGS84, polar motion left out)
+    double latitude, longitude; // [rad] geodetic, east positive
+};
+ASTRO_API site make_site(const observer& o);
+
+// A body seen from a site, airless.
+struct sight {
+    double altitude;      // [rad] of the centre
+    double azimuth;       // [rad] from north through east, in [0, 2pi)
+    double hour_angle;    // [rad] positive west, in [-pi, pi)
+    double semidiameter;  // [rad] topocentric
+};
+
+class ASTRO_API motion {
+public:
+    // The bodies between the TT Julian dates tt0 and tt1 [d], at most max_span apart.
+    motion(const std::vector<body>& bodies, double tt0, double tt1, const time_overrides& times = {},
+           nutation_series series = nutation_series::iau2000b);
+    static constexpr double max_span = 16; // [d]
+
+    double start() const { return a; }
+    double end() const { return b; }
+    const std::vector<body>& bodies() const { return which; }
+
+    // [d] UT1 at tt.
+    double ut1(double tt) const;
+    // [rad] Greenwich apparent sidereal time at tt.
+    double gast(double tt) const;
+    // [rad] true obliquity of the ecliptic at tt.
+    double obliquity(double tt) const;
+    // [AU] the geocentric apparent position of the i-th body at tt, of date.
+    void apparent(std::size_t i, double tt, double out[3]) const;
+    // [rad] its apparent geocentric longitude on the true ecliptic of date, in [0, 2pi).
+    double ecliptic_longitude(std::size_t i, double tt) const;
+    // The i-th body seen from s at tt.
+    sight seen_from(std::size_t i, double tt, const site& s) const;
+
+private:
+    std::vector<body> which;
+    double a, b;
+    int n;                       // nodes and coefficients per series
+    std::vector<double> coefficients; // series after series: UT1 - TT, GAST - ERA, obliquity, then x, y, z of each body
+    double series(std::size_t k, double tt) const;
+};
+
+} // namespace Astro
