@@ -127,12 +127,14 @@ struct dms {
 
 // The split carries seconds within 0.001 of 60 into the minutes and leaves a tiny
 // negative remainder (5.5 h comes back as 5 30 -3.2e-12). Shown as it is, sending the
-// form back would make the whole angle negative, so such seconds show as 0.
+// form back would make the whole angle negative, so such seconds show as 0. A tiny
+// positive remainder (-5.4 deg gives -5 24 1.3e-12) would show as "1.27898e-12": the
+// rounding of the conversion, not a second typed, so below 1e-9 s it shows as 0 too.
 dms split(double value)
 {
     dms parts;
     Astro::minsec(value, parts.whole, parts.minutes, parts.seconds);
-    if (parts.seconds < 0) parts.seconds = 0;
+    if (parts.seconds < 1e-9) parts.seconds = 0;
     return parts;
 }
 

@@ -38,11 +38,16 @@ std::string clock_text(const Time& t)
 
 
 // The path of this page without its query, so a submitted form is not overridden by the
-// values in the address it was opened with.
+// values in the address it was opened with: SCRIPT_NAME, or where a server leaves it out,
+// the requested address up to its query.
 std::string own_path()
 {
     const char* path = std::getenv("SCRIPT_NAME");
-    return path && *path == '/' ? path : "";
+    if (path && *path == '/') return path;
+    const char* uri = std::getenv("REQUEST_URI");
+    if (!uri || *uri != '/') return "";
+    const std::string address(uri);
+    return address.substr(0, address.find('?'));
 }
 
 } // namespace

@@ -352,6 +352,8 @@ TEST_F(Form, CoordinateInput)
         {"unit suffixes and fractions", koord(0, 0), true, 0,
          "p.phi.deg=12h&p.phi.min=30.5m&p.phi.sec=0s&p.theta.deg=1.25%B0&p.theta.min=0'&p.theta.sec=0%22",
          {"12", "30.5", "0", "1.25", "0", "0"}, hour_to_rad(12 + 30.5 / 60), deg_to_rad(1.25)},
+        {"a rounding remainder in the seconds shown as 0", koord(0, deg_to_rad(-5.4)), false, 0, "",
+         {"0", "0", "0", "-5", "24", "0"}, 0, deg_to_rad(-5.4)},
         {"negative zero shown", koord(0, deg_to_rad(-0.5)), false, 0, "", {"0", "0", "0", "-0", "30", "0"}, 0,
          deg_to_rad(-0.5)},
         {"negative zero read back keeps its sign", koord(0, 0), false, 0,

@@ -92,6 +92,8 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
     } const cases[] = {
         {"a plain GET", {"GET", "", nullptr, ""}, "Content-Type: text/html; charset=utf-8\r\n\r\n<!DOCTYPE html>",
          "<html lang=\"en\">", nullptr},
+        {"the form posts to its own path without the query", {"GET", instant, nullptr, ""}, "Content-Type: text/html",
+         "<form method=\"post\" action=\"/form.cgi\">", nullptr},
         {"a body over 4 kB", {"POST", "lang=de", form_type, "x=" + std::string(4095, 'x')},
          "Status: 413 Payload Too Large\r\n", "<html lang=\"de\">", "<form"},
         {"a body of 4 kB", {"POST", "", form_type, "x=" + std::string(4094, 'x')}, "Content-Type: text/html",
