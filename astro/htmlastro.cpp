@@ -44,20 +44,22 @@ private:
 };
 
 // A drop-down list of the numbers startval..endval, each followed by text; dflt is selected.
+// label is its accessible name, a library text.
 void select(std::ostream& cout, const char* prename, const char* name, const char* text, int startval,
-            int endval, int dflt)
+            int endval, int dflt, const char* label)
 {
-    cout << "<SELECT NAME=\"" << prename << name << "\">" << std::endl;
+    cout << "<SELECT NAME=\"" << prename << name << "\" ARIA-LABEL=\"" << label << "\">" << std::endl;
     for (int i = startval; i <= endval; ++i)
         cout << "<OPTION" << (i == dflt ? " SELECTED" : "") << '>' << i << text << std::endl;
     cout << "</SELECT>" << std::endl;
 }
 
 // A text field preset to dflt followed by text.
-void input(std::ostream& cout, const char* prename, const char* name, const char* text, int size, int dflt)
+void input(std::ostream& cout, const char* prename, const char* name, const char* text, int size, int dflt,
+           const char* label)
 {
     cout << "<INPUT TYPE=TEXT NAME=\"" << prename << name << "\" VALUE=\"" << dflt << text << "\" SIZE=" << size
-         << '>' << std::endl;
+         << " ARIA-LABEL=\"" << label << "\">" << std::endl;
 }
 
 // One field of the date form.
@@ -67,21 +69,22 @@ struct date_field {
     int first; // drop-down range
     int last;
     int size; // text field size
+    lang label; // the field's accessible name
 };
 
-const date_field day_field{"day", ".", 1, 31, 5};
-const date_field month_field{"mon", ".", 1, 12, 5};
-const date_field year_field{"year", "", 1990, 2000, 8};
-const date_field hour_field{"hour", "h", 0, 23, 5};
-const date_field minute_field{"min", "m", 0, 59, 5};
-const date_field second_field{"sec", "s", 0, 59, 5};
+const date_field day_field{"day", ".", 1, 31, 5, {"Day", "Tag", "Giorno"}};
+const date_field month_field{"mon", ".", 1, 12, 5, {"Month", "Monat", "Mese"}};
+const date_field year_field{"year", "", 1990, 2000, 8, {"Year", "Jahr", "Anno"}};
+const date_field hour_field{"hour", "h", 0, 23, 5, {"Hour", "Stunde", "Ora"}};
+const date_field minute_field{"min", "m", 0, 59, 5, {"Minute", "Minute", "Minuto"}};
+const date_field second_field{"sec", "s", 0, 59, 5, {"Second", "Sekunde", "Secondo"}};
 
 void write_field(std::ostream& cout, const char* prefix, bool useselect, const date_field& f, int value)
 {
     if (useselect)
-        select(cout, prefix, f.key, f.suffix, f.first, f.last, value);
+        select(cout, prefix, f.key, f.suffix, f.first, f.last, value, f.label.Text());
     else
-        input(cout, prefix, f.key, f.suffix, f.size, value);
+        input(cout, prefix, f.key, f.suffix, f.size, value, f.label.Text());
 }
 
 // An instant as the form shows it, to the whole second.
@@ -124,12 +127,14 @@ struct dms {
 
 // The split carries seconds within 0.001 of 60 into the minutes and leaves a tiny
 // negative remainder (5.5 h comes back as 5 30 -3.2e-12). Shown as it is, sending the
-// form back would make the whole angle negative, so such seconds show as 0.
+// form back would make the whole angle negative, so such seconds show as 0. A tiny
+// positive remainder (-5.4 deg gives -5 24 1.3e-12) would show as "1.27898e-12": the
+// rounding of the conversion, not a second typed, so below 1e-9 s it shows as 0 too.
 dms split(double value)
 {
     dms parts;
     Astro::minsec(value, parts.whole, parts.minutes, parts.seconds);
-    if (parts.seconds < 0) parts.seconds = 0;
+    if (parts.seconds < 1e-9) parts.seconds = 0;
     return parts;
 }
 
@@ -164,14 +169,22 @@ dms read_angle(const nuk::Namespace::Chapter& args, const angle_keys& keys, cons
                args(keys.seconds, parts.seconds, nullptr)};
 }
 
-// The three text fields of one angle, after its bold label.
+const lang degrees_part("degrees", "Grad", "gradi");
+const lang hours_part("hours", "Stunden", "ore");
+const lang minutes_part("minutes", "Minuten", "minuti");
+const lang seconds_part("seconds", "Sekunden", "secondi");
+
+// The three text fields of one angle, after its bold label; each field's accessible name
+// is the label and its part ("Declination, minutes").
 void write_angle(std::ostream& cout, const char* label, const char* prefix, const angle_keys& keys,
-                 const dms& parts)
+                 const dms& parts, bool degrees)
 {
+    const char* whole = degrees ? degrees_part.Text() : hours_part.Text();
     cout << "<B>" << label << ": </B> <INPUT TYPE=TEXT SIZE=5 NAME=" << prefix << keys.whole << " VALUE=\""
-         << parts.whole << "\"><INPUT TYPE=TEXT SIZE=5 NAME=" << prefix << keys.minutes << " VALUE=\""
-         << parts.minutes << "\"><INPUT TYPE=TEXT SIZE=5 NAME=" << prefix << keys.seconds << " VALUE=\""
-         << parts.seconds << "\">";
+         << parts.whole << "\" ARIA-LABEL=\"" << label << ", " << whole << "\"><INPUT TYPE=TEXT SIZE=5 NAME="
+         << prefix << keys.minutes << " VALUE=\"" << parts.minutes << "\" ARIA-LABEL=\"" << label << ", "
+         << minutes_part.Text() << "\"><INPUT TYPE=TEXT SIZE=5 NAME=" << prefix << keys.seconds << " VALUE=\""
+         << parts.seconds << "\" ARIA-LABEL=\"" << label << ", " << seconds_part.Text() << "\">";
 }
 
 // Writing a null text is undefined; the caller's texts are optional.
@@ -188,19 +201,20 @@ Astro::Date html::date(const char* name, bool useselect)
     const shown_instant f = shown(D);
 
     const plain_numbers plain(cout);
-    cout << "<TABLE BORDER=0><TR><TD WIDTH=60><B>";
+    // No presentational attributes (obsolete in HTML5): a page styles table.date itself.
+    cout << "<TABLE CLASS=date><TR><TD><B>";
     write_field(cout, prefix, useselect, day_field, f.day);
-    cout << "</B></TD><TD WIDTH=60><B>";
+    cout << "</B></TD><TD><B>";
     write_field(cout, prefix, useselect, month_field, f.mon);
-    cout << "</B></TD><TD WIDTH=80><B>";
+    cout << "</B></TD><TD><B>";
     write_field(cout, prefix, useselect, year_field, f.year);
     cout << "</B></TD>" << std::endl;
-    cout << "<TD WIDTH=60></TD>";
-    cout << "<TD WIDTH=60 ALIGN=RIGHT><B>";
+    cout << "<TD CLASS=gap></TD>";
+    cout << "<TD><B>";
     write_field(cout, prefix, useselect, hour_field, f.hour);
-    cout << "</B></TD><TD WIDTH=60><B>";
+    cout << "</B></TD><TD><B>";
     write_field(cout, prefix, useselect, minute_field, f.min);
-    cout << "</B></TD><TD WIDTH=60><B>";
+    cout << "</B></TD><TD><B>";
     write_field(cout, prefix, useselect, second_field, f.sec);
     cout << "</B></TD></TR></TABLE>";
     return D;
@@ -223,9 +237,9 @@ void html::input_koord(Astro::koord& var, const char* name, const char* phi_text
     }
 
     const plain_numbers plain(cout);
-    write_angle(cout, n[1].Text(), prefix, phi_keys, phi);
+    write_angle(cout, n[1].Text(), prefix, phi_keys, phi, degrees);
     cout << or_empty(phi_text);
-    write_angle(cout, n[2].Text(), prefix, theta_keys, theta);
+    write_angle(cout, n[2].Text(), prefix, theta_keys, theta, true);
     cout << or_empty(theta_text);
 }
 

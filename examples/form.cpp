@@ -1,29 +1,53 @@
-// astro-form: a CGI page that asks for an instant (UTC) and an equatorial position, and
-// shows where that position stands for a built-in observer, with its rising and setting.
+// astro-form: a CGI page that asks for an instant (UTC), a position and an observer, and
+// shows where the position stands, with its rising, transit and setting, on a chart of
+// the sky.
 //
-// It reads GET and POST form data; add "lang=de" for German labels. Request values are
-// only read as numbers or month names, never written back as text.
+// It reads GET and POST form data (a POST body of at most 4 kB; a longer one is answered
+// with 413); add "lang=de" for German labels. Values out of range are refused with a
+// message on the page. The page is UTF-8; request text reaches it only escaped.
+#include "apps/skyview/days.h"
+#include "apps/skyview/records.h"
+
 #include <astro/astro.h>
+#include <web/markup.h>
+#include <web/page.h>
+#include <web/skyform.h>
+#include <web/skymarks.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
 using namespace Astro;
 
-// The built-in observer: Vienna, University Observatory (longitude positive west).
-const geoastronomic observer(deg_to_rad(-16.3383), deg_to_rad(48.2317));
+// [bytes] the form sends some 300 bytes; this leaves room for long values.
+constexpr std::size_t max_body = 4096;
 
-void write_clock(std::ostream& out, const Time& t)
+std::string clock_text(const Time& t)
 {
     char buf[8];
     const long minutes = std::lround(t.Hours() * 60) % (24 * 60);
     std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60, minutes % 60);
-    out << buf;
+    return buf;
+}
+
+
+// The path of this page without its query, so a submitted form is not overridden by the
+// values in the address it was opened with: SCRIPT_NAME, or where a server leaves it out,
+// the requested address up to its query.
+std::string own_path()
+{
+    const char* path = std::getenv("SCRIPT_NAME");
+    if (path && *path == '/') return path;
+    const char* uri = std::getenv("REQUEST_URI");
+    if (!uri || *uri != '/') return "";
+    const std::string address(uri);
+    return address.substr(0, address.find('?'));
 }
 
 } // namespace
@@ -34,45 +58,83 @@ int main()
     setenv("TZ", "UTC", 1);
     tzset();
 
-    nuk::html page(std::cout);
-    page.read_cgi(std::cin);
-    const char* language = nuk::Namespace::Chapter(page[""])("lang");
+    std::ostringstream fields;
+    nuk::html request(fields);
+    const bool fits = request.read_cgi(std::cin, max_body);
+    const char* language = nuk::Namespace::Chapter(&request)("lang");
     lang::id = language && std::strcmp(language, "de") == 0 ? 1 : 0;
+    const std::string lang_code = lang::id == 1 ? "de" : "en";
+
+    if (!fits) {
+        const lang too_large("The form sent more than 4 kB.", "Das Formular hat mehr als 4 kB gesendet.", nullptr);
+        std::cout << "Status: 413 Payload Too Large\r\nContent-Type: text/html; charset=utf-8\r\n\r\n";
+        write_error_page(std::cout, lang_code, "413 Payload Too Large", utf8(too_large.Text()));
+        return 0;
+    }
 
     const lang title("Where is it?", "Wo steht es?", nullptr);
-    const lang when_label("Instant (UTC)", "Zeitpunkt (UTC)", nullptr);
     const lang show_label("Show", "Zeigen", nullptr);
-    const lang place_label("Observer: Vienna, 48.2317 N, 16.3383 E", "Beobachter: Wien, 48.2317 N, 16.3383 E",
-                           nullptr);
     const lang rise_label("Rise (UT)", "Aufgang (UT)", nullptr);
+    const lang transit_label("Transit (UT)", "Kulmination (UT)", nullptr);
     const lang set_label("Set (UT)", "Untergang (UT)", nullptr);
+    const lang typed_caption("The position typed", "Die eingegebene Position", nullptr);
+    const lang typed_mark("position", "Position", nullptr);
+    const lang sky_caption("The Sun, the Moon and the planets", "Sonne, Mond und Planeten", nullptr);
 
-    std::cout << "Content-Type: text/html; charset=ISO-8859-1\r\n\r\n"
-              << "<!DOCTYPE html>\n<HTML LANG=" << (lang::id == 1 ? "de" : "en") << "><HEAD>"
-              << "<META CHARSET=\"ISO-8859-1\"><TITLE>" << title.Text() << "</TITLE></HEAD>\n<BODY>\n"
-              << "<H1>" << title.Text() << "</H1>\n"
-              << "<FORM METHOD=POST>\n"
-              << "<INPUT TYPE=HIDDEN NAME=lang VALUE=" << (lang::id == 1 ? "de" : "en") << ">\n"
-              << "<P>" << when_label.Text() << "</P>\n";
-    const Date wann = page.date("t.", false);
-    std::cout << "\n<P>";
-    radec pos(hour_to_rad(5.5), deg_to_rad(-5.4));
-    page.input_koord(pos, "p.", " h<BR>", " \xB0");
-    std::cout << "</P>\n<P><INPUT TYPE=SUBMIT ID=show VALUE=\"" << show_label.Text() << "\"></P>\n</FORM>\n";
+    const sky_form form = read_sky_form(request, fields);
+    page_parts page;
+    page.language = lang_code;
+    page.title = utf8(title.Text());
+    page.action = own_path();
+    page.form = form.markup;
+    page.submit = utf8(show_label.Text());
+    page.refusals = form.refusals;
 
-    altazimuth seen(pos, wann, observer);
-    seen.altitude() = refract(seen.altitude(), 1010, 10);
-    const Riset rs(pos, deg_to_rad(34.0 / 60), observer);
+    if (form.instant_ok && form.observer_ok) {
+        const geoastronomic observer(deg_to_rad(-form.longitude), deg_to_rad(form.latitude));
+        page.chart = true;
+        page.chart_title = sky_chart_title();
 
-    std::cout << "<P>" << place_label.Text() << "</P>\n<P ID=position>" << seen << "</P>\n<P ID=riset>";
-    if (const char* text = rs) {
-        std::cout << text;
-    } else {
-        std::cout << rise_label.Text() << " ";
-        write_clock(std::cout, rs.UT_rise(wann, observer));
-        std::cout << ", " << set_label.Text() << " ";
-        write_clock(std::cout, rs.UT_set(wann, observer));
+        Astro::observer where = default_observer();
+        where.latitude = deg_to_rad(form.latitude);
+        where.longitude = deg_to_rad(form.longitude);
+        const sky_instant t = at_utc(form.instant, time_overrides{});
+        const std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
+        const local_day day = events_of_day(day_of(t.utc, form.zone), bodies, where, form.zone, time_overrides{});
+        std::vector<body_row> rows;
+        std::vector<place> places;
+        for (body b : bodies) {
+            rows.push_back(body_row{body_place(b, t.frame, where), body_day_of(day, b)});
+            places.push_back(rows.back().where);
+        }
+        const text_table cells = body_table(rows, form.zone);
+        page.tables.push_back(page_table{utf8(sky_caption.Text()), cells.header, cells.rows});
+        page.marks = body_marks(places, where);
+        if (form.position_ok) {
+            altazimuth seen(form.position, form.instant, observer);
+            seen.altitude() = refract(seen.altitude(), 1010, 10);
+            const Riset rs(form.position, deg_to_rad(34.0 / 60), observer);
+            const lang* hz = seen.names();
+            page_table t;
+            t.caption = utf8(typed_caption.Text());
+            t.header = {"", utf8(hz[1].Text()), utf8(hz[2].Text()), utf8(rise_label.Text()),
+                        utf8(transit_label.Text()), utf8(set_label.Text())};
+            std::vector<std::string> row = {utf8(typed_mark.Text()), degrees_text(seen.azimuth()),
+                                            degrees_text(seen.altitude())};
+            if (const char* text = rs) {
+                row.insert(row.end(), {utf8(text), "", ""});
+            } else {
+                row.insert(row.end(), {clock_text(rs.UT_rise(form.instant, observer)),
+                                       clock_text(rs.UT_kulm(form.instant, observer)),
+                                       clock_text(rs.UT_set(form.instant, observer))});
+            }
+            t.rows.push_back(row);
+            page.tables.push_back(t);
+            page.marks.push_back({seen.azimuth(), seen.altitude(), utf8(typed_mark.Text()), mark_kind::target});
+        }
     }
-    std::cout << "</P>\n</BODY></HTML>\n";
+
+    std::cout << "Content-Type: text/html; charset=utf-8\r\n\r\n";
+    write_page(std::cout, page);
     return 0;
 }

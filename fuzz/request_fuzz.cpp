@@ -1,7 +1,8 @@
 // The request values of form text: every name given can be found, directly and below
 // each of its prefixes, holds its first value, which is never longer than the text;
 // the number lookups give the default unless the value starts with a decimal number.
-// A CGI request carrying the same text in its query string and body reads the same.
+// Names over the length cap and values after the first max_fields are dropped. A CGI
+// request carrying the same text in its query string and body reads the same.
 #include "fuzz_input.h"
 
 #include <nuk/html.h>
@@ -60,19 +61,44 @@ void check_numbers(const nuk::Namespace::Chapter& root, const char* name, const 
     fuzz::require(std::isfinite(d), "a number lookup is finite", value);
 }
 
+// Whether each pair is taken: a name within the length cap, among the first max_fields.
+std::vector<bool> taken_pairs(const std::vector<pair_text>& pairs)
+{
+    std::vector<bool> taken;
+    std::size_t count = 0;
+    for (const pair_text& p : pairs) {
+        const bool take = !p.name.empty() && p.name.size() <= nuk::Namespace::max_name &&
+                          count < nuk::Namespace::max_fields;
+        count += take;
+        taken.push_back(take);
+    }
+    return taken;
+}
+
 void check_names(const nuk::Namespace& values, const std::vector<pair_text>& pairs, std::size_t size)
 {
     const nuk::Namespace::Chapter root(&values);
+    const std::vector<bool> taken = taken_pairs(pairs);
     std::set<std::string> seen;
-    for (const pair_text& p : pairs) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const pair_text& p = pairs[i];
         if (p.name.empty() || p.name.find('\0') != std::string::npos) continue;
         const char* value = root(p.name.c_str());
-        fuzz::require(value != nullptr, "every name given is found", p.name);
+        // A name is found exactly when its first pair was taken (later ones cannot be).
+        const bool first = seen.insert(p.name).second;
+        if (first && !taken[i]) {
+            fuzz::require(value == nullptr, "a name over the caps is dropped", p.name);
+            continue;
+        }
+        if (!value) {
+            fuzz::require(!first, "every name taken is found", p.name);
+            continue;
+        }
         fuzz::require(std::strlen(value) <= size, "a value is never longer than the text");
-        if (seen.insert(p.name).second) {
+        if (first) {
             fuzz::require(std::strlen(value) <= p.value.size(), "decoding never lengthens a value");
-            const std::string first = nuk::url_decode(p.value.data(), p.value.data() + p.value.size());
-            fuzz::require(std::strcmp(value, first.c_str()) == 0, "the first value of a name wins", p.name);
+            const std::string first_value = nuk::url_decode(p.value.data(), p.value.data() + p.value.size());
+            fuzz::require(std::strcmp(value, first_value.c_str()) == 0, "the first value of a name wins", p.name);
             if (p.value.find_first_of("%+") == std::string::npos)
                 fuzz::require(p.value == value, "a value without escapes is kept as it stands", p.name);
         }
@@ -105,21 +131,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(missing(text.get()) == nullptr, "a missing chapter has no values");
     fuzz::require(missing(text.get(), 7) == 7, "a missing chapter gives the default");
 
-    // The same text as a CGI query string and as a body cut to half its length.
-    std::ostringstream out;
-    nuk::html request(out);
-    setenv("QUERY_STRING", text.get(), 1);
-    setenv("REQUEST_METHOD", "POST", 1);
-    setenv("CONTENT_TYPE", "application/x-www-form-urlencoded", 1);
-    setenv("CONTENT_LENGTH", std::to_string(form.size()).c_str(), 1);
-    std::istringstream body(form);
-    request.read_cgi(body, form.size() / 2);
-    const nuk::Namespace::Chapter cgi(&request);
-    for (const pair_text& p : pairs) {
-        if (p.name.empty() || p.name.find('\0') != std::string::npos) continue;
-        const char* value = root(p.name.c_str());
-        const char* cgi_value = cgi(p.name.c_str());
-        fuzz::require(cgi_value && std::strcmp(value, cgi_value) == 0, "a CGI request reads the same", p.name);
+    // The same text as a CGI query string and as a body: read whole when it fits, and
+    // refused whole when the limit is one byte short.
+    for (const std::size_t max_body : {form.size(), form.size() - 1}) {
+        if (max_body > form.size()) continue; // no shorter limit for an empty text
+        std::ostringstream out;
+        nuk::html request(out);
+        setenv("QUERY_STRING", text.get(), 1);
+        setenv("REQUEST_METHOD", "POST", 1);
+        setenv("CONTENT_TYPE", "application/x-www-form-urlencoded", 1);
+        setenv("CONTENT_LENGTH", std::to_string(form.size()).c_str(), 1);
+        std::istringstream body(form);
+        fuzz::require(request.read_cgi(body, max_body) == (max_body == form.size()), "a body is refused over the limit");
+        const nuk::Namespace::Chapter cgi(&request);
+        for (const pair_text& p : pairs) {
+            if (p.name.empty() || p.name.find('\0') != std::string::npos) continue;
+            const char* value = root(p.name.c_str());
+            const char* cgi_value = cgi(p.name.c_str());
+            fuzz::require(value ? cgi_value && std::strcmp(value, cgi_value) == 0 : !cgi_value,
+                          "a CGI request reads the same", p.name);
+        }
     }
     return 0;
 }

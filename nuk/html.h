@@ -22,9 +22,12 @@ public:
 
     std::ostream& cout;
 
-    // Reads the request of a CGI call: QUERY_STRING, and for a POST the body from in, at
-    // most max_body bytes of it, unless CONTENT_TYPE names another type than a form.
-    void read_cgi(std::istream& in, std::size_t max_body = 1 << 20);
+    // Reads the request of a CGI call: for a POST the body from in, unless CONTENT_TYPE
+    // names another type than a form (matched in any letter case, parameters allowed),
+    // then QUERY_STRING. The body comes first, so a submitted form wins over values left
+    // in the page's address. False when CONTENT_LENGTH announces more than max_body
+    // [bytes]: then none of the body is read (a CGI answers 413), only the query.
+    bool read_cgi(std::istream& in, std::size_t max_body = 1 << 20);
 
     // Members defined by the astro library (astro/htmlastro.cpp).
     Astro::Date date(const char* name, bool useselect);

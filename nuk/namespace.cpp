@@ -59,7 +59,12 @@ double Namespace::Chapter::operator()(const char* key, double dflt, const char*)
 
 Namespace::~Namespace() = default;
 
-void Namespace::set(const std::string& name, const std::string& value) { store(name, value); }
+void Namespace::set(const std::string& name, const std::string& value)
+{
+    if (name.empty() || name.size() > max_name || fields_ >= max_fields) return;
+    ++fields_;
+    store(name, value);
+}
 
 std::string url_decode(const char* begin, const char* end)
 {
@@ -87,7 +92,8 @@ void Namespace::add_form(const char* text)
         while (*stop && *stop != '&' && *stop != ';') ++stop;
         const char* eq = pair;
         while (eq < stop && *eq != '=') ++eq;
-        if (stop > pair) {
+        // An escape is three bytes for one, so a longer name cannot decode short enough.
+        if (stop > pair && static_cast<std::size_t>(eq - pair) <= 3 * max_name && fields_ < max_fields) {
             const char* value = eq < stop ? eq + 1 : stop;
             set(url_decode(pair, eq), url_decode(value, stop));
         }

@@ -5,6 +5,8 @@
 
 #include <nuk/lexikon.h>
 
+#include <cstddef>
+
 namespace nuk {
 
 class ASTRO_API Namespace : public Lexikon<char*> {
@@ -29,13 +31,23 @@ public:
 
     ~Namespace() override;
 
-    // Adds one value; the first value given for a name wins.
+    // Each letter of a name costs a node of about 150 bytes, so a request could make a
+    // million of them from a 1 MiB body. Longer names are ignored, and so is every value
+    // after the first max_fields; together they bound a request's nodes to a few MB.
+    static constexpr std::size_t max_name = 64;    // [bytes]
+    static constexpr std::size_t max_fields = 256; // values taken, repeated names included
+
+    // Adds one value; the first value given for a name wins. An empty name, a name longer
+    // than max_name, and any value after the first max_fields taken are ignored.
     void set(const std::string& name, const std::string& value);
 
     // Adds the values of URL-encoded form text ("a=1&b=x+y%21"), as sent in a query
     // string or a POST body. '+' is a blank and %XX a byte; a malformed escape is kept
     // as it stands. A null text adds nothing.
     void add_form(const char* text);
+
+private:
+    std::size_t fields_ = 0; // values taken so far
 };
 
 // Decodes one URL-encoded component as add_form does.

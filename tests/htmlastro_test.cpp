@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <iomanip>
@@ -63,14 +64,16 @@ Shown clock_fields(std::time_t t)
     return {f.tm_mday, f.tm_mon + 1, f.tm_year + 1900, f.tm_hour, f.tm_min, f.tm_sec};
 }
 
-std::string text_field(const std::string& name, const std::string& value, int size)
+std::string text_field(const std::string& name, const std::string& value, int size, const std::string& label)
 {
-    return "<INPUT TYPE=TEXT NAME=\"" + name + "\" VALUE=\"" + value + "\" SIZE=" + std::to_string(size) + ">\n";
+    return "<INPUT TYPE=TEXT NAME=\"" + name + "\" VALUE=\"" + value + "\" SIZE=" + std::to_string(size) +
+           " ARIA-LABEL=\"" + label + "\">\n";
 }
 
-std::string drop_down(const std::string& name, const char* suffix, int first, int last, int selected)
+std::string drop_down(const std::string& name, const char* suffix, int first, int last, int selected,
+                      const std::string& label)
 {
-    std::string s = "<SELECT NAME=\"" + name + "\">\n";
+    std::string s = "<SELECT NAME=\"" + name + "\" ARIA-LABEL=\"" + label + "\">\n";
     for (int i = first; i <= last; ++i)
         s += std::string("<OPTION") + (i == selected ? " SELECTED" : "") + ">" + std::to_string(i) + suffix + "\n";
     return s + "</SELECT>\n";
@@ -82,20 +85,21 @@ std::string date_form(const std::string& prefix, bool useselect, const Shown& f)
         const char* key;
         const char* suffix;
         int first, last, size, value;
+        const char* label;
     } fields[] = {
-        {"day", ".", 1, 31, 5, f.day},   {"mon", ".", 1, 12, 5, f.mon},  {"year", "", 1990, 2000, 8, f.year},
-        {"hour", "h", 0, 23, 5, f.hour}, {"min", "m", 0, 59, 5, f.min}, {"sec", "s", 0, 59, 5, f.sec},
+        {"day", ".", 1, 31, 5, f.day, "Day"},      {"mon", ".", 1, 12, 5, f.mon, "Month"},
+        {"year", "", 1990, 2000, 8, f.year, "Year"}, {"hour", "h", 0, 23, 5, f.hour, "Hour"},
+        {"min", "m", 0, 59, 5, f.min, "Minute"},   {"sec", "s", 0, 59, 5, f.sec, "Second"},
     };
     std::string piece[6];
     for (int i = 0; i < 6; ++i) {
         const Field& x = fields[i];
-        piece[i] = useselect ? drop_down(prefix + x.key, x.suffix, x.first, x.last, x.value)
-                             : text_field(prefix + x.key, std::to_string(x.value) + x.suffix, x.size);
+        piece[i] = useselect ? drop_down(prefix + x.key, x.suffix, x.first, x.last, x.value, x.label)
+                             : text_field(prefix + x.key, std::to_string(x.value) + x.suffix, x.size, x.label);
     }
-    return "<TABLE BORDER=0><TR><TD WIDTH=60><B>" + piece[0] + "</B></TD><TD WIDTH=60><B>" + piece[1] +
-           "</B></TD><TD WIDTH=80><B>" + piece[2] + "</B></TD>\n<TD WIDTH=60></TD><TD WIDTH=60 ALIGN=RIGHT><B>" +
-           piece[3] + "</B></TD><TD WIDTH=60><B>" + piece[4] + "</B></TD><TD WIDTH=60><B>" + piece[5] +
-           "</B></TD></TR></TABLE>";
+    return "<TABLE CLASS=date><TR><TD><B>" + piece[0] + "</B></TD><TD><B>" + piece[1] + "</B></TD><TD><B>" +
+           piece[2] + "</B></TD>\n<TD CLASS=gap></TD><TD><B>" + piece[3] + "</B></TD><TD><B>" + piece[4] +
+           "</B></TD><TD><B>" + piece[5] + "</B></TD></TR></TABLE>";
 }
 
 // Every end of line, and only those, is followed by a flush.
@@ -114,19 +118,19 @@ TEST_F(Form, DateFromRequestAsTextFields)
     page.add_form(christmas_eve);
     const Date D = page.date("t.", false);
     EXPECT_NEAR(D.J1900(), Date(1999, 12, 24, 18, 5, 30).J1900(), 1e-9);
-    EXPECT_EQ(html(), "<TABLE BORDER=0><TR><TD WIDTH=60><B>"
-                      "<INPUT TYPE=TEXT NAME=\"t.day\" VALUE=\"24.\" SIZE=5>\n"
-                      "</B></TD><TD WIDTH=60><B>"
-                      "<INPUT TYPE=TEXT NAME=\"t.mon\" VALUE=\"12.\" SIZE=5>\n"
-                      "</B></TD><TD WIDTH=80><B>"
-                      "<INPUT TYPE=TEXT NAME=\"t.year\" VALUE=\"1999\" SIZE=8>\n"
+    EXPECT_EQ(html(), "<TABLE CLASS=date><TR><TD><B>"
+                      "<INPUT TYPE=TEXT NAME=\"t.day\" VALUE=\"24.\" SIZE=5 ARIA-LABEL=\"Day\">\n"
+                      "</B></TD><TD><B>"
+                      "<INPUT TYPE=TEXT NAME=\"t.mon\" VALUE=\"12.\" SIZE=5 ARIA-LABEL=\"Month\">\n"
+                      "</B></TD><TD><B>"
+                      "<INPUT TYPE=TEXT NAME=\"t.year\" VALUE=\"1999\" SIZE=8 ARIA-LABEL=\"Year\">\n"
                       "</B></TD>\n"
-                      "<TD WIDTH=60></TD><TD WIDTH=60 ALIGN=RIGHT><B>"
-                      "<INPUT TYPE=TEXT NAME=\"t.hour\" VALUE=\"18h\" SIZE=5>\n"
-                      "</B></TD><TD WIDTH=60><B>"
-                      "<INPUT TYPE=TEXT NAME=\"t.min\" VALUE=\"5m\" SIZE=5>\n"
-                      "</B></TD><TD WIDTH=60><B>"
-                      "<INPUT TYPE=TEXT NAME=\"t.sec\" VALUE=\"30s\" SIZE=5>\n"
+                      "<TD CLASS=gap></TD><TD><B>"
+                      "<INPUT TYPE=TEXT NAME=\"t.hour\" VALUE=\"18h\" SIZE=5 ARIA-LABEL=\"Hour\">\n"
+                      "</B></TD><TD><B>"
+                      "<INPUT TYPE=TEXT NAME=\"t.min\" VALUE=\"5m\" SIZE=5 ARIA-LABEL=\"Minute\">\n"
+                      "</B></TD><TD><B>"
+                      "<INPUT TYPE=TEXT NAME=\"t.sec\" VALUE=\"30s\" SIZE=5 ARIA-LABEL=\"Second\">\n"
                       "</B></TD></TR></TABLE>");
     expect_flush_after_each_line(log);
 }
@@ -151,8 +155,8 @@ TEST_F(Form, YearOutsideTheListSelectsNoYear)
     page.add_form("t.day=1&t.mon=2&t.year=2005&t.hour=3&t.min=4&t.sec=5");
     page.date("t.", true);
     EXPECT_EQ(html(), date_form("t.", true, {1, 2, 2005, 3, 4, 5}));
-    const std::size_t year = html().find("<SELECT NAME=\"t.year\">");
-    const std::size_t hour = html().find("<SELECT NAME=\"t.hour\">");
+    const std::size_t year = html().find("<SELECT NAME=\"t.year\"");
+    const std::size_t hour = html().find("<SELECT NAME=\"t.hour\"");
     EXPECT_EQ(html().substr(year, hour - year).find("SELECTED"), std::string::npos);
 }
 
@@ -262,7 +266,7 @@ TEST_F(Form, HugeDateNumbersStayNumbers)
 {
     page.add_form("t.day=1e300&t.mon=-7&t.year=99999999999&t.hour=99999999999&t.min=-99999999999&t.sec=1e20");
     page.date("t.", false);
-    const std::regex number_field("<INPUT TYPE=TEXT NAME=\"t\\.[a-z]+\" VALUE=\"-?[0-9]+[.hms]?\" SIZE=[58]>\n");
+    const std::regex number_field("<INPUT TYPE=TEXT NAME=\"t\\.[a-z]+\" VALUE=\"-?[0-9]+[.hms]?\" SIZE=[58] ARIA-LABEL=\"[A-Za-z]+\">\n");
     const std::ptrdiff_t fields =
         std::distance(std::sregex_iterator(html().begin(), html().end(), number_field), std::sregex_iterator());
     EXPECT_EQ(fields, 6) << html();
@@ -279,25 +283,34 @@ TEST_F(Form, UnreadableDayFallsBackToTodaysNumber)
     EXPECT_NEAR(D.J1900(), Tag(before).J1900() + 6.5 / 24, 1e-8);
 }
 
-// Expected output of input_koord: the label and three fields of each angle.
+// Expected output of input_koord: the label and three fields of each angle, named after
+// the label and its part (parts: "hours" first for a right ascension, German for lang de).
+using part_names = std::array<std::string, 3>;
+const part_names degree_parts{"degrees", "minutes", "seconds"};
+const part_names hour_parts{"hours", "minutes", "seconds"};
+
 std::string angle_fields(const std::string& label, const std::string& prefix, const std::string& angle,
-                         const std::string& d, const std::string& m, const std::string& s)
+                         const std::string& d, const std::string& m, const std::string& s,
+                         const part_names& parts = degree_parts)
 {
     const std::string input = "<INPUT TYPE=TEXT SIZE=5 NAME=" + prefix + angle;
-    return "<B>" + label + ": </B> " + input + "deg VALUE=\"" + d + "\">" + input + "min VALUE=\"" + m + "\">" +
-           input + "sec VALUE=\"" + s + "\">";
+    const std::string named = "\" ARIA-LABEL=\"" + label + ", ";
+    return "<B>" + label + ": </B> " + input + "deg VALUE=\"" + d + named + parts[0] + "\">" + input + "min VALUE=\"" +
+           m + named + parts[1] + "\">" + input + "sec VALUE=\"" + s + named + parts[2] + "\">";
 }
 
 TEST_F(Form, CoordinateInputLiteral)
 {
     radec pos(hour_to_rad(5 + 35.0 / 60 + 17.3 / 3600), -deg_to_rad(5 + 23.0 / 60 + 28.0 / 3600));
     page.input_koord(pos, "p.", "<BR>", "");
-    EXPECT_EQ(html(), "<B>Rectascension: </B> <INPUT TYPE=TEXT SIZE=5 NAME=p.phi.deg VALUE=\"5\">"
-                      "<INPUT TYPE=TEXT SIZE=5 NAME=p.phi.min VALUE=\"35\">"
-                      "<INPUT TYPE=TEXT SIZE=5 NAME=p.phi.sec VALUE=\"17.3\"><BR>"
-                      "<B>Declination: </B> <INPUT TYPE=TEXT SIZE=5 NAME=p.theta.deg VALUE=\"-5\">"
-                      "<INPUT TYPE=TEXT SIZE=5 NAME=p.theta.min VALUE=\"23\">"
-                      "<INPUT TYPE=TEXT SIZE=5 NAME=p.theta.sec VALUE=\"28\">");
+    EXPECT_EQ(html(), "<B>Rectascension: </B> <INPUT TYPE=TEXT SIZE=5 NAME=p.phi.deg VALUE=\"5\" "
+                      "ARIA-LABEL=\"Rectascension, hours\">"
+                      "<INPUT TYPE=TEXT SIZE=5 NAME=p.phi.min VALUE=\"35\" ARIA-LABEL=\"Rectascension, minutes\">"
+                      "<INPUT TYPE=TEXT SIZE=5 NAME=p.phi.sec VALUE=\"17.3\" ARIA-LABEL=\"Rectascension, seconds\"><BR>"
+                      "<B>Declination: </B> <INPUT TYPE=TEXT SIZE=5 NAME=p.theta.deg VALUE=\"-5\" "
+                      "ARIA-LABEL=\"Declination, degrees\">"
+                      "<INPUT TYPE=TEXT SIZE=5 NAME=p.theta.min VALUE=\"23\" ARIA-LABEL=\"Declination, minutes\">"
+                      "<INPUT TYPE=TEXT SIZE=5 NAME=p.theta.sec VALUE=\"28\" ARIA-LABEL=\"Declination, seconds\">");
     EXPECT_TRUE(log.flushed_at.empty());
 }
 
@@ -339,6 +352,8 @@ TEST_F(Form, CoordinateInput)
         {"unit suffixes and fractions", koord(0, 0), true, 0,
          "p.phi.deg=12h&p.phi.min=30.5m&p.phi.sec=0s&p.theta.deg=1.25%B0&p.theta.min=0'&p.theta.sec=0%22",
          {"12", "30.5", "0", "1.25", "0", "0"}, hour_to_rad(12 + 30.5 / 60), deg_to_rad(1.25)},
+        {"a rounding remainder in the seconds shown as 0", koord(0, deg_to_rad(-5.4)), false, 0, "",
+         {"0", "0", "0", "-5", "24", "0"}, 0, deg_to_rad(-5.4)},
         {"negative zero shown", koord(0, deg_to_rad(-0.5)), false, 0, "", {"0", "0", "0", "-0", "30", "0"}, 0,
          deg_to_rad(-0.5)},
         {"negative zero read back keeps its sign", koord(0, 0), false, 0,
@@ -358,8 +373,12 @@ TEST_F(Form, CoordinateInput)
         writer.input_koord(var, "p.", "|", "#");
         const char* const* f = c.fields;
         const std::string labels[2] = {var.names()[1].Text(), var.names()[2].Text()};
-        EXPECT_EQ(fresh.text, angle_fields(labels[0], "p.", "phi.", f[0], f[1], f[2]) + "|" +
-                                  angle_fields(labels[1], "p.", "theta.", f[3], f[4], f[5]) + "#");
+        const bool de = c.language == 1;
+        const part_names theta_parts = de ? part_names{"Grad", "Minuten", "Sekunden"} : degree_parts;
+        part_names phi_parts = c.hours ? hour_parts : degree_parts;
+        if (de) phi_parts = {c.hours ? "Stunden" : "Grad", "Minuten", "Sekunden"};
+        EXPECT_EQ(fresh.text, angle_fields(labels[0], "p.", "phi.", f[0], f[1], f[2], phi_parts) + "|" +
+                                  angle_fields(labels[1], "p.", "theta.", f[3], f[4], f[5], theta_parts) + "#");
         EXPECT_NEAR(var.phi, c.phi, 1e-12);
         EXPECT_NEAR(var.theta, c.theta, 1e-12);
         EXPECT_EQ(std::signbit(var.theta), std::signbit(c.theta));
@@ -434,7 +453,7 @@ TEST_F(Form, NullPrefixAndTextsReadAsEmpty)
     log.text.clear();
     radec pos(0, 0);
     page.input_koord(pos, nullptr, nullptr, nullptr);
-    EXPECT_EQ(html(), angle_fields("Rectascension", "", "phi.", "6", "0", "0") +
+    EXPECT_EQ(html(), angle_fields("Rectascension", "", "phi.", "6", "0", "0", hour_parts) +
                           angle_fields("Declination", "", "theta.", "10", "30", "0"));
     EXPECT_NEAR(pos.ra(), pi / 2, 1e-12);
     EXPECT_NEAR(pos.dec(), deg_to_rad(10.5), 1e-12);
@@ -450,7 +469,7 @@ TEST_F(Form, StreamSettingsAreKept)
     radec pos(hour_to_rad(5 + 35.0 / 60 + 17.3 / 3600), 0);
     page.input_koord(pos, "p.", "", "");
     EXPECT_EQ(html(), date_form("t.", false, {24, 12, 1999, 18, 5, 30}) +
-                          angle_fields("Rectascension", "p.", "phi.", "5", "35", "17.3") +
+                          angle_fields("Rectascension", "p.", "phi.", "5", "35", "17.3", hour_parts) +
                           angle_fields("Declination", "p.", "theta.", "0", "0", "0"));
     EXPECT_EQ(out.flags(), flags);
     EXPECT_EQ(out.precision(), 2);
@@ -475,7 +494,7 @@ TEST_F(Form, StreamLocaleIsKeptOutOfTheNumbers)
     radec pos(hour_to_rad(5 + 35.0 / 60 + 17.3 / 3600), 0);
     page.input_koord(pos, "p.", "", "");
     EXPECT_EQ(html(), date_form("t.", false, {24, 12, 1999, 18, 5, 30}) +
-                          angle_fields("Rectascension", "p.", "phi.", "5", "35", "17.3") +
+                          angle_fields("Rectascension", "p.", "phi.", "5", "35", "17.3", hour_parts) +
                           angle_fields("Declination", "p.", "theta.", "0", "0", "0"));
     EXPECT_EQ(out.getloc(), german);
 }

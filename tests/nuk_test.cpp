@@ -9,7 +9,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 
@@ -226,9 +229,13 @@ TEST_F(Request, ValueTextMayHoldNulBytesSafely)
     EXPECT_EQ(std::strlen(got), 1u);
 }
 
-// Values are stored one node per letter of the name, so a POST body may bring a chain
-// of a million nodes. Adding, finding and releasing it must not take a stack frame per
-// letter: done here on a 256 kB stack, where 100,000 frames cannot fit.
+// Names are stored one node per letter. A request caps their length, but the lexicon
+// itself takes any: adding, finding and releasing a chain of 100,000 letters must not take
+// a stack frame per letter. Done here on a 256 kB stack, where 100,000 frames cannot fit.
+struct Unbounded : nuk::Lexikon<char*> {
+    using nuk::Letter_base::store;
+};
+
 TEST(LongName, IsStoredFoundAndReleasedOnASmallStack)
 {
     struct Result {
@@ -237,10 +244,10 @@ TEST(LongName, IsStoredFoundAndReleasedOnASmallStack)
     auto work = [](void* arg) -> void* {
         const std::string name(100000, 'n');
         {
-            nuk::Namespace values;
-            values.add_form((name + "=1").c_str());
-            const char* got = nuk::Namespace::Chapter(&values)(name.c_str());
-            static_cast<Result*>(arg)->found = got && std::strcmp(got, "1") == 0;
+            Unbounded values;
+            values.store(name, "1");
+            const nuk::Letter_base* node = values[name.c_str()];
+            static_cast<Result*>(arg)->found = node && node->value() && std::strcmp(node->value(), "1") == 0;
         }
         return nullptr;
     };
@@ -272,26 +279,36 @@ protected:
     }
 };
 
-// A body is read only as far as a well-formed length and the limit allow; a missing,
-// malformed or hostile length reads no body, and the query string always counts.
+// A body is read only when its length is well formed and within the limit; a longer one
+// is refused whole (the CGI answers 413), a missing or malformed length reads no body, and
+// the query string always counts.
 TEST_F(CgiRequest, BodyLengthAndLimit)
 {
+    const char* form = "application/x-www-form-urlencoded";
     struct Case {
         const char* name;
         const char* length;
         const char* type;
         std::size_t max_body;
+        bool fits;
         const char* a; // the value of a, or null when no body was read
     } const cases[] = {
-        {"whole body", "7", "application/x-www-form-urlencoded", 100, "123"},
-        {"length beyond the body", "99", "application/x-www-form-urlencoded", 100, "123"},
-        {"cut at the limit", "7", "application/x-www-form-urlencoded", 4, "12"},
-        {"cut by the length", "4", "application/x-www-form-urlencoded", 100, "12"},
-        {"negative length", "-7", "application/x-www-form-urlencoded", 100, nullptr},
-        {"length with text after it", "7x", "application/x-www-form-urlencoded", 100, nullptr},
-        {"empty length", "", "application/x-www-form-urlencoded", 100, nullptr},
-        {"length beyond 64 bits", "99999999999999999999999", "application/x-www-form-urlencoded", 100, "123"},
-        {"other content type", "7", "multipart/form-data", 100, nullptr},
+        {"whole body", "7", form, 100, true, "123"},
+        {"length beyond the body", "99", form, 100, true, "123"},
+        {"length at the limit", "7", form, 7, true, "123"},
+        {"length over the limit", "8", form, 7, false, nullptr},
+        {"cut by the length", "4", form, 100, true, "12"},
+        {"negative length", "-7", form, 100, true, nullptr},
+        {"length after a blank", " 7", form, 100, true, nullptr},
+        {"length with text after it", "7x", form, 100, true, nullptr},
+        {"empty length", "", form, 100, true, nullptr},
+        {"length beyond 64 bits", "99999999999999999999999", form, 100, false, nullptr},
+        {"type in capitals", "7", "APPLICATION/X-WWW-FORM-URLENCODED", 100, true, "123"},
+        {"type with a charset", "7", "application/x-www-form-urlencoded; charset=UTF-8", 100, true, "123"},
+        {"type with blanks", "7", " application/x-www-form-urlencoded ;charset=utf-8", 100, true, "123"},
+        {"type with a longer name", "7", "application/x-www-form-urlencodedx", 100, true, nullptr},
+        {"other content type", "7", "multipart/form-data", 100, true, nullptr},
+        {"other type over the limit", "8", "text/plain", 7, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,7 +316,7 @@ TEST_F(CgiRequest, BodyLengthAndLimit)
         nuk::html request(sink);
         post(c.length, c.type);
         std::istringstream body("a=123&b=x");
-        request.read_cgi(body, c.max_body);
+        EXPECT_EQ(request.read_cgi(body, c.max_body), c.fits);
         const nuk::Namespace::Chapter values(&request);
         EXPECT_STREQ(values("q"), "1");
         if (c.a) {
@@ -307,5 +324,137 @@ TEST_F(CgiRequest, BodyLengthAndLimit)
         } else {
             EXPECT_EQ(values("a"), nullptr);
         }
+    }
+}
+
+// A form posted from a page whose address still holds older values: what was submitted
+// counts, and values only in the address are kept; within one source the first wins.
+TEST_F(CgiRequest, PostedValuesWinOverTheQuery)
+{
+    post("13");
+    setenv("QUERY_STRING", "a=old&q=1&a=older", 1);
+    std::istringstream body("a=new&a=newer");
+    ASSERT_TRUE(page.read_cgi(body, 100));
+    EXPECT_STREQ(chapter("")("a"), "new");
+    EXPECT_STREQ(chapter("")("q"), "1");
+
+    // A GET has no body to read: the query counts alone.
+    setenv("REQUEST_METHOD", "GET", 1);
+    std::ostringstream sink;
+    nuk::html get(sink);
+    std::istringstream unused("a=new");
+    ASSERT_TRUE(get.read_cgi(unused, 100));
+    EXPECT_STREQ(nuk::Namespace::Chapter(&get)("a"), "old");
+}
+
+// Names up to the cap are kept and longer ones dropped; values after the first
+// max_fields are dropped, repeats counted, so a flood of short pairs stops too.
+TEST(RequestCaps, LongNamesAndExtraFieldsAreDropped)
+{
+    const std::string longest(nuk::Namespace::max_name, 'n');
+    const std::string too_long(nuk::Namespace::max_name + 1, 'n');
+    const std::string escaped_longest = [&] {
+        std::string s;
+        for (std::size_t i = 0; i < nuk::Namespace::max_name; ++i) s += "%6E";
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        std::string form;
+        std::string key;
+        bool found;
+    } const cases[] = {
+        {"name at the cap", longest + "=1", longest, true},
+        {"name over the cap", too_long + "=1", too_long, false},
+        {"escaped name at the cap", escaped_longest + "=1", longest, true},
+        {"escaped name over the cap", escaped_longest + "%6E=1", too_long, false},
+    };
+    for (const Case& c : cases) {
+        nuk::Namespace values;
+        values.add_form(c.form.c_str());
+        EXPECT_EQ(nuk::Namespace::Chapter(&values)(c.key.c_str()) != nullptr, c.found) << c.name;
+    }
+
+    std::string flood;
+    for (std::size_t i = 0; i < nuk::Namespace::max_fields; ++i) flood += "f" + std::to_string(i % 10) + "=1&";
+    nuk::Namespace values;
+    values.add_form((flood + "last=1").c_str());
+    const nuk::Namespace::Chapter root(&values);
+    EXPECT_STREQ(root("f9"), "1");
+    EXPECT_EQ(root("last"), nullptr);
+}
+
+// [kB] the peak resident size of this process, as the kernel counts it.
+long peak_kb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// [kB] how much the peak resident size grows while a fresh html reads the body as a CGI
+// POST: measured in a child process whose peak is reset first (clear_refs 5); -1 when
+// that cannot be done.
+long peak_growth_kb(const std::string& form)
+{
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        close(pipe_fds[0]);
+        setenv("REQUEST_METHOD", "POST", 1);
+        setenv("CONTENT_TYPE", "application/x-www-form-urlencoded", 1);
+        setenv("CONTENT_LENGTH", std::to_string(form.size()).c_str(), 1);
+        std::istringstream body(form);
+        long grown = -1;
+        if (std::ofstream("/proc/self/clear_refs") << "5") {
+            const long before = peak_kb();
+            std::ostringstream sink;
+            nuk::html request(sink);
+            request.read_cgi(body);
+            grown = peak_kb() - before;
+        }
+        const ssize_t written = write(pipe_fds[1], &grown, sizeof grown);
+        _exit(written == sizeof grown ? 0 : 1);
+    }
+    close(pipe_fds[1]);
+    long grown = -1;
+    const ssize_t got = read(pipe_fds[0], &grown, sizeof grown);
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == sizeof grown ? grown : -1;
+}
+
+// Hostile 1 MiB bodies (the reader's default limit): one name; the most nodes the caps
+// allow (256 names of 64 bytes with no common prefix); and a flood of short pairs. Before
+// the caps the first cost 180 MB.
+TEST_F(CgiRequest, HostileBodiesCostLittleMemory)
+{
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!reset || peak_kb() < 0) GTEST_SKIP() << "no /proc/self/clear_refs or VmHWM to measure the peak";
+    reset.close();
+    std::string most_nodes;
+    for (int i = 0; i < 256; ++i) most_nodes += std::string(1, static_cast<char>('!' + i % 90)) + std::to_string(i) +
+                                                std::string(60, 'n') + "=1&";
+    most_nodes += std::string((1 << 20) - most_nodes.size(), 'v');
+    std::string flood;
+    while (flood.size() < (1u << 20)) flood += "a=1&";
+    struct Case {
+        const char* name;
+        std::string body;
+    } const cases[] = {
+        {"one 1 MiB name", std::string(1 << 20, 'n')},
+        {"256 names of 64 bytes", most_nodes},
+        {"262,144 short pairs", flood},
+    };
+    for (const Case& c : cases) {
+        const long grown = peak_growth_kb(c.body);
+        ASSERT_GE(grown, 0) << c.name << ": the child could not measure its peak";
+        RecordProperty(c.name, std::to_string(grown) + " kB");
+        EXPECT_LT(grown, 20 * 1024) << c.name << ": kB of peak growth";
     }
 }

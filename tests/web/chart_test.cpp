@@ -1,0 +1,153 @@
+// The sky chart: where directions fall, the Moon's lit shape and its turn, and an SVG that
+// an XML parser reads whatever the labels hold.
+#include <web/skychart.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace Astro;
+
+constexpr double deg = 3.141592653589793 / 180;
+
+// Expected points from the chart's layout alone: centre (160, 160), horizon radius 140,
+// radius linear in zenith distance, north up and east to the left.
+TEST(SkyChart, PositionsFollowAzimuthAndAltitude)
+{
+    struct Case {
+        const char* name;
+        double az, alt; // [deg]
+        double x, y;
+    } const cases[] = {
+        {"zenith", 123, 90, 160, 160},
+        {"north horizon", 0, 0, 160, 20},
+        {"east horizon", 90, 0, 20, 160},
+        {"south at 30 deg", 180, 30, 160, 160 + 140 * 60.0 / 90},
+        {"west at 60 deg", 270, 60, 160 + 140 * 30.0 / 90, 160},
+        {"north-east at 45 deg", 45, 45, 160 - 70 * std::sqrt(0.5), 160 - 70 * std::sqrt(0.5)},
+        {"azimuth past a turn", 360 + 90, 0, 20, 160},
+    };
+    for (const Case& c : cases) {
+        const chart_point p = chart_position(c.az * deg, c.alt * deg);
+        EXPECT_NEAR(p.x, c.x, 1e-9) << c.name;
+        EXPECT_NEAR(p.y, c.y, 1e-9) << c.name;
+    }
+}
+
+std::string chart(const std::vector<chart_mark>& marks, const std::string& title = "sky")
+{
+    std::ostringstream out;
+    write_sky_chart(out, marks, title);
+    return out.str();
+}
+
+// The Moon's group, its turn [deg] and the terminator's half-width and sweep flag.
+struct moon_shape {
+    double rotation;
+    double rx;
+    int sweep;
+};
+
+moon_shape moon_of(const std::string& svg)
+{
+    static const std::regex shape(
+        R"re(rotate\((-?[0-9.]+)\)" d="M0,-7\.0A7\.0,7\.0 0 0 1 0,7\.0A([0-9.]+),7\.0 0 0 ([01]) 0,-7\.0Z")re");
+    std::smatch m;
+    if (!std::regex_search(svg, m, shape)) return {NAN, NAN, -1};
+    return {std::stod(m[1]), std::stod(m[2]), std::stoi(m[3])};
+}
+
+// The lit edge points along the screen direction the layout gives: at the south point the
+// zenith is up and smaller azimuth (east) to the left; at the north point the zenith is
+// down and smaller azimuth to the right; at the east point the zenith is to the right.
+TEST(SkyChart, MoonBrightLimbTurnsWithTheChart)
+{
+    struct Case {
+        const char* name;
+        double az, limb; // [deg]
+        double rotation; // [deg] clockwise on the screen from +x
+    } const cases[] = {
+        {"south, towards the zenith", 180, 0, -90},
+        {"south, towards the east", 180, 90, 180},
+        {"south, towards the west", 180, -90, 0},
+        {"north, towards the zenith", 0, 0, 90},
+        {"north, towards smaller azimuth", 0, 90, 0},
+        {"east, towards the zenith", 90, 0, 0},
+        {"east, towards the north", 90, 90, -90},
+    };
+    for (const Case& c : cases) {
+        const moon_shape s = moon_of(chart({{c.az * deg, 30 * deg, "Moon", mark_kind::moon, 0.3, c.limb * deg}}));
+        ASSERT_FALSE(std::isnan(s.rotation)) << c.name;
+        // 180 and -180 are the same turn.
+        EXPECT_NEAR(std::remainder(s.rotation - c.rotation, 360), 0, 0.051) << c.name;
+    }
+}
+
+// The lit part is the limb's half disc less (crescent) or plus (gibbous) the half
+// ellipse of the terminator: its area over the disc's must be the lit fraction.
+TEST(SkyChart, MoonLitAreaIsTheLitFraction)
+{
+    for (double lit : {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 1.0}) {
+        const moon_shape s = moon_of(chart({{0, 45 * deg, "Moon", mark_kind::moon, lit, 0}}));
+        ASSERT_GE(s.sweep, 0) << lit;
+        const double half_ellipse = s.rx / 7 / 2;
+        const double area = 0.5 + (s.sweep == 1 ? half_ellipse : -half_ellipse);
+        EXPECT_NEAR(area, lit, 0.01) << "lit fraction " << lit;
+    }
+}
+
+// Runs Debian's Python on the SVG: it must parse as XML, and the marks it lists (class,
+// title, translation) are compared below.
+std::string parsed_marks(const std::string& svg, bool& ran)
+{
+    const std::string file = ::testing::TempDir() + "chart_test.svg";
+    std::ofstream(file) << svg;
+    const std::string command =
+        "/usr/bin/python3 -c '"
+        "import sys, xml.etree.ElementTree as E\n"
+        "n = \"{http://www.w3.org/2000/svg}\"\n"
+        "root = E.parse(sys.argv[1]).getroot()\n"
+        "assert root.tag == n + \"svg\"\n"
+        "for g in root.iter(n + \"g\"):\n"
+        "    if \"mark\" in g.get(\"class\", \"\").split():\n"
+        "        print(g.get(\"class\"), g.find(n + \"title\").text, g.get(\"transform\"), sep=\"|\")\n"
+        "' " + file + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buf[256];
+    while (pipe && std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ran = pipe && pclose(pipe) == 0;
+    return out;
+}
+
+TEST(SkyChart, SvgParsesWithHostileLabelsAndLeavesOutMarksBelowTheHorizon)
+{
+    if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 to parse the SVG";
+    const std::vector<chart_mark> marks = {
+        {180 * deg, 30 * deg, "Sonne", mark_kind::sun},
+        {90 * deg, 10 * deg, "<script>alert(\"x\")</script> & 'Mond'", mark_kind::moon, 0.4, 1.0},
+        {0, -5 * deg, "Venus", mark_kind::planet},
+        {270 * deg, 0, "Mars", mark_kind::planet},
+        {45 * deg, 90 * deg, "K\xC3\xB6rper \xE2\x98\x85", mark_kind::target},
+        {NAN, 20 * deg, "nowhere", mark_kind::planet},
+    };
+    const std::string svg = chart(marks, "Himmel & <Erde>");
+    bool ran = false;
+    const std::string got = parsed_marks(svg, ran);
+    ASSERT_TRUE(ran) << got << "\n" << svg;
+    EXPECT_EQ(got, "mark sun|Sonne|translate(160.0 253.3)\n"
+                   "mark moon|<script>alert(\"x\")</script> & 'Mond'|translate(35.6 160.0)\n"
+                   "mark planet|Mars|translate(300.0 160.0)\n"
+                   "mark target|K\xC3\xB6rper \xE2\x98\x85|translate(160.0 160.0)\n");
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    EXPECT_LT(svg.size(), 4000u) << "the chart should stay small";
+}
+
+} // namespace

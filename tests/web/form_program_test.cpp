@@ -1,0 +1,158 @@
+// astro-form run as a CGI program, as a server runs it: the request in its environment
+// and on its standard input. What it answers, and what the hostile requests cost it.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Request {
+    const char* method;
+    std::string query;
+    const char* type; // null for no CONTENT_TYPE
+    std::string body;
+};
+
+struct Answer {
+    std::string output;
+    long max_rss_kb = -1; // [kB] the program's peak resident size
+};
+
+// Runs the program with only the CGI variables set: writes the body, then reads the
+// answer. A page is far smaller than a pipe's buffer, so the program never waits on us.
+// A program that stops reading its input early ends our writing with EPIPE.
+Answer run(const Request& r)
+{
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> env = {"REQUEST_METHOD=" + std::string(r.method), "QUERY_STRING=" + r.query,
+                                    "SCRIPT_NAME=/form.cgi", "CONTENT_LENGTH=" + std::to_string(r.body.size())};
+    if (r.type) env.push_back("CONTENT_TYPE=" + std::string(r.type));
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        char program[] = ASTRO_FORM;
+        char* argv[] = {program, nullptr};
+        execve(program, argv, envp.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    Answer a;
+    std::size_t sent = 0;
+    char buf[65536];
+    bool reading = true;
+    while (sent < r.body.size()) {
+        const ssize_t n = write(in[1], r.body.data() + sent, r.body.size() - sent);
+        if (n < 0 && errno != EINTR) break; // the program has stopped reading
+        if (n > 0) sent += static_cast<std::size_t>(n);
+    }
+    close(in[1]);
+    while (reading) {
+        const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n > 0) a.output.append(buf, static_cast<std::size_t>(n));
+        reading = n > 0 || (n < 0 && errno == EINTR);
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        a.max_rss_kb = usage.ru_maxrss;
+    return a;
+}
+
+const char* const form_type = "application/x-www-form-urlencoded";
+const std::string instant = "t.day=24.&t.mon=12.&t.year=1999&t.hour=18h&t.min=5m&t.sec=30s";
+const std::string north_80 = "p.phi.deg=0&p.phi.min=0&p.phi.sec=0&p.theta.deg=80&p.theta.min=0&p.theta.sec=0";
+const std::string dec_95 = "p.phi.deg=0&p.phi.min=0&p.phi.sec=0&p.theta.deg=95&p.theta.min=0&p.theta.sec=0";
+const std::string south_80 = "p.phi.deg=0&p.phi.min=0&p.phi.sec=0&p.theta.deg=-80&p.theta.min=0&p.theta.sec=0";
+
+TEST(FormProgram, AnswersEachRequestWithACompletePage)
+{
+    struct Case {
+        const char* name;
+        Request request;
+        const char* head;     // the start of the answer
+        const char* contains; // a piece of the page
+        const char* absent;   // what must not be in it, or null
+    } const cases[] = {
+        {"a plain GET", {"GET", "", nullptr, ""}, "Content-Type: text/html; charset=utf-8\r\n\r\n<!DOCTYPE html>",
+         "<html lang=\"en\">", nullptr},
+        {"the form posts to its own path without the query", {"GET", instant, nullptr, ""}, "Content-Type: text/html",
+         "<form method=\"post\" action=\"/form.cgi\">", nullptr},
+        {"a body over 4 kB", {"POST", "lang=de", form_type, "x=" + std::string(4095, 'x')},
+         "Status: 413 Payload Too Large\r\n", "<html lang=\"de\">", "<form"},
+        {"a body of 4 kB", {"POST", "", form_type, "x=" + std::string(4094, 'x')}, "Content-Type: text/html",
+         "<form", nullptr},
+        {"the posted values win over the query", {"POST", instant + "&" + north_80, form_type, south_80},
+         "Content-Type: text/html", "never rises", "circumpolar"},
+        {"the query alone on a GET", {"GET", instant + "&" + north_80, nullptr, south_80}, "Content-Type: text/html",
+         "circumpolar", "never rises"},
+        {"a form type in capitals with a charset",
+         {"POST", "", "APPLICATION/X-WWW-FORM-URLENCODED; charset=UTF-8", "lang=de"}, "Content-Type: text/html",
+         "<html lang=\"de\">", nullptr},
+        {"another content type is not read", {"POST", "", "text/plain", "lang=de"}, "Content-Type: text/html",
+         "<html lang=\"en\">", nullptr},
+        {"markup in a value", {"GET", instant + "&lat=%22%3E%3Cscript%3Ex%3C/script%3E&lang=%22%3E", nullptr, ""},
+         "Content-Type: text/html", "value=\"&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"", "<script"},
+        {"a declination of 95 deg", {"GET", instant + "&" + dec_95, nullptr, ""}, "Content-Type: text/html",
+         "Declination must lie between -90 and 90; got 95", "The position typed"},
+    };
+    for (const Case& c : cases) {
+        const Answer a = run(c.request);
+        ASSERT_GE(a.max_rss_kb, 0) << c.name << ": the program failed";
+        EXPECT_EQ(a.output.rfind(c.head, 0), 0u) << c.name << "\n" << a.output.substr(0, 200);
+        EXPECT_NE(a.output.find(c.contains), std::string::npos) << c.name;
+        if (c.absent) {
+            EXPECT_EQ(a.output.find(c.absent), std::string::npos) << c.name;
+        }
+        const std::string end = "</html>\n";
+        EXPECT_TRUE(a.output.size() >= end.size() && a.output.compare(a.output.size() - end.size(), end.size(), end) == 0)
+            << c.name << ": the page is cut short";
+    }
+}
+
+// The hostile requests of the last review: a 1 MiB body that is one name (refused), and
+// within the limit, a long name, a flood of fields, and a query of one name as long as the
+// kernel passes in one variable (128 kB; a server would cut it sooner, but the program
+// must not rely on that).
+TEST(FormProgram, HostileRequestsStayUnder20MB)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory hides what the program uses";
+#endif
+    std::string flood;
+    while (flood.size() < 4000) flood += "a&";
+    struct Case {
+        const char* name;
+        Request request;
+    } const cases[] = {
+        {"1 MiB body of one name", {"POST", "", form_type, std::string(1 << 20, 'n')}},
+        {"4 kB body of one name", {"POST", "", form_type, std::string(4096, 'n')}},
+        {"4 kB body of 2,000 fields", {"POST", "", form_type, flood}},
+        {"120 kB query of one name", {"GET", std::string(120 << 10, 'n'), nullptr, ""}},
+    };
+    for (const Case& c : cases) {
+        const Answer a = run(c.request);
+        ASSERT_GE(a.max_rss_kb, 0) << c.name << ": the program failed";
+        RecordProperty(c.name, std::to_string(a.max_rss_kb) + " kB");
+        EXPECT_LT(a.max_rss_kb, 20 * 1024) << c.name << ": kB at the peak";
+        EXPECT_NE(a.output.find("</html>"), std::string::npos) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include <web/skyform.h>
+
+#include <web/markup.h>
+
+#include "apps/skyview/input.h"
+#include "apps/skyview/records.h"
+
+#include <nuk/lang.h>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace Astro {
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+// A number for a message, as a person writes it ("95", "-90.5", "1e+20").
+std::string shown(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+// The library's ISO 8859-1 text, and the form's own, as UTF-8.
+std::string as_utf8(const std::string& latin1) { return utf8(latin1.c_str()); }
+
+// The value as typed, for a message: short, odd bytes shown as \xNN; the page escapes it.
+std::string typed(const char* text) { return quote_for_message(text); }
+
+// The form's own labels and messages, ISO 8859-1 like the library's.
+const lang instant_legend("Instant (UTC)", "Zeitpunkt (UTC)", nullptr);
+const lang position_legend("Position", "Position", nullptr);
+const lang observer_legend("Observer", "Beobachter", nullptr);
+const lang latitude_label("Latitude [\xB0, north +]", "Breite [\xB0, Nord +]", nullptr);
+const lang longitude_label("Longitude [\xB0, east +]", "L\xE4nge [\xB0, Ost +]", nullptr);
+const lang zone_label("Time zone", "Zeitzone", nullptr);
+const lang no_zone(" is not a name such as Europe/Vienna: ", " ist kein Name wie Europe/Vienna: ", nullptr);
+const lang not_a_number(" is not a number: ", " ist keine Zahl: ", nullptr);
+const lang must_lie(" must lie between ", " muss zwischen ", nullptr);
+const lang and_word(" and ", " und ", nullptr);
+const lang must_end("", " liegen", nullptr);
+const lang got_word("; got ", "; erhalten: ", nullptr);
+const lang date_label("Date", "Datum", nullptr);
+
+// A field's number, or a refusal when the field holds text that is none.
+struct field_check {
+    nuk::Namespace::Chapter args;
+    std::vector<std::string>& refusals;
+
+    // NaN when the value is absent or refused.
+    double number(const char* key, const std::string& label) const
+    {
+        const char* text = args(key);
+        if (!text) return NAN;
+        const double v = args(key, NAN, nullptr);
+        if (std::isnan(v)) refusals.push_back(as_utf8(label + not_a_number.Text()) + typed(text));
+        return v;
+    }
+
+    // The same for a field that must be a decimal number and nothing else ("48.2", not "48x").
+    double decimal(const char* key, const std::string& label) const
+    {
+        const char* text = args(key);
+        if (!text) return NAN;
+        const std::optional<double> v = read_decimal(text);
+        if (!v) refusals.push_back(as_utf8(label + not_a_number.Text()) + typed(text));
+        return v ? *v : NAN;
+    }
+
+    // False, with a message, when v is outside [lo, hi]; NaN counts as refused already.
+    bool within(double v, double lo, double hi, const std::string& label) const
+    {
+        if (std::isnan(v)) return false;
+        if (v >= lo && v <= hi) return true;
+        refusals.push_back(as_utf8(label + must_lie.Text() + shown(lo) + and_word.Text() + shown(hi) + must_end.Text() +
+                                got_word.Text() + shown(v)));
+        return false;
+    }
+};
+
+// The six fields of the instant, where all are given (else the form shows now).
+bool instant_fields_ok(const field_check& check)
+{
+    const char* keys[] = {"t.day", "t.mon", "t.year", "t.hour", "t.min", "t.sec"};
+    for (const char* k : keys)
+        if (!check.args(k)) return true;
+    if (check.args("t.now")) return true;
+    struct range {
+        const char* key;
+        double lo, hi;
+    } const ranges[] = {{"t.day", 1, 31.999999}, {"t.year", 1, 9999}, {"t.hour", 0, 23},
+                        {"t.min", 0, 59},        {"t.sec", 0, 59.999}};
+    bool ok = true;
+    const std::string label = date_label.Text();
+    for (const range& r : ranges) {
+        const std::string field = label + " (" + (r.key + 2) + ")";
+        ok = check.within(check.number(r.key, field), r.lo, r.hi, field) && ok;
+    }
+    if (scan_month(check.args("t.mon")) == month_error)
+        ok = check.within(check.number("t.mon", label + " (mon)"), 1, 12, label + " (mon)") && ok;
+    return ok;
+}
+
+// The six fields of an angle pair: each a number when given.
+bool angle_fields_ok(const field_check& check, const char* prefix, const lang* names)
+{
+    bool ok = true;
+    for (const char* angle : {"phi.", "theta."})
+        for (const char* part : {"deg", "min", "sec"}) {
+            const std::string key = std::string(prefix) + angle + part;
+            const std::string label = names[angle[0] == 'p' ? 1 : 2].Text();
+            if (check.args(key.c_str()) && std::isnan(check.number(key.c_str(), label))) ok = false;
+        }
+    return ok;
+}
+
+// A decimal field of the observer, preset to what was read or, when refused, to the text
+// as typed (escaped), so the user can mend it.
+void write_decimal_field(std::ostream& out, const char* name, const lang& label, const char* text, double value)
+{
+    const std::string shown_value = std::isnan(value) ? (text ? escape_markup(text) : "") : shown(value);
+    out << "<label>" << escape_markup(utf8(label.Text())) << " <input type=\"text\" name=\"" << name
+        << "\" value=\"" << shown_value << "\" size=\"9\" inputmode=\"decimal\"></label>\n";
+}
+
+} // namespace
+
+sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
+{
+    sky_form f;
+    const field_check check{nuk::Namespace::Chapter(&page), f.refusals};
+    std::string markup;
+    auto take = [&fields, &markup] {
+        markup += as_utf8(fields.str());
+        fields.str("");
+    };
+
+    markup += "<fieldset><legend>" + escape_markup(utf8(instant_legend.Text())) + "</legend>\n";
+    f.instant_ok = instant_fields_ok(check);
+    f.instant = page.date("t.", false);
+    take();
+    markup += "</fieldset>\n<fieldset><legend>" + escape_markup(utf8(position_legend.Text())) +
+              "</legend>\n";
+
+    f.position = radec(hour_to_rad(5.5), deg_to_rad(-5.4));
+    f.position_ok = angle_fields_ok(check, "p.", f.position.names());
+    page.input_koord(f.position, "p.", " h<br>", " \xB0");
+    take();
+    const lang* names = f.position.names();
+    if (f.position_ok) {
+        // The fields are read unreduced: 25 h or -1 h is a typing slip, not a place.
+        const bool ra = check.within(rad_to_hour(f.position.ra()), 0, 24, names[1].Text());
+        const bool dec = check.within(rad_to_deg(f.position.dec()), -90, 90, names[2].Text());
+        f.position_ok = ra && dec;
+    }
+
+    markup += "</fieldset>\n<fieldset><legend>" + escape_markup(utf8(observer_legend.Text())) +
+              "</legend>\n";
+    const char* lat_text = check.args("lat");
+    const char* lon_text = check.args("lon");
+    f.latitude = lat_text ? check.decimal("lat", latitude_label.Text()) : default_latitude;
+    f.longitude = lon_text ? check.decimal("lon", longitude_label.Text()) : default_longitude;
+    const bool lat_ok = check.within(f.latitude, -90, 90, latitude_label.Text());
+    const bool lon_ok = check.within(f.longitude, -180, 180, longitude_label.Text());
+    f.observer_ok = lat_ok && lon_ok;
+    std::ostringstream observer;
+    write_decimal_field(observer, "lat", latitude_label, lat_text, f.latitude);
+    write_decimal_field(observer, "lon", longitude_label, lon_text, f.longitude);
+
+    // The zone of the times shown; its name is echoed as typed, escaped.
+    const char* zone_text = check.args("tz");
+    const std::string zone_name = zone_text && *zone_text ? zone_text : "UTC";
+    f.zone = find_zone(zone_name);
+    if (!f.zone) {
+        f.refusals.push_back(as_utf8(std::string(zone_label.Text()) + no_zone.Text()) + typed(zone_name.c_str()));
+        f.observer_ok = false;
+    }
+    observer << "<label>" << escape_markup(utf8(zone_label.Text()))
+             << " <input type=\"text\" name=\"tz\" value=\"" << escape_markup(zone_name)
+             << "\" size=\"16\" autocapitalize=\"off\"></label>\n";
+    markup += observer.str() + "</fieldset>";
+    f.markup = markup;
+    return f;
+}
+
+} // namespace Astro

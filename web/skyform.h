@@ -1,0 +1,40 @@
+// The form of the sky page: its fields written through the library's form members, and
+// the values read back from the request, each checked before anything is computed.
+#pragma once
+
+#include <astro/koord.h>
+#include <astro/time.h>
+#include <nuk/html.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace date {
+class time_zone;
+}
+
+namespace Astro {
+
+// The built-in observer: Vienna, University Observatory.
+constexpr double default_latitude = 48.2317;  // [deg] north positive
+constexpr double default_longitude = 16.3383; // [deg] east positive
+
+struct sky_form {
+    std::string markup; // the fields, UTF-8; request values appear only as numbers or escaped
+
+    Date instant = Date(2000, 1, 1.5); // UTC
+    radec position;       // the position typed, [rad]
+    double latitude;      // [deg] north positive
+    double longitude;     // [deg] east positive
+    const date::time_zone* zone = nullptr; // of the times shown; UTC unless another is asked for
+    bool instant_ok = true, position_ok = true, observer_ok = true;
+    std::vector<std::string> refusals; // UTF-8, one message for each value refused
+};
+
+// Writes the form's fields for the request held by page, whose stream must be fields
+// (the library's members write there; their ISO 8859-1 is converted here), and reads
+// and checks the values. The instant is UTC only when the process's zone is UTC.
+sky_form read_sky_form(nuk::html& page, std::ostringstream& fields);
+
+} // namespace Astro

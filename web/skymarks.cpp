@@ -1,0 +1,44 @@
+#include <web/skymarks.h>
+
+#include <web/markup.h>
+
+#include "apps/skyview/records.h"
+
+#include <erfa.h>
+
+namespace Astro {
+
+double bright_limb(const place& moon, const place& sun, const observer& o)
+{
+    const double chi = eraPas(moon.topocentric.ra(), moon.topocentric.dec(), sun.apparent.ra(), sun.apparent.dec());
+    const double q = eraHd2pa(moon.hour_angle, moon.topocentric.dec(), o.latitude);
+    return chi - q;
+}
+
+std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o)
+{
+    const place* sun = nullptr;
+    for (const place& p : places)
+        if (p.which == body::sun) sun = &p;
+    std::vector<chart_mark> marks;
+    for (const place& p : places) {
+        chart_mark m{p.horizon.azimuth(), p.refracted_altitude, utf8(body_name(p.which).Text()),
+                     mark_kind::planet};
+        if (p.which == body::sun) m.kind = mark_kind::sun;
+        if (p.which == body::moon) {
+            m.kind = mark_kind::moon;
+            m.lit = p.illuminated;
+            m.limb = sun ? bright_limb(p, *sun, o) : 0;
+        }
+        marks.push_back(m);
+    }
+    return marks;
+}
+
+std::string sky_chart_title()
+{
+    static const lang title("The sky above the observer", "Der Himmel \xFC" "ber dem Beobachter", nullptr);
+    return utf8(title.Text());
+}
+
+} // namespace Astro
