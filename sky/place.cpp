@@ -247,4 +247,11 @@ void all_places(const epoch& e, const observer& o, place out[body_count])
     for (int i = 0; i < body_count; ++i) out[i] = body_place(all_bodies[i], e, o);
 }
 
+double bright_limb(const place& lit, const place& sun, const observer& o)
+{
+    const double chi = eraPas(lit.topocentric.ra(), lit.topocentric.dec(), sun.apparent.ra(), sun.apparent.dec());
+    const double q = eraHd2pa(lit.hour_angle, lit.topocentric.dec(), o.latitude);
+    return chi - q;
+}
+
 } // namespace Astro

@@ -81,4 +81,10 @@ inline place body_place(body b, const instant& t, const observer& o)
 // The places of all nine bodies, in the order of all_bodies, sharing one epoch.
 ASTRO_API void all_places(const epoch& e, const observer& o, place out[body_count]);
 
+// [rad] where the bright limb of a body lit by the Sun points, counted from the direction
+// towards the zenith and counterclockwise as seen from the ground: the position angle of the
+// Sun seen from the body (from north through east), less the body's parallactic angle
+// (ERFA's eraPas and eraHd2pa). For drawing the Moon's phase as the observer sees it.
+ASTRO_API double bright_limb(const place& lit, const place& sun, const observer& o);
+
 } // namespace Astro

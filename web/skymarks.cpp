@@ -4,16 +4,7 @@
 
 #include "apps/skyview/records.h"
 
-#include <erfa.h>
-
 namespace Astro {
-
-double bright_limb(const place& moon, const place& sun, const observer& o)
-{
-    const double chi = eraPas(moon.topocentric.ra(), moon.topocentric.dec(), sun.apparent.ra(), sun.apparent.dec());
-    const double q = eraHd2pa(moon.hour_angle, moon.topocentric.dec(), o.latitude);
-    return chi - q;
-}
 
 std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o)
 {

@@ -12,14 +12,9 @@
 
 namespace Astro {
 
-// [rad] where the Moon's bright limb points, as chart_mark::limb counts it: the position
-// angle of the Sun seen from the Moon (from north through east), less the Moon's
-// parallactic angle for the observer (ERFA's eraPas and eraHd2pa).
-double bright_limb(const place& moon, const place& sun, const observer& o);
-
 // One mark per place, labelled with the body's name in the current language (UTF-8), at
 // the topocentric azimuth and the refracted altitude. The Sun must be among the places
-// for the Moon's limb; without it the Moon is drawn lit towards the zenith.
+// for the Moon's limb (bright_limb of sky/place.h); without it the Moon is drawn lit towards the zenith.
 std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o);
 
 // The chart's title in the current language, UTF-8: astro-form's chart and
