@@ -1,7 +1,7 @@
 // Speed of the VSOP87B evaluator against a plain loop over the same terms.
 //
-// Reports each planet's eval at prec = 0, the eight planets together at prec = 0, 1e-8,
-// 1e-6 and 1e-4, each evaluation path on its own (the plain scalar loop of the library,
+// Reports each planet's eval at prec = 0, the eight planets together at prec = 0, 1e-10,
+// 1e-8, 1e-6 and 1e-4, each evaluation path on its own (the plain scalar loop of the library,
 // the vector kernels on SSE2 and AVX2 with a sine and cosine per term or per distinct
 // frequency), and the yardstick: a loop in this file that sums every term with one cos
 // and one sin of the system library. At the end it prints the ratios of each path's
@@ -27,7 +27,7 @@ const Astro::vsop87* const records[8] = {
     &Astro::JUPITER_DATA_2, &Astro::SATURN_DATA_2, &Astro::URANUS_DATA_2, &Astro::NEPTUNE_DATA_2,
 };
 
-const double precisions[4] = {0, 1e-8, 1e-6, 1e-4};
+const double precisions[5] = {0, 1e-10, 1e-8, 1e-6, 1e-4};
 
 struct Path {
     const char* name;
@@ -162,8 +162,8 @@ void print_ratio(const char* what, double t, double yardstick)
 } // namespace
 
 BENCHMARK(eval_planet)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
-BENCHMARK(eval_eight)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(path_eight)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3}})->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(eval_eight)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(path_eight)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(plain_loop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
@@ -179,8 +179,13 @@ int main(int argc, char** argv)
     print_ratio("eval", reporter.time("eval_eight/0"), yardstick);
     for (int p = 0; p < 5; ++p) print_ratio(paths[p].name, reporter.time("path_eight/" + std::to_string(p) + "/0"), yardstick);
 
+    std::printf("\nEight planets, eval at each prec against eval at prec 0 (truncation must not cost time):\n");
+    for (int i = 0; i < 5; ++i)
+        print_ratio(prec_label(precisions[i]).c_str(), reporter.time("eval_eight/" + std::to_string(i)),
+                    reporter.time("eval_eight/0"));
+
     std::printf("\nEight planets, eval against the library's plain path at the same prec:\n");
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         print_ratio(prec_label(precisions[i]).c_str(), reporter.time("eval_eight/" + std::to_string(i)),
                     reporter.time("path_eight/0/" + std::to_string(i)));
     return 0;

@@ -105,6 +105,14 @@ int kept_terms(const vsop87::Terms& Td, double p)
     return i;
 }
 
+// The same count from the block's running minimum of |A|: the first term below p is the
+// first place where the minimum drops below p, found by binary search.
+int kept_terms(const double* running_min, int n, double p)
+{
+    return static_cast<int>(std::partition_point(running_min, running_min + n, [p](double m) { return !(m < p); }) -
+                            running_min);
+}
+
 // The sums of a block's first `kept` terms from sums(begin, end) over runs of them. The
 // first term of a long block is mostly its constant or secular term, far above the
 // rest, so the rest are summed apart from it: added one by one to it they would lose
@@ -206,11 +214,11 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
     const int scaled = distance_slot(record.version);
     const double distance = mean_distance(record.planet);
 
-    auto kept_in = [&](const vsop87::Terms& Td) {
+    auto threshold = [&](const vsop87::Terms& Td) {
         const int it = Td.Tpow;
         double p = prec / 10 / (q - 2) / (std::fabs(t[it]) + it * std::fabs(t[it - 1]) * 1e-4 + 1e-50);
         if (scaled < 0 || scaled == Td.variable) p *= distance;
-        return kept_terms(Td, p);
+        return p;
     };
     auto add_block = [&](const vsop87::Terms& Td, const Sums& s) {
         const int it = Td.Tpow;
@@ -223,14 +231,15 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
     if (tables) {
         int kept[vsop87_fast::max_blocks];
         Sums sums[vsop87_fast::max_blocks];
-        for (int j = 0; j < record.n; ++j) kept[j] = kept_in(*record.T[j]);
+        for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j)
+            kept[j] = kept_terms(tables->running_min + first, record.T[j]->n, threshold(*record.T[j]));
         vector_sums(record, *tables, kernels(isa), t[1], kept, trig, sums);
         for (int j = 0; j < record.n; ++j) add_block(*record.T[j], sums[j]);
     } else {
         for (int j = 0; j < record.n; ++j) {
             const vsop87::Terms& Td = *record.T[j];
             const double (*data)[3] = Td.data;
-            const Sums s = block_sums(kept_in(Td), [&](int begin, int end) {
+            const Sums s = block_sums(kept_terms(Td, threshold(Td)), [&](int begin, int end) {
                 return rates ? plain_sums<true>(data + begin, data + end, t[1])
                              : plain_sums<false>(data + begin, data + end, t[1]);
             });

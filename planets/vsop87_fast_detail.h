@@ -23,6 +23,7 @@ struct Shared_tables {
     const double* frequency;     // [rad/millennium] the distinct C, in order of first use, padded with 0
     const double (*terms)[2];    // per term in table order, all blocks in a row: A cos B, A sin B
     const int* index;            // per term: the index of its C in frequency
+    const double* running_min;   // per term: min |A| of its block up to it, never increasing
 };
 
 extern const Shared_tables MERCURY_SHARED;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include "j2000_dates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -74,7 +75,7 @@ protected:
 TEST_F(Vsop87Paths, AgreeWithThePlainLoopFromMinus4000ToPlus4000)
 {
     const double dates[] = {-6, -5.02, -4, -2.5, -1, -0.31, 0, 0.024, 0.5, 1, 1.7, 2}; // [Julian millennia]
-    for (const double prec : {0.0, 1e-8, 1e-6, 1e-4}) {
+    for (const double prec : {0.0, 1e-10, 1e-8, 1e-6, 1e-4}) {
         for (const double T : dates) {
             for (const Planet& planet : planets) {
                 const Eval plain = eval(planet.record, T, prec, Isa::plain);
@@ -115,6 +116,31 @@ TEST_F(Vsop87Paths, CopiesOfTheRecordsKeepTheirOwnSemantics)
             const Eval copied = eval(copy, 0.3, prec, Isa::sse2);
             for (int k = 0; k < 6; ++k) EXPECT_EQ(copied.r[k], original.r[k]) << "slot " << k;
             expect_agreement(eval(other, 0.3, prec, Isa::sse2), eval(other, 0.3, prec, Isa::plain));
+        }
+    }
+}
+
+// The generated running minimum that ends the blocks by binary search: for every block
+// of every record it must be the smallest |A| of the block up to each term, as the
+// series gives it, so that the search ends each block where the scan would.
+TEST(Vsop87Tables, RunningMinimumIsTheSmallestAmplitudeSoFar)
+{
+    const Astro::vsop87_fast::Shared_tables* tables[8] = {
+        &Astro::vsop87_fast::MERCURY_SHARED, &Astro::vsop87_fast::VENUS_SHARED,  &Astro::vsop87_fast::EARTH_SHARED,
+        &Astro::vsop87_fast::MARS_SHARED,    &Astro::vsop87_fast::JUPITER_SHARED, &Astro::vsop87_fast::SATURN_SHARED,
+        &Astro::vsop87_fast::URANUS_SHARED,  &Astro::vsop87_fast::NEPTUNE_SHARED,
+    };
+    for (int p = 0; p < 8; ++p) {
+        const vsop87& record = *tables[p]->record;
+        ASSERT_EQ(&record, &planets[p].record);
+        for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j) {
+            const vsop87::Terms& block = *record.T[j];
+            double smallest = std::fabs(block.data[0][0]);
+            for (int i = 0; i < block.n; ++i) {
+                smallest = std::min(smallest, std::fabs(block.data[i][0]));
+                ASSERT_EQ(tables[p]->running_min[first + i], smallest)
+                    << planets[p].name << ", block " << j << ", term " << i;
+            }
         }
     }
 }

@@ -1,6 +1,6 @@
 // Writes the VSOP87B term-table units planets/tmp/<planet>B.cpp from the published
 // files VSOP87B.mer ... VSOP87B.nep, and beside each the shared-frequency tables
-// planets/tmp/<planet>B_shared.cpp of the vector evaluator.
+// planets/tmp/<planet>B_shared.cpp of the vector evaluator and of the truncation.
 //
 //   vsop87_tables <directory of the VSOP87B files> <output directory>
 //
@@ -274,14 +274,16 @@ double rounded_product(double a, DD b)
 // The shared-frequency tables: the distinct frequencies of the planet, and per term A cos B
 // and A sin B with the index of its frequency. A, B and C are the doubles of the published
 // texts (the compiler reads the literals to the same values); A cos B and A sin B are
-// computed in double-double and rounded once.
+// computed in double-double and rounded once. Per term also the running minimum of |A|
+// in its block, where a binary search finds the block's end at any threshold.
 std::string shared_text(const std::vector<Block>& blocks, const Planet& planet)
 {
     std::vector<double> frequencies;
     std::map<double, int> index_of;
     std::vector<int> index;
-    std::ostringstream terms;
-    for (const Block& b : blocks)
+    std::ostringstream terms, running_min;
+    for (const Block& b : blocks) {
+        double smallest = INFINITY;
         for (const Term& t : b.terms) {
             const double A = std::strtod(t.A.c_str(), nullptr), B = std::strtod(t.B.c_str(), nullptr);
             const double C = std::strtod(t.C.c_str(), nullptr);
@@ -291,7 +293,10 @@ std::string shared_text(const std::vector<Block>& blocks, const Planet& planet)
             DD cos_B, sin_B;
             dd_cos_sin(B, cos_B, sin_B);
             terms << "    {" << exact(rounded_product(A, cos_B)) << ", " << exact(rounded_product(A, sin_B)) << "},\n";
+            smallest = std::fmin(smallest, std::fabs(A));
+            running_min << "    " << exact(smallest) << ",\n";
         }
+    }
     const std::size_t distinct = frequencies.size();
     while (frequencies.size() % 4 != 0) frequencies.push_back(0); // whole vectors of four
 
@@ -310,13 +315,16 @@ std::string shared_text(const std::vector<Block>& blocks, const Planet& planet)
         << "\n// Per term, all blocks in a row: A cos B, A sin B.\n"
         << "static const double terms[][2] = {\n"
         << terms.str() << "};\n"
+        << "\n// Per term: the smallest |A| of its block up to it, never increasing within a block.\n"
+        << "static const double running_min[] = {\n"
+        << running_min.str() << "};\n"
         << "\n// Per term: the index of its frequency.\n"
         << "static const int frequency_index[] = {";
     for (std::size_t i = 0; i < index.size(); ++i) out << (i % 16 == 0 ? "\n    " : " ") << index[i] << ",";
     out << "\n};\n"
         << "\nnamespace Astro::vsop87_fast {\n"
         << "\nconst Shared_tables " << name << "_SHARED = {&" << name << "_DATA_2, " << frequencies.size()
-        << ", frequency, terms, frequency_index};\n"
+        << ", frequency, terms, frequency_index, running_min};\n"
         << "\n} // namespace Astro::vsop87_fast\n";
     return out.str();
 }
