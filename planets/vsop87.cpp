@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Astro {
 
@@ -151,6 +152,19 @@ const vsop87_fast::Kernels& kernels(Isa isa)
     return isa == Isa::avx2 && avx2 ? vsop87_fast::avx2_kernels : vsop87_fast::sse2_kernels;
 }
 
+// The sines and cosines of the frequencies, one table per thread, allocated on the
+// thread's first shared-frequency evaluation: 53 kB that no call reserves on its stack
+// (a thread may have only 64 kB of it).
+double (*frequency_table())[4]
+{
+    struct alignas(32) Table {
+        double row[vsop87_fast::max_frequencies][4];
+    };
+    thread_local std::unique_ptr<Table> table;
+    if (!table) table = std::make_unique<Table>();
+    return table->row;
+}
+
 // The sums of every block of a record with shared-frequency tables, given how many
 // terms of each block are kept.
 void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables, const vsop87_fast::Kernels& kernels,
@@ -160,8 +174,11 @@ void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables,
     for (int j = 0; j < record.n; ++j) kept_total += kept[j];
     const bool shared = trig == Trig::shared || (trig == Trig::fewer && kept_total > tables.frequencies);
 
-    alignas(32) double table[vsop87_fast::max_frequencies][4]; // 53 kB of stack, filled only if shared
-    if (shared) kernels.frequency_trig(tables.frequency, tables.frequencies, T, table);
+    double(*table)[4] = nullptr;
+    if (shared) {
+        table = frequency_table();
+        kernels.frequency_trig(tables.frequency, tables.frequencies, T, table);
+    }
 
     for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j) {
         const double(*terms)[2] = tables.terms + first;

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <pthread.h>
 #include <string>
 
 namespace {
@@ -118,6 +122,54 @@ TEST_F(Vsop87Paths, CopiesOfTheRecordsKeepTheirOwnSemantics)
             expect_agreement(eval(other, 0.3, prec, Isa::sse2), eval(other, 0.3, prec, Isa::plain));
         }
     }
+}
+
+// Every path on a thread with a 64 kB stack gives what it gives on the main thread, and
+// leaves most of that stack untouched: no evaluation keeps its tables on the stack. The
+// stack is painted before the thread starts, so the bytes it still holds afterwards show
+// how deep the thread went.
+TEST_F(Vsop87Paths, RunOnAThreadWithA64kBStack)
+{
+    constexpr std::size_t stack_size = 64 * 1024, budget = 16 * 1024; // [bytes]
+    constexpr unsigned char paint = 0xa5;
+    struct Work {
+        Eval results[8][5];
+        static void* run(void* self)
+        {
+            Work& w = *static_cast<Work*>(self);
+            for (int p = 0; p < 8; ++p)
+                for (int k = 0; k < 5; ++k) w.results[p][k] = eval_path(p, k);
+            return nullptr;
+        }
+        static Eval eval_path(int p, int k)
+        {
+            return k == 4 ? eval(planets[p].record, 0.3, 0, Isa::plain)
+                          : eval(planets[p].record, 0.3, 0, vector_paths[k].isa, vector_paths[k].trig);
+        }
+    };
+    auto work = std::make_unique<Work>();
+    std::unique_ptr<unsigned char, void (*)(void*)> stack(
+        static_cast<unsigned char*>(std::aligned_alloc(4096, stack_size)), std::free);
+    ASSERT_NE(stack, nullptr);
+    std::memset(stack.get(), paint, stack_size);
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstack(&attributes, stack.get(), stack_size), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, Work::run, work.get()), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+
+    std::size_t untouched = 0; // the stack grows down from the end of the buffer
+    while (untouched < stack_size && stack.get()[untouched] == paint) ++untouched;
+    EXPECT_LT(stack_size - untouched, budget) << "bytes of stack the thread used";
+    for (int p = 0; p < 8; ++p)
+        for (int k = 0; k < 5; ++k) {
+            const Eval here = Work::eval_path(p, k);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(work->results[p][k].r[i], here.r[i])
+                    << planets[p].name << ", " << (k == 4 ? "plain" : vector_paths[k].name) << ", slot " << i;
+        }
 }
 
 // The generated running minimum that ends the blocks by binary search: for every block
