@@ -114,16 +114,52 @@ int kept_terms(const double* running_min, int n, double p)
                             running_min);
 }
 
-// The sums of a block's first `kept` terms from sums(begin, end) over runs of them. The
-// first term of a long block is mostly its constant or secular term, far above the
-// rest, so the rest are summed apart from it: added one by one to it they would lose
-// their last digits (1e-10 rad for Mercury at |T| = 4).
+// The sums of a block's first term and of the rest, kept apart: the first term of a long
+// block is mostly its constant or secular term, far above the rest, and added one by one
+// to it the rest would lose their last digits (1e-10 rad for Mercury at |T| = 4).
+struct Block_sums {
+    Sums head, rest;
+    Sums total() const { return {head.cos_sum + rest.cos_sum, head.sin_sum + rest.sin_sum}; }
+};
+
+// The sums of a block's first `kept` terms from sums(begin, end) over runs of them.
 template <class Run_sums>
-Sums block_sums(int kept, Run_sums sums)
+Block_sums block_sums(int kept, Run_sums sums)
 {
     if (kept == 0) return {};
-    const Sums head = sums(0, 1), rest = sums(1, kept);
-    return {head.cos_sum + rest.cos_sum, head.sin_sum + rest.sin_sum};
+    return {sums(0, 1), sums(1, kept)};
+}
+
+// A double-double value hi + lo, |lo| <= ulp(hi) / 2.
+struct Two {
+    double hi, lo;
+};
+
+Two two_sum(double a, double b)
+{
+    const double s = a + b, v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+
+// a b exactly as hi + lo: by a fused multiply-add where the build has one, otherwise by
+// splitting each factor into halves of 26 bits whose products are exact.
+Two two_product(double a, double b)
+{
+    const double p = a * b;
+#if defined(__FMA__)
+    return {p, std::fma(a, b, -p)};
+#else
+    constexpr double split = 134217729.0; // 2^27 + 1
+    const double ca = split * a, a_hi = ca - (ca - a), a_lo = a - a_hi;
+    const double cb = split * b, b_hi = cb - (cb - b), b_lo = b - b_hi;
+    return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
+#endif
+}
+
+Two operator+(Two a, Two b)
+{
+    const Two s = two_sum(a.hi, b.hi);
+    return two_sum(s.hi, s.lo + a.lo + b.lo);
 }
 
 // The shared-frequency tables of a record, or nullptr for a record without them: found
@@ -168,7 +204,7 @@ double (*frequency_table())[4]
 // The sums of every block of a record with shared-frequency tables, given how many
 // terms of each block are kept.
 void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables, const vsop87_fast::Kernels& kernels,
-                 double T, const int* kept, Trig trig, Sums* sums)
+                 double T, const int* kept, Trig trig, Block_sums* sums)
 {
     int kept_total = 0;
     for (int j = 0; j < record.n; ++j) kept_total += kept[j];
@@ -190,15 +226,18 @@ void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables,
     }
 }
 
-// [rad] x brought into [0, 2pi).
-double reduce_angle(double x)
+// [rad] hi + lo brought into [0, 2pi). The turns n are taken off with 2 pi in two parts
+// and n 2 pi formed exactly, so that a secular longitude of 1e5 rad keeps its last digits.
+double reduce_angle(Two x)
 {
-    x = std::fmod(x, two_pi);
-    if (x < 0) {
-        x += two_pi;
-        if (x >= two_pi) x = 0; // a tiny negative remainder rounds up to 2pi
-    }
-    return x;
+    constexpr double two_pi_lo = 2.4492935982947064e-16; // 2 pi - two_pi
+    const double n = std::floor(x.hi / two_pi);
+    const Two turns = two_product(n, two_pi);
+    const Two d = two_sum(x.hi, -turns.hi);
+    double a = d.hi + ((d.lo - turns.lo) + (x.lo - n * two_pi_lo));
+    if (a < 0) a += two_pi;
+    if (a >= two_pi) a -= two_pi; // also a tiny negative remainder that rounded up to 2 pi
+    return a;
 }
 
 } // namespace
@@ -237,17 +276,22 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
         if (scaled < 0 || scaled == Td.variable) p *= distance;
         return p;
     };
-    auto add_block = [&](const vsop87::Terms& Td, const Sums& s) {
+    Two angle = {0, 0}; // the unreduced angle of slot k, each product exact
+    auto add_block = [&](const vsop87::Terms& Td, const Block_sums& b) {
         const int it = Td.Tpow;
         const int ic = Td.variable;
-        r[ic] += s.cos_sum * t[it];
+        const Sums s = b.total();
+        if (ic == k)
+            angle = angle + two_product(b.head.cos_sum, t[it]) + two_product(b.rest.cos_sum, t[it]);
+        else
+            r[ic] += s.cos_sum * t[it];
         if (rates) r[ic + 3] += it * t[it - 1] * s.cos_sum - t[it] * s.sin_sum;
     };
 
     const vsop87_fast::Shared_tables* tables = isa == Isa::plain ? nullptr : shared_tables_of(record);
     if (tables) {
         int kept[vsop87_fast::max_blocks];
-        Sums sums[vsop87_fast::max_blocks];
+        Block_sums sums[vsop87_fast::max_blocks];
         for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j)
             kept[j] = kept_terms(tables->running_min + first, record.T[j]->n, threshold(*record.T[j]));
         vector_sums(record, *tables, kernels(isa), t[1], kept, trig, sums);
@@ -256,7 +300,7 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
         for (int j = 0; j < record.n; ++j) {
             const vsop87::Terms& Td = *record.T[j];
             const double (*data)[3] = Td.data;
-            const Sums s = block_sums(kept_terms(Td, threshold(Td)), [&](int begin, int end) {
+            const Block_sums s = block_sums(kept_terms(Td, threshold(Td)), [&](int begin, int end) {
                 return rates ? plain_sums<true>(data + begin, data + end, t[1])
                              : plain_sums<false>(data + begin, data + end, t[1]);
             });
@@ -266,7 +310,7 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
 
     if (rates)
         for (int i = 3; i < 6; ++i) r[i] /= a1000;
-    if (k >= 0) r[k] = reduce_angle(r[k]);
+    if (k >= 0) r[k] = reduce_angle(angle);
 }
 
 void vsop87::eval(const Date& D, double* r, double prec) const

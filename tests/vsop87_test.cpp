@@ -1,5 +1,6 @@
 // The VSOP87 evaluator and the VSOP87B term tables.
 #include <planets/vsop87.h>
+#include <planets/vsop87_detail.h>
 
 #include <gtest/gtest.h>
 #include "j2000_dates.h"
@@ -68,36 +69,89 @@ TEST(Vsop87Eval, GivesThePublishedRateOfTheEarthsLongitude)
     EXPECT_NEAR(eval(Astro::EARTH_DATA_2, 0, 0).r[3], 0.0177918, 1e-7); // [rad/d]
 }
 
-// The same series summed term by term in long double: the evaluator must keep its
-// digits, including for Mercury's thousands of small terms beside its large secular
-// term, and including dates so far away that the phases grow beyond a million radians.
-// The phase is B + C T with the product rounded to double and the sum not rounded, as
-// every path of the evaluator forms it.
-TEST(Vsop87Eval, MatchesAnExtendedPrecisionSumOfTheSameTerms)
+// Double-double arithmetic for the reference sums: hi + lo, with the error of each
+// product and sum kept. Only IEEE operations, so the reference does not depend on x87
+// long double (which valgrind, for one, computes in double).
+struct DD {
+    double hi = 0, lo = 0;
+};
+
+DD two_sum(double a, double b)
 {
-    struct Case {
-        double T;       // [Julian millennia]
-        double tol_L;   // [rad] a few units in the last place of the unreduced sum
+    const double s = a + b, v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+
+DD operator+(DD a, DD b)
+{
+    const DD s = two_sum(a.hi, b.hi);
+    return two_sum(s.hi, s.lo + a.lo + b.lo);
+}
+
+DD operator*(DD a, DD b)
+{
+    const double p = a.hi * b.hi;
+    return two_sum(p, std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi));
+}
+
+// [rad] x brought into [0, 2pi), with 2pi in double-double.
+double reduced(DD x)
+{
+    const DD two_pi_dd = {two_pi, 2.4492935982947064e-16};
+    const double n = std::floor(x.hi / two_pi);
+    const DD a = x + DD{-n, 0} * two_pi_dd;
+    double L = a.hi + a.lo;
+    if (L < 0) L += two_pi;
+    return L >= two_pi ? L - two_pi : L;
+}
+
+// The same series summed term by term in double-double on every evaluation path: the
+// evaluator must keep its digits, including Mercury's secular longitude of 1e5 rad at
+// |T| = 4 beside thousands of small terms, and for dates so far away that the phases
+// grow beyond a million radians. The phase is B + C T with the product rounded to double
+// and the sum kept exact, as every path forms it; cos of the exact phase is cos u - e sin u
+// for u + e, from the library's correctly rounded double functions.
+TEST(Vsop87Eval, MatchesADoubleDoubleSumOfTheSameTerms)
+{
+    using Astro::vsop87_detail::Isa;
+    using Astro::vsop87_detail::Trig;
+    struct Path {
+        const char* name;
+        Isa isa;
+        Trig trig;
     };
-    const Case cases[] = {{-4, 3e-11}, {-1, 1e-11}, {0, 1e-14}, {0.3, 1e-11}, {4, 3e-11}, {10, 8e-11}};
+    const Path paths[] = {
+        {"plain", Isa::plain, Trig::fewer},        {"SSE2 shared", Isa::sse2, Trig::shared},
+        {"SSE2 per term", Isa::sse2, Trig::per_term}, {"AVX2 shared", Isa::avx2, Trig::shared},
+        {"AVX2 per term", Isa::avx2, Trig::per_term},
+    };
+    struct Case {
+        double T; // [Julian millennia]
+    };
+    const Case cases[] = {{-4}, {-3.3}, {-1}, {0}, {0.3}, {1.7}, {4}, {10}};
+    const double tol_L = 1e-14; // [rad] measured: one unit in the last place of L
     for (const Case& c : cases) {
         for (const Planet& planet : planets) {
-            SCOPED_TRACE(std::string(planet.name) + " at T = " + std::to_string(c.T));
-            const Eval e = eval(planet.record, c.T * 365250, 0);
-            long double sum[3] = {0, 0, 0};
+            DD sum[3];
             for (int j = 0; j < planet.record.n; ++j) {
                 const vsop87::Terms& block = *planet.record.T[j];
-                const long double tp = std::pow(static_cast<long double>(c.T), block.Tpow);
+                DD tp = {1, 0};
+                for (int a = 0; a < block.Tpow; ++a) tp = tp * DD{c.T, 0};
                 for (int i = 0; i < block.n; ++i) {
-                    const long double u = block.data[i][1] + static_cast<long double>(block.data[i][2] * c.T);
-                    sum[block.variable] += block.data[i][0] * std::cos(u) * tp;
+                    const double A = block.data[i][0];
+                    const DD u = two_sum(block.data[i][1], block.data[i][2] * c.T);
+                    const DD cos_u = two_sum(std::cos(u.hi), -u.lo * std::sin(u.hi));
+                    sum[block.variable] = sum[block.variable] + DD{A, 0} * cos_u * tp;
                 }
             }
-            long double L = std::fmod(sum[0], static_cast<long double>(two_pi));
-            if (L < 0) L += two_pi;
-            EXPECT_NEAR(e.r[0], static_cast<double>(L), c.tol_L);
-            EXPECT_NEAR(e.r[1], static_cast<double>(sum[1]), 1e-15);
-            EXPECT_NEAR(e.r[2], static_cast<double>(sum[2]), 1e-13);
+            for (const Path& path : paths) {
+                SCOPED_TRACE(std::string(planet.name) + " on " + path.name + " at T = " + std::to_string(c.T));
+                Eval e;
+                Astro::vsop87_detail::eval(planet.record, j2000_plus(c.T * 365250), e.r, 0, path.isa, path.trig);
+                EXPECT_NEAR(std::remainder(e.r[0] - reduced(sum[0]), two_pi), 0, tol_L) << "L [rad]";
+                EXPECT_NEAR(e.r[1], sum[1].hi, 1e-15) << "B [rad]";
+                EXPECT_NEAR(e.r[2], sum[2].hi, 1e-13) << "R [AU]";
+            }
         }
     }
 }
