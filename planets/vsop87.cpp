@@ -218,7 +218,7 @@ void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables,
 
     for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j) {
         const double(*terms)[2] = tables.terms + first;
-        const int* index = tables.index + first;
+        const unsigned short* index = tables.index + first;
         sums[j] = block_sums(kept[j], [&](int begin, int end) {
             return shared ? kernels.sum_shared(terms + begin, index + begin, end - begin, table)
                           : kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T);

@@ -319,7 +319,7 @@ std::string shared_text(const std::vector<Block>& blocks, const Planet& planet)
         << "static const double running_min[] = {\n"
         << running_min.str() << "};\n"
         << "\n// Per term: the index of its frequency.\n"
-        << "static const int frequency_index[] = {";
+        << "static const unsigned short frequency_index[] = {";
     for (std::size_t i = 0; i < index.size(); ++i) out << (i % 16 == 0 ? "\n    " : " ") << index[i] << ",";
     out << "\n};\n"
         << "\nnamespace Astro::vsop87_fast {\n"
