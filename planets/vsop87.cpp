@@ -47,16 +47,47 @@ int angle_slot(int version)
     return -1;
 }
 
+// A double-double value hi + lo, |lo| <= ulp(hi) / 2.
+struct Two {
+    double hi, lo;
+};
+
+Two two_sum(double a, double b)
+{
+    const double s = a + b, v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+
+// a b exactly as hi + lo: by a fused multiply-add where the build has one, otherwise by
+// splitting each factor into halves of 26 bits whose products are exact.
+Two two_product(double a, double b)
+{
+    const double p = a * b;
+#if defined(__FMA__)
+    return {p, std::fma(a, b, -p)};
+#else
+    constexpr double split = 134217729.0; // 2^27 + 1
+    const double ca = split * a, a_hi = ca - (ca - a), a_lo = a - a_hi;
+    const double cb = split * b, b_hi = cb - (cb - b), b_lo = b - b_hi;
+    return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
+#endif
+}
+
+Two operator+(Two a, Two b)
+{
+    const Two s = two_sum(a.hi, b.hi);
+    return two_sum(s.hi, s.lo + a.lo + b.lo);
+}
+
 struct Sin_cos {
     double sin;
     double cos;
 };
 
-// sin and cos of the phase u + e, where e is the rounding error of u, without a call
-// for |u| below the limit (see vsop87_trig_detail.h). Adding e to the reduced argument
-// takes the phase as B + C T with only the product rounded, as the shared-frequency
-// path has it: the rounding of u itself would cost up to 2e-12 rad for Mercury at
-// |T| = 6.
+// sin and cos of the phase u + e, where e is what the rounding of u = B + C T left out,
+// without a call for |u| below the limit (see vsop87_trig_detail.h). Adding e to the
+// reduced argument keeps the phase exact, as the vector paths have it: the rounding of
+// C T and of u would cost up to 4e-12 rad for Mercury at |T| = 6.
 Sin_cos sin_cos(double u, double e)
 {
     using namespace vsop87_trig;
@@ -80,15 +111,15 @@ Sin_cos sin_cos(double u, double e)
 // The sums of the terms [term, end), one sine and cosine each: the plain path. rates is a
 // template argument so that each loop holds only the calls it needs.
 template <bool rates>
-Sums plain_sums(const double (*term)[3], const double (*const end)[3], double T)
+Sums plain_sums(const double (*term)[3], const double (*const end)[3], Two T)
 {
     Sums s;
     for (; term != end; ++term) {
         const double A = (*term)[0], B = (*term)[1], C = (*term)[2];
-        const double x = C * T;
-        const double u = B + x;
-        const double b = u - x;
-        const double e = (B - b) + (x - (u - b)); // u + e = B + x exactly
+        const Two x = two_product(C, T.hi);
+        const double u = B + x.hi;
+        const double b = u - x.hi;
+        const double e = (B - b) + (x.hi - (u - b)) + (x.lo + C * T.lo); // u + e = B + C T
         const Sin_cos sc = sin_cos(u, e);
         s.cos_sum += A * sc.cos;
         if (rates) s.sin_sum += A * C * sc.sin;
@@ -128,38 +159,6 @@ Block_sums block_sums(int kept, Run_sums sums)
 {
     if (kept == 0) return {};
     return {sums(0, 1), sums(1, kept)};
-}
-
-// A double-double value hi + lo, |lo| <= ulp(hi) / 2.
-struct Two {
-    double hi, lo;
-};
-
-Two two_sum(double a, double b)
-{
-    const double s = a + b, v = s - a;
-    return {s, (a - (s - v)) + (b - v)};
-}
-
-// a b exactly as hi + lo: by a fused multiply-add where the build has one, otherwise by
-// splitting each factor into halves of 26 bits whose products are exact.
-Two two_product(double a, double b)
-{
-    const double p = a * b;
-#if defined(__FMA__)
-    return {p, std::fma(a, b, -p)};
-#else
-    constexpr double split = 134217729.0; // 2^27 + 1
-    const double ca = split * a, a_hi = ca - (ca - a), a_lo = a - a_hi;
-    const double cb = split * b, b_hi = cb - (cb - b), b_lo = b - b_hi;
-    return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
-#endif
-}
-
-Two operator+(Two a, Two b)
-{
-    const Two s = two_sum(a.hi, b.hi);
-    return two_sum(s.hi, s.lo + a.lo + b.lo);
 }
 
 // The shared-frequency tables of a record, or nullptr for a record without them: found
@@ -204,7 +203,7 @@ double (*frequency_table())[4]
 // The sums of every block of a record with shared-frequency tables, given how many
 // terms of each block are kept.
 void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables, const vsop87_fast::Kernels& kernels,
-                 double T, const int* kept, Trig trig, Block_sums* sums)
+                 Two T, const int* kept, Trig trig, Block_sums* sums)
 {
     int kept_total = 0;
     for (int j = 0; j < record.n; ++j) kept_total += kept[j];
@@ -213,7 +212,7 @@ void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables,
     double(*table)[4] = nullptr;
     if (shared) {
         table = frequency_table();
-        kernels.frequency_trig(tables.frequency, tables.frequencies, T, table);
+        kernels.frequency_trig(tables.frequency, tables.frequencies, T.hi, T.lo, table);
     }
 
     for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j) {
@@ -221,7 +220,7 @@ void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables,
         const unsigned short* index = tables.index + first;
         sums[j] = block_sums(kept[j], [&](int begin, int end) {
             return shared ? kernels.sum_shared(terms + begin, index + begin, end - begin, table)
-                          : kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T);
+                          : kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T.hi, T.lo);
         });
     }
 }
@@ -254,11 +253,18 @@ bool vsop87_detail::has_avx2()
 
 void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig)
 {
+    // [Julian millennia] T = T_hi + T_lo: the phases C T of Mercury reach 1e5 rad at
+    // |T| = 4, and T rounded would move them by up to 1e-11 rad.
+    const double days = D.J2000();
+    const double T_hi = days / a1000;
+    const Two back = two_product(T_hi, a1000);
+    const Two T = {T_hi, ((days - back.hi) - back.lo) / a1000};
+
     double ct[8];
     double* t = ct + 1; // t[-1] = 0 makes the rate of the power-0 blocks come out right
     t[-1] = 0;
     t[0] = 1;
-    t[1] = D.J2000() / a1000;
+    t[1] = T.hi;
     for (int i = 2; i <= 6; ++i) t[i] = t[1] * t[i - 1];
 
     std::fill(r, r + 6, 0.0);
@@ -281,8 +287,9 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
         const int it = Td.Tpow;
         const int ic = Td.variable;
         const Sums s = b.total();
-        if (ic == k)
-            angle = angle + two_product(b.head.cos_sum, t[it]) + two_product(b.rest.cos_sum, t[it]);
+        if (ic == k) // with T_lo times the derivative of T^it
+            angle = angle + two_product(b.head.cos_sum, t[it]) + two_product(b.rest.cos_sum, t[it]) +
+                    Two{s.cos_sum * it * t[it - 1] * T.lo, 0};
         else
             r[ic] += s.cos_sum * t[it];
         if (rates) r[ic + 3] += it * t[it - 1] * s.cos_sum - t[it] * s.sin_sum;
@@ -294,15 +301,15 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
         Block_sums sums[vsop87_fast::max_blocks];
         for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j)
             kept[j] = kept_terms(tables->running_min + first, record.T[j]->n, threshold(*record.T[j]));
-        vector_sums(record, *tables, kernels(isa), t[1], kept, trig, sums);
+        vector_sums(record, *tables, kernels(isa), T, kept, trig, sums);
         for (int j = 0; j < record.n; ++j) add_block(*record.T[j], sums[j]);
     } else {
         for (int j = 0; j < record.n; ++j) {
             const vsop87::Terms& Td = *record.T[j];
             const double (*data)[3] = Td.data;
             const Block_sums s = block_sums(kept_terms(Td, threshold(Td)), [&](int begin, int end) {
-                return rates ? plain_sums<true>(data + begin, data + end, t[1])
-                             : plain_sums<false>(data + begin, data + end, t[1]);
+                return rates ? plain_sums<true>(data + begin, data + end, T)
+                             : plain_sums<false>(data + begin, data + end, T);
             });
             add_block(Td, s);
         }

@@ -44,12 +44,14 @@ struct Sums {
 
 // One set of kernels, built for one instruction set.
 struct Kernels {
-    // table[f] = {cos x, -sin x, C sin x, C cos x} with x = C T, C = frequency[f], f < count.
-    void (*frequency_trig)(const double* frequency, int count, double T, double (*table)[4]);
+    // table[f] = {cos x, -sin x, C sin x, C cos x} with x = C (T_hi + T_lo), C = frequency[f],
+    // f < count.
+    void (*frequency_trig)(const double* frequency, int count, double T_hi, double T_lo, double (*table)[4]);
     // The sums of the n terms, with the sines and cosines from frequency_trig.
     Sums (*sum_shared)(const double (*terms)[2], const unsigned short* index, int n, const double (*table)[4]);
     // The same sums, with a sine and cosine of its own for each term.
-    Sums (*sum_per_term)(const double (*terms)[2], const unsigned short* index, int n, const double* frequency, double T);
+    Sums (*sum_per_term)(const double (*terms)[2], const unsigned short* index, int n, const double* frequency,
+                         double T_hi, double T_lo);
 };
 
 extern const Kernels sse2_kernels;   // two lanes, any x86-64

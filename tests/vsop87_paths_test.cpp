@@ -197,7 +197,7 @@ TEST(Vsop87Tables, RunningMinimumIsTheSmallestAmplitudeSoFar)
     }
 }
 
-// The vector sine and cosine of each kernel against long double, at the edges of the
+// The vector sine and cosine of each kernel against the library's, at the edges of the
 // quarter turns, for negative arguments, and beyond the limit where the library
 // functions take over.
 TEST_F(Vsop87Paths, KernelSinesAndCosinesStayWithinTwoUlp)
@@ -217,16 +217,15 @@ TEST_F(Vsop87Paths, KernelSinesAndCosinesStayWithinTwoUlp)
     for (const Kernel& k : kernels) {
         if (&k.kernels == &Astro::vsop87_fast::avx2_kernels && !Astro::vsop87_detail::has_avx2()) continue;
         double table[count][4];
-        k.kernels.frequency_trig(x, count, 1.0, table); // C = x, T = 1
+        k.kernels.frequency_trig(x, count, 1.0, 0.0, table); // C = x, T = 1
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(std::string(k.name) + ", x = " + std::to_string(x[i]));
-            const long double c = std::cos(static_cast<long double>(x[i]));
-            const long double s = std::sin(static_cast<long double>(x[i]));
+            const double c = std::cos(x[i]), s = std::sin(x[i]); // within half an ulp, as glibc has them
             const double ulp = 0x1p-52; // of values near 1; the values here are at most 1
-            EXPECT_NEAR(table[i][0], static_cast<double>(c), 2 * ulp);
-            EXPECT_NEAR(table[i][1], static_cast<double>(-s), 2 * ulp);
-            EXPECT_NEAR(table[i][2], static_cast<double>(x[i] * s), 2 * ulp * std::fabs(x[i]) + 1e-300);
-            EXPECT_NEAR(table[i][3], static_cast<double>(x[i] * c), 2 * ulp * std::fabs(x[i]) + 1e-300);
+            EXPECT_NEAR(table[i][0], c, 2 * ulp);
+            EXPECT_NEAR(table[i][1], -s, 2 * ulp);
+            EXPECT_NEAR(table[i][2], x[i] * s, 2 * ulp * std::fabs(x[i]) + 1e-300);
+            EXPECT_NEAR(table[i][3], x[i] * c, 2 * ulp * std::fabs(x[i]) + 1e-300);
         }
         EXPECT_EQ(table[0][0], 1.0); // the secular terms: cos 0 and sin 0 exactly
         EXPECT_EQ(table[0][1], 0.0);

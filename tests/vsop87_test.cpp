@@ -108,9 +108,9 @@ double reduced(DD x)
 // The same series summed term by term in double-double on every evaluation path: the
 // evaluator must keep its digits, including Mercury's secular longitude of 1e5 rad at
 // |T| = 4 beside thousands of small terms, and for dates so far away that the phases
-// grow beyond a million radians. The phase is B + C T with the product rounded to double
-// and the sum kept exact, as every path forms it; cos of the exact phase is cos u - e sin u
-// for u + e, from the library's correctly rounded double functions.
+// grow beyond a million radians. T = days / 365250 and the phases B + C T are exact in
+// double-double; cos of the phase u + e is cos u - e sin u, from the library's double
+// functions.
 TEST(Vsop87Eval, MatchesADoubleDoubleSumOfTheSameTerms)
 {
     using Astro::vsop87_detail::Isa;
@@ -131,15 +131,18 @@ TEST(Vsop87Eval, MatchesADoubleDoubleSumOfTheSameTerms)
     const Case cases[] = {{-4}, {-3.3}, {-1}, {0}, {0.3}, {1.7}, {4}, {10}};
     const double tol_L = 1e-14; // [rad] measured: one unit in the last place of L
     for (const Case& c : cases) {
+        const double days = c.T * 365250;
+        const double T_hi = days / 365250;
+        const DD T = {T_hi, std::fma(-T_hi, 365250, days) / 365250};
         for (const Planet& planet : planets) {
             DD sum[3];
             for (int j = 0; j < planet.record.n; ++j) {
                 const vsop87::Terms& block = *planet.record.T[j];
                 DD tp = {1, 0};
-                for (int a = 0; a < block.Tpow; ++a) tp = tp * DD{c.T, 0};
+                for (int a = 0; a < block.Tpow; ++a) tp = tp * T;
                 for (int i = 0; i < block.n; ++i) {
                     const double A = block.data[i][0];
-                    const DD u = two_sum(block.data[i][1], block.data[i][2] * c.T);
+                    const DD u = DD{block.data[i][1], 0} + DD{block.data[i][2], 0} * T;
                     const DD cos_u = two_sum(std::cos(u.hi), -u.lo * std::sin(u.hi));
                     sum[block.variable] = sum[block.variable] + DD{A, 0} * cos_u * tp;
                 }
@@ -147,7 +150,7 @@ TEST(Vsop87Eval, MatchesADoubleDoubleSumOfTheSameTerms)
             for (const Path& path : paths) {
                 SCOPED_TRACE(std::string(planet.name) + " on " + path.name + " at T = " + std::to_string(c.T));
                 Eval e;
-                Astro::vsop87_detail::eval(planet.record, j2000_plus(c.T * 365250), e.r, 0, path.isa, path.trig);
+                Astro::vsop87_detail::eval(planet.record, j2000_plus(days), e.r, 0, path.isa, path.trig);
                 EXPECT_NEAR(std::remainder(e.r[0] - reduced(sum[0]), two_pi), 0, tol_L) << "L [rad]";
                 EXPECT_NEAR(e.r[1], sum[1].hi, 1e-15) << "B [rad]";
                 EXPECT_NEAR(e.r[2], sum[2].hi, 1e-13) << "R [AU]";
