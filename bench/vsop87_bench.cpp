@@ -6,6 +6,7 @@
 // frequency), and the yardstick: a loop in this file that sums every term with one cos
 // and one sin of the system library. At the end it prints the ratios of each path's
 // eight-planet time to the yardstick, and of eval to the plain path at each prec.
+#include <planets/ephemeris.h>
 #include <planets/planets.h>
 #include <planets/vsop87_detail.h>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,46 @@ void plain_loop(benchmark::State& state)
     }
 }
 
+constexpr int ephemeris_dates = 100000;
+
+// The eight planets at 100,000 dates spread evenly over a span from 2024 January 1 (the
+// first argument, in days), fit included: ephemeris/<days>.
+void ephemeris_span(benchmark::State& state)
+{
+    const Astro::Date from = bench_date();
+    const double days = static_cast<double>(state.range(0));
+    double xyz[6];
+    for (auto _ : state) {
+        for (int body = 0; body < 8; ++body) {
+            const Astro::ephemeris e(static_cast<Astro::ephemeris::body_id>(body), from, from + days);
+            for (int i = 0; i < ephemeris_dates; ++i) {
+                e.eval(from + days * i / ephemeris_dates, xyz);
+                benchmark::DoNotOptimize(xyz);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// The eight planets at one date from ephemerides fitted beforehand: the cost per date
+// without the fit.
+void ephemeris_eval(benchmark::State& state)
+{
+    const Astro::Date from = bench_date();
+    std::vector<Astro::ephemeris> fitted;
+    for (int body = 0; body < 8; ++body) fitted.emplace_back(static_cast<Astro::ephemeris::body_id>(body), from, from + 366);
+    double xyz[6];
+    double day = 0;
+    for (auto _ : state) {
+        for (const Astro::ephemeris& e : fitted) {
+            e.eval(from + day, xyz);
+            benchmark::DoNotOptimize(xyz);
+        }
+        day = day < 365 ? day + 0.37 : 0;
+        benchmark::ClobberMemory();
+    }
+}
+
 // Keeps the shortest time per iteration of each benchmark: over repetitions the
 // shortest is the least disturbed by other load.
 class Ratio_reporter : public benchmark::ConsoleReporter {
@@ -165,6 +207,8 @@ BENCHMARK(eval_planet)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eval_eight)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(path_eight)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(plain_loop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(ephemeris_span)->Arg(366)->Arg(73049)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(ephemeris_eval)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
@@ -183,6 +227,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         print_ratio(prec_label(precisions[i]).c_str(), reporter.time("eval_eight/" + std::to_string(i)),
                     reporter.time("eval_eight/0"));
+
+    const double per_date = 1e3 / ephemeris_dates; // [us per date] from [ms per run]
+    std::printf("\nEight planets at 100,000 dates, fit included, against eval at each date:\n");
+    print_ratio("ephemeris, dates within one year", reporter.time("ephemeris_span/366") * per_date,
+                reporter.time("eval_eight/0"));
+    print_ratio("ephemeris, dates within 200 years", reporter.time("ephemeris_span/73049") * per_date,
+                reporter.time("eval_eight/0"));
+    print_ratio("ephemeris fitted beforehand, per date", reporter.time("ephemeris_eval"), reporter.time("eval_eight/0"));
 
     std::printf("\nEight planets, eval against the library's plain path at the same prec:\n");
     for (int i = 0; i < 5; ++i)
