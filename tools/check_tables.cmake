@@ -1,7 +1,7 @@
-# Regenerates the term-table units and their shared-frequency tables into WORK_DIR and
-# compares them byte for byte with the committed ones in COMMITTED_DIR.
+# Regenerates the generated units named in UNITS (space-separated, without .cpp) into
+# WORK_DIR and compares them byte for byte with the committed ones in COMMITTED_DIR.
 if(NOT IS_DIRECTORY "${INPUT_DIR}")
-  message("SKIPPED: the published VSOP87B files are not at ${INPUT_DIR}")
+  message("SKIPPED: the published files are not at ${INPUT_DIR}")
   return()
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -10,9 +10,8 @@ execute_process(COMMAND "${GENERATOR}" "${INPUT_DIR}" "${WORK_DIR}" RESULT_VARIA
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the generator failed (${status})")
 endif()
-foreach(unit mercuryB venusB earthB marsB jupiterB saturnB uranusB neptunB
-    mercuryB_shared venusB_shared earthB_shared marsB_shared jupiterB_shared saturnB_shared uranusB_shared
-    neptunB_shared)
+separate_arguments(UNITS)
+foreach(unit ${UNITS})
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
     "${WORK_DIR}/${unit}.cpp" "${COMMITTED_DIR}/${unit}.cpp" RESULT_VARIABLE differs)
   if(NOT differs EQUAL 0)

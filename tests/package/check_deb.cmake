@@ -15,11 +15,14 @@ foreach(expected
     "usr/lib[^ ]*/libastro\\.so\\.1 "
     "usr/lib[^ ]*/libplanets\\.so\\.1 "
     "usr/lib[^ ]*/libnuk\\.so\\.1 "
+    "usr/lib[^ ]*/libsky\\.so\\.1 "
     "usr/include/astro/koord\\.h"
     "usr/include/planets/planets\\.h"
     "usr/include/nuk/html\\.h"
+    "usr/include/sky/timescale\\.h"
     "usr/lib[^ ]*/cmake/astro/astroConfig\\.cmake"
-    "usr/lib[^ ]*/pkgconfig/planets\\.pc")
+    "usr/lib[^ ]*/pkgconfig/planets\\.pc"
+    "usr/lib[^ ]*/pkgconfig/sky\\.pc")
   if(NOT listing MATCHES "${expected}")
     message(FATAL_ERROR "the package lacks ${expected}:\n${listing}")
   endif()

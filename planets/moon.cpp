@@ -1,0 +1,214 @@
+#include <planets/moon.h>
+
+#include <planets/double_double_detail.h>
+#include <planets/moon_detail.h>
+#include <planets/vsop87_detail.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Astro {
+
+namespace {
+
+using namespace moon_detail;
+
+constexpr double j2000 = 2451545.0;       // [JD] J2000.0
+constexpr double century = 36525.0;       // [d] one Julian century
+constexpr double au = 149597870.7;        // [km] the astronomical unit
+constexpr double max_prec = 0.01;
+constexpr double two_pi = 6.283185307179586;
+
+const Kernels& kernels(Isa isa)
+{
+    static const bool avx2 = vsop87_detail::has_avx2();
+    return isa == Isa::avx2 && avx2 ? avx2_kernels : sse2_kernels;
+}
+
+// Room for the rows of the parts and the entries of the combinations: 0.85 MB, too much
+// for the stack of every thread, so each thread keeps its own, made on its first date.
+struct Workspace {
+    std::vector<double> space;
+    double (*delaunay_rows)[4];
+    double* delaunay_rate;
+    double (*planet_rows)[4];
+    double* planet_rate;
+    double (*entries)[4];
+
+    explicit Workspace(const Tables& t)
+        : space(5 * static_cast<std::size_t>(t.delaunay_parts + t.planet_parts) + 4 * t.combinations)
+    {
+        double* p = space.data();
+        auto rows = [&](int n) {
+            double(*r)[4] = reinterpret_cast<double(*)[4]>(p);
+            p += 4 * n;
+            return r;
+        };
+        auto column = [&](int n) {
+            double* c = p;
+            p += n;
+            return c;
+        };
+        delaunay_rows = rows(t.delaunay_parts);
+        delaunay_rate = column(t.delaunay_parts);
+        planet_rows = rows(t.planet_parts);
+        planet_rate = column(t.planet_parts);
+        entries = rows(t.combinations);
+    }
+};
+
+// The number of leading terms of a series whose amplitude reaches p: the terms go by
+// decreasing A sin^2 phi0 + A cos^2 phi0, so it is found by bisection.
+int kept_terms(const Series& s, double p)
+{
+    if (p == 0) return s.n;
+    const double p2 = p * p;
+    int low = 0, high = s.n; // terms below low are kept, from high on dropped
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        const double fs = s.factors[mid][0], fc = s.factors[mid][1];
+        if (fs * fs + fc * fc >= p2)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+// The sums of a series' first `kept` terms. The first term is apart: in the distance it
+// is the constant 385000 km, which would take the last digits of the others.
+Sums series_sums(const Kernels& k, const Series& s, int kept, const double (*entries)[4])
+{
+    if (kept == 0) return {};
+    const Sums head = k.sum(s.factors, s.combination, 1, entries);
+    const Sums rest = k.sum(s.factors + 1, s.combination + 1, kept - 1, entries);
+    return {head.sin_sum + rest.sin_sum, head.rate_sum + rest.rate_sum};
+}
+
+int whole_vectors(int n) { return (n + 3) / 4 * 4; }
+
+Isa best_isa()
+{
+    static const Isa best = vsop87_detail::has_avx2() ? Isa::avx2 : Isa::sse2;
+    return best;
+}
+
+} // namespace
+
+void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa isa)
+{
+    if (!std::isfinite(T) || !(prec >= 0 && prec <= max_prec) || (fit_index != 0 && fit_index != 1)) {
+        std::fill(xyz, xyz + 6, std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
+    const Tables& t = elpmpp02;
+    const Fit& fit = t.fit[fit_index];
+    const Kernels& k = kernels(isa);
+
+    // The fundamental arguments [rad], reduced to [-pi, pi] in double-double, and their
+    // rates [rad/century]; the last is the mean longitude W1.
+    double arg[argument_count + 1], arg_rate[argument_count + 1], W1_lo = 0;
+    for (int j = 0; j <= argument_count; ++j) {
+        const double(*c)[2] = fit.argument[j];
+        dd::Real a = {c[polynomial_terms - 1][0], c[polynomial_terms - 1][1]};
+        double rate = 0;
+        for (int i = polynomial_terms - 2; i >= 0; --i) {
+            rate = rate * T + (i + 1) * c[i + 1][0];
+            a = a * T + dd::Real{c[i][0], c[i][1]};
+        }
+        a = dd::reduce_turns(a);
+        arg[j] = a.hi;
+        arg_rate[j] = rate;
+        if (j == argument_count) W1_lo = a.lo;
+    }
+    const double delaunay_arg[delaunay_count] = {arg[0], arg[1], arg[2], arg[3], arg[12]};
+    const double delaunay_arg_rate[delaunay_count] = {arg_rate[0], arg_rate[1], arg_rate[2], arg_rate[3],
+                                                      arg_rate[12]};
+
+    // The terms kept, and the combinations and parts they need.
+    const double grown = std::max(1.0, std::fabs(T));
+    int kept[series_count];
+    int combinations = 0;
+    for (int s = 0; s < series_count; ++s) {
+        const Series& series = fit.series[s];
+        const double unit = series.coordinate == 2 ? distance_unit : 1.0;
+        kept[s] = kept_terms(series, prec * unit / std::pow(grown, series.power));
+        if (kept[s] > 0) combinations = std::max(combinations, series.needed[kept[s] - 1]);
+    }
+    const int delaunay_parts = combinations ? whole_vectors(t.parts_needed[combinations - 1][0]) : 0;
+    const int planet_parts = combinations ? whole_vectors(t.parts_needed[combinations - 1][1]) : 0;
+
+    thread_local const Workspace w(t);
+    k.parts(t.delaunay_multiplier, delaunay_count, t.delaunay_parts, delaunay_parts, delaunay_arg,
+            delaunay_arg_rate, w.delaunay_rows, w.delaunay_rate);
+    k.parts(t.planet_multiplier, planet_count, t.planet_parts, planet_parts, arg + 4, arg_rate + 4, w.planet_rows,
+            w.planet_rate);
+    k.entries(t.combination, combinations, w.delaunay_rows, w.delaunay_rate, w.planet_rows, w.planet_rate,
+              w.entries);
+
+    // The series times their powers of T, and the rates [per century].
+    double sum[3] = {}, rate[3] = {};
+    for (int s = 0; s < series_count; ++s) {
+        const Series& series = fit.series[s];
+        const Sums sums = series_sums(k, series, kept[s], w.entries);
+        const int n = series.power;
+        const double Tn = std::pow(T, n), dTn = n == 0 ? 0 : n * std::pow(T, n - 1);
+        sum[series.coordinate] += Tn * sums.sin_sum;
+        rate[series.coordinate] += dTn * sums.sin_sum + Tn * sums.rate_sum;
+    }
+
+    // Longitude V, latitude U [rad] and distance r [km] on the ecliptic of date.
+    const double V = arg[argument_count] + (W1_lo + sum[0]), dV = arg_rate[argument_count] + rate[0];
+    const double U = sum[1], dU = rate[1];
+    const double r = t.distance_scale * sum[2], dr = t.distance_scale * rate[2];
+    const double cV = std::cos(V), sV = std::sin(V), cU = std::cos(U), sU = std::sin(U);
+    const double x[3] = {r * cV * cU, r * sV * cU, r * sU};
+    const double dx[3] = {dr * cV * cU - r * sV * cU * dV - r * cV * sU * dU,
+                          dr * sV * cU + r * cV * cU * dV - r * sV * sU * dU, dr * sU + r * cU * dU};
+
+    // The rotation to the ecliptic of J2000 and its rate.
+    double P = 0, Q = 0, dP = 0, dQ = 0;
+    for (int i = 5; i >= 1; --i) {
+        P = (P + t.P[i]) * T;
+        Q = (Q + t.Q[i]) * T;
+        dP = dP * T + i * t.P[i];
+        dQ = dQ * T + i * t.Q[i];
+    }
+    const double s = std::sqrt(1 - P * P - Q * Q), ds = -(P * dP + Q * dQ) / s;
+    const double m[3][3] = {{1 - 2 * P * P, 2 * P * Q, 2 * P * s},
+                            {2 * P * Q, 1 - 2 * Q * Q, -2 * Q * s},
+                            {-2 * P * s, 2 * Q * s, 1 - 2 * P * P - 2 * Q * Q}};
+    const double dm[3][3] = {{-4 * P * dP, 2 * (dP * Q + P * dQ), 2 * (dP * s + P * ds)},
+                             {2 * (dP * Q + P * dQ), -4 * Q * dQ, -2 * (dQ * s + Q * ds)},
+                             {-2 * (dP * s + P * ds), 2 * (dQ * s + Q * ds), -4 * (P * dP + Q * dQ)}};
+    for (int i = 0; i < 3; ++i) {
+        xyz[i] = m[i][0] * x[0] + m[i][1] * x[1] + m[i][2] * x[2];
+        xyz[i + 3] = (dm[i][0] * x[0] + dm[i][1] * x[1] + dm[i][2] * x[2] + m[i][0] * dx[0] + m[i][1] * dx[1] +
+                      m[i][2] * dx[2]) /
+                     century;
+    }
+}
+
+void moon_elp(double jd_tdb, double xyz[6], elp_fit fit, double prec)
+{
+    const int index = fit == elp_fit::de405 ? 0 : fit == elp_fit::llr ? 1 : -1;
+    moon_detail::eval((jd_tdb - j2000) / century, xyz, index, prec, best_isa());
+}
+
+geo_spherical MOON2000(const Date& tdb, double prec)
+{
+    double xyz[6];
+    moon_detail::eval(tdb.J2000() / century, xyz, 0, prec, best_isa());
+    double longitude = std::atan2(xyz[1], xyz[0]);
+    if (longitude < 0) {
+        longitude += two_pi;
+        if (longitude >= two_pi) longitude = 0; // a tiny negative angle rounds up to 2pi
+    }
+    const double latitude = std::atan2(xyz[2], std::hypot(xyz[0], xyz[1]));
+    const double distance = std::sqrt(xyz[0] * xyz[0] + xyz[1] * xyz[1] + xyz[2] * xyz[2]) / au;
+    return geo_spherical(distance, longitude, latitude);
+}
+
+} // namespace Astro

@@ -1,0 +1,34 @@
+// The geocentric Moon from the lunar theory ELP/MPP02 (Chapront and Francou 2003): 35,901
+// periodic and Poisson terms, referred to the mean ecliptic and equinox of J2000.
+//
+// Time is TDB (TT will do: they differ by under 2 ms); the caller converts from UT. The
+// DE405/DE406 fit (the default) holds over the six millennia of DE406, -3000 to +3000,
+// and matches DE405 to well under 0.1" within a few centuries of 2000; the LLR fit is for
+// dates near the present. Far outside that span the series still evaluate, with errors
+// growing as the polynomial arguments do.
+#pragma once
+
+#include <astro/koord.h>
+#include <astro/time.h>
+#include <nuk/export.h>
+
+namespace Astro {
+
+// The fitted constants of the theory: to the JPL ephemeris DE405/DE406, or to lunar laser ranging.
+enum class elp_fit { de405, llr };
+
+// Geocentric position [km] and velocity [km/day] of the Moon on the mean ecliptic and
+// equinox of J2000 at a Julian date in TDB: xyz = {X, Y, Z, dX/dt, dY/dt, dZ/dt}.
+// prec = 0 sums every term. prec in (0, 0.01] drops the terms whose size at the date is
+// below it: the size of a term A T^n is |A| max(1, |T|)^n, T in Julian centuries from
+// J2000, with A in radians for longitude and latitude and, for distance, in units of
+// 384747.96 km. The velocity is the derivative of the terms kept. A NaN or infinite date,
+// or prec outside [0, 0.01] (NaN too), gives six NaNs.
+ASTRO_API void moon_elp(double jd_tdb, double xyz[6], elp_fit fit = elp_fit::de405, double prec = 0);
+
+// The same (DE405/DE406 fit) as a geocentric direction on the ecliptic of J2000, longitude
+// in [0, 2pi) and latitude [rad], and distance [AU], at a Date read as TDB, like Sun2000.
+// Bad input as for moon_elp: NaN distance, longitude and latitude.
+ASTRO_API geo_spherical MOON2000(const Date& tdb, double prec);
+
+} // namespace Astro
