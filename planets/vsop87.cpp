@@ -1,5 +1,6 @@
 #include <planets/vsop87.h>
 
+#include <planets/double_double_detail.h>
 #include <planets/vsop87_detail.h>
 #include <planets/vsop87_fast_detail.h>
 #include <planets/vsop87_trig_detail.h>
@@ -15,6 +16,9 @@ namespace {
 using vsop87_detail::Isa;
 using vsop87_detail::Trig;
 using vsop87_fast::Sums;
+using dd::Real;
+using dd::two_sum;
+using dd::two_prod;
 
 constexpr double a1000 = 365250.0;            // [d] one Julian millennium
 constexpr double two_pi = 6.283185307179586;
@@ -45,38 +49,6 @@ int angle_slot(int version)
     if (version == 0) return 1;
     if (version == 2 || version == 4) return 0;
     return -1;
-}
-
-// A double-double value hi + lo, |lo| <= ulp(hi) / 2.
-struct Two {
-    double hi, lo;
-};
-
-Two two_sum(double a, double b)
-{
-    const double s = a + b, v = s - a;
-    return {s, (a - (s - v)) + (b - v)};
-}
-
-// a b exactly as hi + lo: by a fused multiply-add where the build has one, otherwise by
-// splitting each factor into halves of 26 bits whose products are exact.
-Two two_product(double a, double b)
-{
-    const double p = a * b;
-#if defined(__FMA__)
-    return {p, std::fma(a, b, -p)};
-#else
-    constexpr double split = 134217729.0; // 2^27 + 1
-    const double ca = split * a, a_hi = ca - (ca - a), a_lo = a - a_hi;
-    const double cb = split * b, b_hi = cb - (cb - b), b_lo = b - b_hi;
-    return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
-#endif
-}
-
-Two operator+(Two a, Two b)
-{
-    const Two s = two_sum(a.hi, b.hi);
-    return two_sum(s.hi, s.lo + a.lo + b.lo);
 }
 
 struct Sin_cos {
@@ -111,12 +83,12 @@ Sin_cos sin_cos(double u, double e)
 // The sums of the terms [term, end), one sine and cosine each: the plain path. rates is a
 // template argument so that each loop holds only the calls it needs.
 template <bool rates>
-Sums plain_sums(const double (*term)[3], const double (*const end)[3], Two T)
+Sums plain_sums(const double (*term)[3], const double (*const end)[3], Real T)
 {
     Sums s;
     for (; term != end; ++term) {
         const double A = (*term)[0], B = (*term)[1], C = (*term)[2];
-        const Two x = two_product(C, T.hi);
+        const Real x = two_prod(C, T.hi);
         const double u = B + x.hi;
         const double b = u - x.hi;
         const double e = (B - b) + (x.hi - (u - b)) + (x.lo + C * T.lo); // u + e = B + C T
@@ -203,7 +175,7 @@ double (*frequency_table())[4]
 // The sums of every block of a record with shared-frequency tables, given how many
 // terms of each block are kept.
 void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables, const vsop87_fast::Kernels& kernels,
-                 Two T, const int* kept, Trig trig, Block_sums* sums)
+                 Real T, const int* kept, Trig trig, Block_sums* sums)
 {
     int kept_total = 0;
     for (int j = 0; j < record.n; ++j) kept_total += kept[j];
@@ -227,12 +199,12 @@ void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables,
 
 // [rad] hi + lo brought into [0, 2pi). The turns n are taken off with 2 pi in two parts
 // and n 2 pi formed exactly, so that a secular longitude of 1e5 rad keeps its last digits.
-double reduce_angle(Two x)
+double reduce_angle(Real x)
 {
     constexpr double two_pi_lo = 2.4492935982947064e-16; // 2 pi - two_pi
     const double n = std::floor(x.hi / two_pi);
-    const Two turns = two_product(n, two_pi);
-    const Two d = two_sum(x.hi, -turns.hi);
+    const Real turns = two_prod(n, two_pi);
+    const Real d = two_sum(x.hi, -turns.hi);
     double a = d.hi + ((d.lo - turns.lo) + (x.lo - n * two_pi_lo));
     if (a < 0) a += two_pi;
     if (a >= two_pi) a -= two_pi; // also a tiny negative remainder that rounded up to 2 pi
@@ -257,8 +229,8 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
     // |T| = 4, and T rounded would move them by up to 1e-11 rad.
     const double days = D.J2000();
     const double T_hi = days / a1000;
-    const Two back = two_product(T_hi, a1000);
-    const Two T = {T_hi, ((days - back.hi) - back.lo) / a1000};
+    const Real back = two_prod(T_hi, a1000);
+    const Real T = {T_hi, ((days - back.hi) - back.lo) / a1000};
 
     double ct[8];
     double* t = ct + 1; // t[-1] = 0 makes the rate of the power-0 blocks come out right
@@ -282,14 +254,14 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
         if (scaled < 0 || scaled == Td.variable) p *= distance;
         return p;
     };
-    Two angle = {0, 0}; // the unreduced angle of slot k, each product exact
+    Real angle = {0, 0}; // the unreduced angle of slot k, each product exact
     auto add_block = [&](const vsop87::Terms& Td, const Block_sums& b) {
         const int it = Td.Tpow;
         const int ic = Td.variable;
         const Sums s = b.total();
         if (ic == k) // with T_lo times the derivative of T^it
-            angle = angle + two_product(b.head.cos_sum, t[it]) + two_product(b.rest.cos_sum, t[it]) +
-                    Two{s.cos_sum * it * t[it - 1] * T.lo, 0};
+            angle = angle + two_prod(b.head.cos_sum, t[it]) + two_prod(b.rest.cos_sum, t[it]) +
+                    Real{s.cos_sum * it * t[it - 1] * T.lo, 0};
         else
             r[ic] += s.cos_sum * t[it];
         if (rates) r[ic + 3] += it * t[it - 1] * s.cos_sum - t[it] * s.sin_sum;

@@ -1,5 +1,6 @@
 // The VSOP87 evaluator and the VSOP87B term tables.
 #include <planets/vsop87.h>
+#include <planets/double_double_detail.h>
 #include <planets/vsop87_detail.h>
 
 #include <gtest/gtest.h>
@@ -69,37 +70,15 @@ TEST(Vsop87Eval, GivesThePublishedRateOfTheEarthsLongitude)
     EXPECT_NEAR(eval(Astro::EARTH_DATA_2, 0, 0).r[3], 0.0177918, 1e-7); // [rad/d]
 }
 
-// Double-double arithmetic for the reference sums: hi + lo, with the error of each
-// product and sum kept. Only IEEE operations, so the reference does not depend on x87
-// long double (which valgrind, for one, computes in double).
-struct DD {
-    double hi = 0, lo = 0;
-};
-
-DD two_sum(double a, double b)
-{
-    const double s = a + b, v = s - a;
-    return {s, (a - (s - v)) + (b - v)};
-}
-
-DD operator+(DD a, DD b)
-{
-    const DD s = two_sum(a.hi, b.hi);
-    return two_sum(s.hi, s.lo + a.lo + b.lo);
-}
-
-DD operator*(DD a, DD b)
-{
-    const double p = a.hi * b.hi;
-    return two_sum(p, std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi));
-}
+// The reference sums are in double-double: only IEEE operations, so they do not depend
+// on x87 long double (which valgrind, for one, computes in double).
+using Astro::dd::Real;
 
 // [rad] x brought into [0, 2pi), with 2pi in double-double.
-double reduced(DD x)
+double reduced(Real x)
 {
-    const DD two_pi_dd = {two_pi, 2.4492935982947064e-16};
     const double n = std::floor(x.hi / two_pi);
-    const DD a = x + DD{-n, 0} * two_pi_dd;
+    const Real a = x - Astro::dd::two_pi * n;
     double L = a.hi + a.lo;
     if (L < 0) L += two_pi;
     return L >= two_pi ? L - two_pi : L;
@@ -133,18 +112,18 @@ TEST(Vsop87Eval, MatchesADoubleDoubleSumOfTheSameTerms)
     for (const Case& c : cases) {
         const double days = c.T * 365250;
         const double T_hi = days / 365250;
-        const DD T = {T_hi, std::fma(-T_hi, 365250, days) / 365250};
+        const Real T = {T_hi, std::fma(-T_hi, 365250, days) / 365250};
         for (const Planet& planet : planets) {
-            DD sum[3];
+            Real sum[3];
             for (int j = 0; j < planet.record.n; ++j) {
                 const vsop87::Terms& block = *planet.record.T[j];
-                DD tp = {1, 0};
+                Real tp = {1, 0};
                 for (int a = 0; a < block.Tpow; ++a) tp = tp * T;
                 for (int i = 0; i < block.n; ++i) {
                     const double A = block.data[i][0];
-                    const DD u = DD{block.data[i][1], 0} + DD{block.data[i][2], 0} * T;
-                    const DD cos_u = two_sum(std::cos(u.hi), -u.lo * std::sin(u.hi));
-                    sum[block.variable] = sum[block.variable] + DD{A, 0} * cos_u * tp;
+                    const Real u = Astro::dd::real(block.data[i][1]) + T * block.data[i][2];
+                    const Real cos_u = Astro::dd::two_sum(std::cos(u.hi), -u.lo * std::sin(u.hi));
+                    sum[block.variable] = sum[block.variable] + cos_u * A * tp;
                 }
             }
             for (const Path& path : paths) {

@@ -7,6 +7,8 @@
 // Every number of the term tables is copied as the text of the published file, so each
 // literal is the published value. Any disagreement between a block and its header, or
 // between the series and the expected block layout, stops the program with a message.
+#include <planets/double_double_detail.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -190,83 +192,11 @@ std::string exact(double x)
     return text;
 }
 
-// Double-double arithmetic: a value is hi + lo with |lo| <= ulp(hi) / 2. Only additions
-// and fused multiply-adds, so the results are the same with any C library and on any
-// processor with IEEE doubles.
-struct DD {
-    double hi, lo;
-};
-
-DD two_sum(double a, double b)
-{
-    const double s = a + b, v = s - a;
-    return {s, (a - (s - v)) + (b - v)};
-}
-
-DD two_product(double a, double b)
-{
-    const double p = a * b;
-    return {p, std::fma(a, b, -p)};
-}
-
-DD add(DD a, DD b)
-{
-    const DD s = two_sum(a.hi, b.hi);
-    return two_sum(s.hi, s.lo + a.lo + b.lo);
-}
-
-DD mul(DD a, DD b)
-{
-    const DD p = two_product(a.hi, b.hi);
-    return two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
-}
-
-// pi/2 in three parts, 159 bits in all.
-constexpr double pio2_1 = 0x1.921fb54442d18p+0, pio2_2 = 0x1.1a62633145c07p-54, pio2_3 = -0x1.f1976b7ed8fbcp-110;
-
-// a / b for an integer b below 2^26, in double-double.
-DD divide(DD a, double b)
-{
-    const double q = a.hi / b;
-    const DD p = two_product(q, b);
-    return two_sum(q, ((a.hi - p.hi) - p.lo + a.lo) / b);
-}
-
-// cos x and sin x to about 1e-31 for 0 <= x < 8 [rad] (the published phases lie in
-// [0, 2pi)): x less k quarter turns in double-double, r in [-pi/4, pi/4], then the Taylor
-// series by Horner's rule, sin r = r (1 - r^2/(2 3) (1 - r^2/(4 5) (...))), whose 15
-// factors leave less than 1e-34.
-void dd_cos_sin(double x, DD& c, DD& s)
-{
-    const double k = std::nearbyint(x / pio2_1);
-    DD r = {x, 0};
-    for (double part : {pio2_1, pio2_2, pio2_3}) {
-        const DD p = two_product(k, part);
-        r = add(r, {-p.hi, -p.lo});
-    }
-    const DD r2 = mul(r, r);
-    DD sin_r = {1, 0}, cos_r = {1, 0};
-    for (int j = 15; j >= 1; --j) {
-        const DD one = {1, 0};
-        const DD ds = divide(mul(r2, sin_r), (2.0 * j) * (2.0 * j + 1));
-        const DD dc = divide(mul(r2, cos_r), (2.0 * j - 1) * (2.0 * j));
-        sin_r = add(one, {-ds.hi, -ds.lo});
-        cos_r = add(one, {-dc.hi, -dc.lo});
-    }
-    sin_r = mul(sin_r, r);
-    switch (static_cast<int>(k) & 3) {
-    case 0: c = cos_r, s = sin_r; break;
-    case 1: c = {-sin_r.hi, -sin_r.lo}, s = cos_r; break;
-    case 2: c = {-cos_r.hi, -cos_r.lo}, s = {-sin_r.hi, -sin_r.lo}; break;
-    default: c = sin_r, s = {-cos_r.hi, -cos_r.lo}; break;
-    }
-}
-
 // a (hi + lo) rounded once to double: the exactly rounded product unless it lies within
 // about 1e-30 relative of a halfway point.
-double rounded_product(double a, DD b)
+double rounded_product(double a, Astro::dd::Real b)
 {
-    const DD p = two_product(a, b.hi);
+    const Astro::dd::Real p = Astro::dd::two_prod(a, b.hi);
     if (p.hi == 0) return p.hi; // a zero amplitude keeps the sign of the plain product
     return p.hi + (p.lo + a * b.lo);
 }
@@ -290,9 +220,8 @@ std::string shared_text(const std::vector<Block>& blocks, const Planet& planet)
             auto found = index_of.emplace(C, static_cast<int>(frequencies.size()));
             if (found.second) frequencies.push_back(C);
             index.push_back(found.first->second);
-            DD cos_B, sin_B;
-            dd_cos_sin(B, cos_B, sin_B);
-            terms << "    {" << exact(rounded_product(A, cos_B)) << ", " << exact(rounded_product(A, sin_B)) << "},\n";
+            const Astro::dd::Sin_cos sc = Astro::dd::sin_cos(Astro::dd::real(B));
+            terms << "    {" << exact(rounded_product(A, sc.cos)) << ", " << exact(rounded_product(A, sc.sin)) << "},\n";
             smallest = std::fmin(smallest, std::fabs(A));
             running_min << "    " << exact(smallest) << ",\n";
         }
