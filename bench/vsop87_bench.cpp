@@ -7,6 +7,7 @@
 // and one sin of the system library. At the end it prints the ratios of each path's
 // eight-planet time to the yardstick, and of eval to the plain path at each prec.
 #include <planets/ephemeris.h>
+#include <planets/moon.h>
 #include <planets/planets.h>
 #include <planets/vsop87_detail.h>
 
@@ -150,6 +151,32 @@ void ephemeris_span(benchmark::State& state)
     }
 }
 
+// The Moon at 100,000 dates within a year, fit included, and its series at one date.
+void ephemeris_moon(benchmark::State& state)
+{
+    const Astro::Date from = bench_date();
+    double xyz[6];
+    for (auto _ : state) {
+        const Astro::ephemeris e(Astro::ephemeris::moon, from, from + 366);
+        for (int i = 0; i < ephemeris_dates; ++i) {
+            e.eval(from + 366.0 * i / ephemeris_dates, xyz);
+            benchmark::DoNotOptimize(xyz);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void moon_series(benchmark::State& state)
+{
+    const double jd = bench_date().mjd + 2415020;
+    double xyz[6];
+    for (auto _ : state) {
+        Astro::moon_elp(jd, xyz);
+        benchmark::DoNotOptimize(xyz);
+        benchmark::ClobberMemory();
+    }
+}
+
 // The eight planets at one date from ephemerides fitted beforehand: the cost per date
 // without the fit.
 void ephemeris_eval(benchmark::State& state)
@@ -209,6 +236,8 @@ BENCHMARK(path_eight)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}})->Unit(ben
 BENCHMARK(plain_loop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ephemeris_span)->Arg(366)->Arg(73049)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(ephemeris_eval)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(ephemeris_moon)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(moon_series)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
@@ -235,6 +264,8 @@ int main(int argc, char** argv)
     print_ratio("ephemeris, dates within 200 years", reporter.time("ephemeris_span/73049") * per_date,
                 reporter.time("eval_eight/0"));
     print_ratio("ephemeris fitted beforehand, per date", reporter.time("ephemeris_eval"), reporter.time("eval_eight/0"));
+    print_ratio("the Moon within one year, against moon_elp", reporter.time("ephemeris_moon") * per_date,
+                reporter.time("moon_series"));
 
     std::printf("\nEight planets, eval against the library's plain path at the same prec:\n");
     for (int i = 0; i < 5; ++i)

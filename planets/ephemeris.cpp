@@ -1,5 +1,6 @@
 #include <planets/ephemeris.h>
 
+#include <planets/moon_detail.h>
 #include <planets/vsop87.h>
 
 #include <algorithm>
@@ -17,9 +18,9 @@ constexpr double pi = 3.141592653589793;
 // evaluations of the series per day with both errors below 1e-13 relative. The same
 // fits measured from 1000 to 3000 gave the same errors.
 struct Fit {
-    const vsop87* record;
-    double days;       // [d] length of an interval
-    int coefficients;  // per coordinate
+    const vsop87* record; // nullptr for the Moon
+    double days;          // [d] length of an interval
+    int coefficients;     // per coordinate
 };
 
 const Fit fits[] = {
@@ -31,14 +32,22 @@ const Fit fits[] = {
     {&SATURN_DATA_2, 64, 24},   // 1.1e-15, 1.2e-14
     {&URANUS_DATA_2, 128, 32},  // 1.4e-15, 4.9e-15
     {&NEPTUNE_DATA_2, 64, 32},  // 1.0e-15, 4.9e-15 (128 days: 2e-6 in velocity)
+    // From 1950 to 2050: 5.5e-13, 5.2e-13, the rounding of the lunar series' own time
+    // argument, which grows with the distance from 2000 (1e-12 at about a century).
+    {nullptr, 8, 24},
 };
 
-// The series at d [days from J2000.0] as rectangular coordinates [AU] and rates [AU/d].
-void series_xyz(const vsop87& record, double d, double xyz[6])
+// The series of a body at d [days from J2000.0] as rectangular coordinates and rates:
+// [AU, AU/d] for a planet, [km, km/d] for the Moon.
+void series_xyz(const Fit& fit, double d, double xyz[6])
 {
+    if (!fit.record) {
+        moon_detail::eval(d / 36525, xyz, 0, 0, moon_detail::Isa::avx2); // T in Julian centuries
+        return;
+    }
     static const Date j2000(2000, Jan, 1.5);
     double r[6];
-    record.eval(j2000 + d, r, 0);
+    fit.record->eval(j2000 + d, r, 0);
     const double cL = std::cos(r[0]), sL = std::sin(r[0]), cB = std::cos(r[1]), sB = std::sin(r[1]);
     const double R = r[2], dL = r[3], dB = r[4], dR = r[5];
     xyz[0] = R * cB * cL;
@@ -100,7 +109,7 @@ ephemeris::ephemeris(body_id body, const Date& from, const Date& to)
             // 4e-12 d, which moves Mercury by 4e-13 of its distance.
             const double d = representable(a + days_ * (std::cos(pi * (k + 0.5) / n) + 1) / 2);
             tau[k] = 2 * (d - a) / days_ - 1;
-            series_xyz(*fit.record, d, &values[k * 6]);
+            series_xyz(fit, d, &values[k * 6]);
         }
         // The transform interpolates at the exact nodes; one more pass on the residuals at
         // the rounded nodes makes the polynomial pass through the series' values there.

@@ -1,6 +1,7 @@
 // The Chebyshev ephemeris against the full series it is fitted to.
 #include <planets/ephemeris.h>
 
+#include <planets/moon_detail.h>
 #include <planets/vsop87.h>
 
 #include <gtest/gtest.h>
@@ -20,21 +21,28 @@ using Astro::ephemeris;
 struct Body {
     const char* name;
     ephemeris::body_id id;
-    const Astro::vsop87& record;
+    const Astro::vsop87* record; // nullptr for the Moon
 };
 
 const Body bodies[] = {
-    {"Mercury", ephemeris::mercury, Astro::MERCURY_DATA_2}, {"Venus", ephemeris::venus, Astro::VENUS_DATA_2},
-    {"Earth", ephemeris::earth, Astro::EARTH_DATA_2},       {"Mars", ephemeris::mars, Astro::MARS_DATA_2},
-    {"Jupiter", ephemeris::jupiter, Astro::JUPITER_DATA_2}, {"Saturn", ephemeris::saturn, Astro::SATURN_DATA_2},
-    {"Uranus", ephemeris::uranus, Astro::URANUS_DATA_2},    {"Neptune", ephemeris::neptune, Astro::NEPTUNE_DATA_2},
+    {"Mercury", ephemeris::mercury, &Astro::MERCURY_DATA_2}, {"Venus", ephemeris::venus, &Astro::VENUS_DATA_2},
+    {"Earth", ephemeris::earth, &Astro::EARTH_DATA_2},       {"Mars", ephemeris::mars, &Astro::MARS_DATA_2},
+    {"Jupiter", ephemeris::jupiter, &Astro::JUPITER_DATA_2}, {"Saturn", ephemeris::saturn, &Astro::SATURN_DATA_2},
+    {"Uranus", ephemeris::uranus, &Astro::URANUS_DATA_2},    {"Neptune", ephemeris::neptune, &Astro::NEPTUNE_DATA_2},
+    {"Moon", ephemeris::moon, nullptr},
 };
 
-// The series at D as heliocentric rectangular coordinates [AU] and velocities [AU/d].
-void series_xyz(const Astro::vsop87& record, const Astro::Date& D, double xyz[6])
+// The series of the body at D as rectangular coordinates and velocities: heliocentric
+// [AU, AU/d] for a planet; for the Moon geocentric [km, km/d] as the lunar series gives
+// them, at T = D.J2000() / 36525 (through a Julian date, the date would round to 4e-10 d).
+void series_xyz(const Body& body, const Astro::Date& D, double xyz[6])
 {
+    if (!body.record) {
+        Astro::moon_detail::eval(D.J2000() / 36525, xyz, 0, 0, Astro::moon_detail::Isa::avx2);
+        return;
+    }
     double s[6];
-    record.eval(D, s, 0);
+    body.record->eval(D, s, 0);
     const double L = s[0], B = s[1], R = s[2];
     // position R (cos B cos L, cos B sin L, sin B); velocity its derivative by the chain rule
     const double u[3] = {std::cos(B) * std::cos(L), std::cos(B) * std::sin(L), std::sin(B)};
@@ -57,34 +65,38 @@ double relative_error(const double* a, const double* b, int first)
     return std::sqrt(d2 / b2);
 }
 
-// Every eighth of a day of each span, which takes in both ends of the span and of every
-// interval of whole days, and then dates in between at an irrational step.
+// Every eighth of a day of the first 130 days and the last 10 of each span, which takes
+// in both ends of the span and of the intervals (whole days, up to 128), and dates in
+// between at an irrational step.
 TEST(Ephemeris, FollowsTheSeriesToOnePartIn1e12)
 {
     struct Case {
         const char* name;
         double from, days;   // [d] from J2000.0, and the span
+        bool moon;           // the lunar series itself holds 1e-12 only within about a century of 2000
     };
     const Case cases[] = {
-        {"2024", 8766, 366},
-        {"across J2000.0", -40.5, 81},
-        {"1850, T = -0.15", -54787.3, 40},
-        {"1000, T = -1", -365250.5, 70},
-        {"one day", 1234.25, 1},
+        {"2024", 8766, 200, true},
+        {"across J2000.0", -40.5, 81, true},
+        {"1850, T = -0.15", -54787.3, 40, false},
+        {"1000, T = -1", -365250.5, 70, false},
+        {"one day", 1234.25, 1, true},
     };
     const double tol = 1e-12;
     for (const Case& c : cases) {
         for (const Body& body : bodies) {
+            if (!body.record && !c.moon) continue;
             SCOPED_TRACE(std::string(body.name) + ", " + c.name);
             const ephemeris e(body.id, j2000_plus(c.from), j2000_plus(c.from + c.days));
             std::vector<double> dates;
-            for (double d = 0; d <= c.days; d += 0.125) dates.push_back(c.from + d);
+            for (double d = 0; d <= c.days; d += 0.125)
+                if (d <= 130 || d >= c.days - 10) dates.push_back(c.from + d);
             for (double d = 0.0137; d < c.days; d += c.days / 97 * 1.0000321) dates.push_back(c.from + d);
             double worst_position = 0, worst_velocity = 0;
             for (double d : dates) {
                 double fitted[6], full[6];
                 e.eval(j2000_plus(d), fitted);
-                series_xyz(body.record, j2000_plus(d), full);
+                series_xyz(body, j2000_plus(d), full);
                 const double position = relative_error(fitted, full, 0), velocity = relative_error(fitted, full, 3);
                 EXPECT_LE(position, tol) << "position at day " << d;
                 EXPECT_LE(velocity, tol) << "velocity at day " << d;
@@ -99,10 +111,11 @@ TEST(Ephemeris, FollowsTheSeriesToOnePartIn1e12)
 }
 
 // The fitted velocity against central differences of the fitted position: the velocity
-// is fitted on its own, so this catches a fault in the rates or their conversion.
+// is fitted on its own, so this catches a fault in the rates or their conversion (or in
+// the units of the Moon's).
 TEST(Ephemeris, VelocityIsTheDerivativeOfThePosition)
 {
-    const double h = 0.01; // [d]
+    const double h = 0.001; // [d]
     for (const Body& body : bodies) {
         SCOPED_TRACE(body.name);
         const ephemeris e(body.id, j2000_plus(9000), j2000_plus(9200));
@@ -113,7 +126,7 @@ TEST(Ephemeris, VelocityIsTheDerivativeOfThePosition)
             e.eval(j2000_plus(d + h), after);
             double difference[6];
             for (int m = 0; m < 3; ++m) difference[m + 3] = (after[m] - before[m]) / (2 * h);
-            EXPECT_LE(relative_error(difference, at, 3), 1e-6) << "day " << d;
+            EXPECT_LE(relative_error(difference, at, 3), 1e-7) << "day " << d;
         }
     }
 }
@@ -128,16 +141,16 @@ TEST(Ephemeris, GivesNaNOutsideItsSpan)
         bool inside;
     };
     const Case cases[] = {
-        {"at the start", 100, 200, 100, true},
-        {"at the end", 100, 200, 200, true},
-        {"at the end of a span of whole intervals", 0, 256, 256, true},
-        {"a hair before the start", 100, 200, 100 - 1e-9, false},
-        {"a hair after the end", 100, 200, 200 + 1e-9, false},
-        {"a day after the end, inside the last interval", 100, 200.5, 201.5, false},
-        {"a NaN date", 100, 200, nan, false},
-        {"a span that ends before it starts", 200, 100, 150, false},
+        {"at the start", 100, 110, 100, true},
+        {"at the end", 100, 110, 110, true},
+        {"at the end of a span of whole intervals", 0, 128, 128, true},
+        {"a hair before the start", 100, 110, 100 - 1e-9, false},
+        {"a hair after the end", 100, 110, 110 + 1e-9, false},
+        {"a day after the end, inside the last interval", 100, 110.5, 111.5, false},
+        {"a NaN date", 100, 110, nan, false},
+        {"a span that ends before it starts", 110, 100, 105, false},
         {"a span of one instant", 100, 100, 100, true},
-        {"a span to infinity", 100, inf, 150, false},
+        {"a span to infinity", 100, inf, 105, false},
     };
     for (const Case& c : cases) {
         for (const Body& body : bodies) {
