@@ -1,15 +1,19 @@
-// Speed of the VSOP87B evaluator against a plain loop over the same terms.
+// Speed of the VSOP87B evaluator against a plain loop over the same terms, and of the
+// Chebyshev ephemeris against the series.
 //
 // Reports each planet's eval at prec = 0, the eight planets together at prec = 0, 1e-10,
 // 1e-8, 1e-6 and 1e-4, each evaluation path on its own (the plain scalar loop of the library,
 // the vector kernels on SSE2 and AVX2 with a sine and cosine per term or per distinct
-// frequency), and the yardstick: a loop in this file that sums every term with one cos
-// and one sin of the system library. At the end it prints the ratios of each path's
-// eight-planet time to the yardstick, and of eval to the plain path at each prec.
+// frequency), the two kernels of eval alone (the sines of the frequencies, the sums of
+// the terms), the yardstick: a loop in this file that sums every term with one cos and
+// one sin of the system library, and the ephemeris for 100,000 dates within one year and
+// within 200 years, fit included. At the end it prints every figure with its ratio, all
+// from this one run.
 #include <planets/ephemeris.h>
 #include <planets/moon.h>
 #include <planets/planets.h>
 #include <planets/vsop87_detail.h>
+#include <planets/vsop87_fast_detail.h>
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +107,42 @@ void path_eight(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetLabel(std::string(path.name) + ", " + prec_label(prec));
+}
+
+const Astro::vsop87_fast::Shared_tables* const shared[8] = {
+    &Astro::vsop87_fast::MERCURY_SHARED, &Astro::vsop87_fast::VENUS_SHARED,  &Astro::vsop87_fast::EARTH_SHARED,
+    &Astro::vsop87_fast::MARS_SHARED,    &Astro::vsop87_fast::JUPITER_SHARED, &Astro::vsop87_fast::SATURN_SHARED,
+    &Astro::vsop87_fast::URANUS_SHARED,  &Astro::vsop87_fast::NEPTUNE_SHARED,
+};
+
+int term_count(const Astro::vsop87& record)
+{
+    int n = 0;
+    for (int j = 0; j < record.n; ++j) n += record.T[j]->n;
+    return n;
+}
+
+// The kernels of eval on their own, for the eight planets on AVX2 (SSE2 without it):
+// kernel_eight/0 the sines and cosines of every distinct frequency, kernel_eight/1 the
+// sums of every term from them.
+void kernel_eight(benchmark::State& state)
+{
+    const Astro::vsop87_fast::Kernels& k =
+        Astro::vsop87_detail::has_avx2() ? Astro::vsop87_fast::avx2_kernels : Astro::vsop87_fast::sse2_kernels;
+    const double T = bench_date().J2000() / 365250;
+    static double table[Astro::vsop87_fast::max_frequencies][4];
+    for (const auto* t : shared) k.frequency_trig(t->frequency, t->frequencies, T, 0, table);
+    for (auto _ : state) {
+        for (const auto* t : shared) {
+            if (state.range(0) == 0) {
+                k.frequency_trig(t->frequency, t->frequencies, T, 0, table);
+            } else {
+                const Astro::vsop87_fast::Sums s = k.sum_shared(t->terms, t->index, term_count(*t->record), table);
+                benchmark::DoNotOptimize(s);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
 }
 
 // The yardstick: every term of the eight planets, one cos and one sin each, added to
@@ -234,6 +274,7 @@ BENCHMARK(eval_planet)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(eval_eight)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(path_eight)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(plain_loop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(kernel_eight)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ephemeris_span)->Arg(366)->Arg(73049)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(ephemeris_eval)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(ephemeris_moon)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -251,6 +292,13 @@ int main(int argc, char** argv)
     std::printf("\nEight planets at prec 0, against the plain loop with the library's cos and sin:\n");
     print_ratio("eval", reporter.time("eval_eight/0"), yardstick);
     for (int p = 0; p < 5; ++p) print_ratio(paths[p].name, reporter.time("path_eight/" + std::to_string(p) + "/0"), yardstick);
+
+    int frequencies = 0, terms = 0;
+    for (const auto* t : shared) frequencies += t->frequencies, terms += term_count(*t->record);
+    std::printf("\nThe kernels of eval alone, eight planets (%d frequencies, %d terms), against eval:\n", frequencies,
+                terms);
+    print_ratio("sines and cosines of the frequencies", reporter.time("kernel_eight/0"), reporter.time("eval_eight/0"));
+    print_ratio("sums of the terms", reporter.time("kernel_eight/1"), reporter.time("eval_eight/0"));
 
     std::printf("\nEight planets, eval at each prec against eval at prec 0 (truncation must not cost time):\n");
     for (int i = 0; i < 5; ++i)
