@@ -191,8 +191,13 @@ void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables,
         const double(*terms)[2] = tables.terms + first;
         const unsigned short* index = tables.index + first;
         sums[j] = block_sums(kept[j], [&](int begin, int end) {
-            return shared ? kernels.sum_shared(terms + begin, index + begin, end - begin, table)
-                          : kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T.hi, T.lo);
+            if (!shared)
+                return kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T.hi, T.lo);
+            if (end - begin != 1) return kernels.sum_shared(terms + begin, index + begin, end - begin, table);
+            // one term, mostly a block's first: here rather than in a call of the kernel
+            const double* entry = table[index[begin]];
+            const double a_cos_b = terms[begin][0], a_sin_b = terms[begin][1];
+            return Sums{a_cos_b * entry[0] + a_sin_b * entry[1], a_cos_b * entry[2] + a_sin_b * entry[3]};
         });
     }
 }
