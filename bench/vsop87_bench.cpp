@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -147,27 +148,65 @@ void kernel_eight(benchmark::State& state)
 
 // The yardstick: every term of the eight planets, one cos and one sin each, added to
 // running sums of the coordinates and their rates.
+void plain_sum(double T)
+{
+    for (const Astro::vsop87* record : records) {
+        double r[6] = {0, 0, 0, 0, 0, 0};
+        for (int j = 0; j < record->n; ++j) {
+            const Astro::vsop87::Terms& block = *record->T[j];
+            const double tp = std::pow(T, block.Tpow);
+            const double dtp = block.Tpow == 0 ? 0 : block.Tpow * std::pow(T, block.Tpow - 1);
+            for (int i = 0; i < block.n; ++i) {
+                const double A = block.data[i][0], B = block.data[i][1], C = block.data[i][2];
+                const double u = B + C * T;
+                r[block.variable] += A * std::cos(u) * tp;
+                r[block.variable + 3] += dtp * A * std::cos(u) - tp * A * C * std::sin(u);
+            }
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+
 void plain_loop(benchmark::State& state)
 {
     const double T = bench_date().J2000() / 365250;
     for (auto _ : state) {
-        for (const Astro::vsop87* record : records) {
-            double r[6] = {0, 0, 0, 0, 0, 0};
-            for (int j = 0; j < record->n; ++j) {
-                const Astro::vsop87::Terms& block = *record->T[j];
-                const double tp = std::pow(T, block.Tpow);
-                const double dtp = block.Tpow == 0 ? 0 : block.Tpow * std::pow(T, block.Tpow - 1);
-                for (int i = 0; i < block.n; ++i) {
-                    const double A = block.data[i][0], B = block.data[i][1], C = block.data[i][2];
-                    const double u = B + C * T;
-                    r[block.variable] += A * std::cos(u) * tp;
-                    r[block.variable + 3] += dtp * A * std::cos(u) - tp * A * C * std::sin(u);
-                }
-            }
-            benchmark::DoNotOptimize(r);
-        }
+        plain_sum(T);
         benchmark::ClobberMemory();
     }
+}
+
+// [us] the shortest times of eval for the eight planets and of the yardstick, measured
+// in turn over many rounds, so that both see the same load of the machine: the ratio of
+// separate benchmarks moves with the load between them. eval runs twice a round and the
+// second is timed, so that it finds its tables in the caches as in a loop of its own.
+struct Paired {
+    double eval, yardstick;
+};
+
+Paired paired_times(int rounds)
+{
+    using clock = std::chrono::steady_clock;
+    const Astro::Date D = bench_date();
+    double r[6];
+    auto eval_eight_once = [&] {
+        for (const Astro::vsop87* record : records) {
+            record->eval(D, r, 0);
+            benchmark::DoNotOptimize(r);
+        }
+    };
+    Paired best = {1e300, 1e300};
+    for (int i = 0; i < rounds; ++i) {
+        eval_eight_once();
+        const auto a = clock::now();
+        eval_eight_once();
+        const auto b = clock::now();
+        plain_sum(D.J2000() / 365250);
+        const auto c = clock::now();
+        best.eval = std::min(best.eval, std::chrono::duration<double, std::micro>(b - a).count());
+        best.yardstick = std::min(best.yardstick, std::chrono::duration<double, std::micro>(c - b).count());
+    }
+    return best;
 }
 
 constexpr int ephemeris_dates = 100000;
@@ -287,6 +326,10 @@ int main(int argc, char** argv)
     Ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    const Paired paired = paired_times(500);
+    std::printf("\nEight planets at prec 0, against the plain loop, in turn over 500 rounds (shortest of each):\n");
+    print_ratio("eval", paired.eval, paired.yardstick);
 
     const double yardstick = reporter.time("plain_loop");
     std::printf("\nEight planets at prec 0, against the plain loop with the library's cos and sin:\n");

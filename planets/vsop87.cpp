@@ -113,6 +113,7 @@ int kept_terms(const vsop87::Terms& Td, double p)
 // first place where the minimum drops below p, found by binary search.
 int kept_terms(const double* running_min, int n, double p)
 {
+    if (p == 0) return n; // as above: spare the search and its cache misses
     return static_cast<int>(std::partition_point(running_min, running_min + n, [p](double m) { return !(m < p); }) -
                             running_min);
 }
@@ -259,16 +260,21 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
         if (scaled < 0 || scaled == Td.variable) p *= distance;
         return p;
     };
-    Real angle = {0, 0}; // the unreduced angle of slot k, each product exact
+    // The unreduced angle of slot k: the first terms of the blocks (the constant and the
+    // secular 1e5 rad) with exact products in double-double, the rest, below 1 rad, in
+    // double, with T_lo times the derivative of T^it.
+    Real angle = {0, 0};
+    double angle_rest = 0;
     auto add_block = [&](const vsop87::Terms& Td, const Block_sums& b) {
         const int it = Td.Tpow;
         const int ic = Td.variable;
         const Sums s = b.total();
-        if (ic == k) // with T_lo times the derivative of T^it
-            angle = angle + two_prod(b.head.cos_sum, t[it]) + two_prod(b.rest.cos_sum, t[it]) +
-                    Real{s.cos_sum * it * t[it - 1] * T.lo, 0};
-        else
+        if (ic == k) {
+            angle = angle + two_prod(b.head.cos_sum, t[it]);
+            angle_rest += b.rest.cos_sum * t[it] + s.cos_sum * it * t[it - 1] * T.lo;
+        } else {
             r[ic] += s.cos_sum * t[it];
+        }
         if (rates) r[ic + 3] += it * t[it - 1] * s.cos_sum - t[it] * s.sin_sum;
     };
 
@@ -294,7 +300,7 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
 
     if (rates)
         for (int i = 3; i < 6; ++i) r[i] /= a1000;
-    if (k >= 0) r[k] = reduce_angle(angle);
+    if (k >= 0) r[k] = reduce_angle(angle + Real{angle_rest, 0});
 }
 
 void vsop87::eval(const Date& D, double* r, double prec) const
