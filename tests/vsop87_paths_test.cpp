@@ -8,6 +8,7 @@
 #include "j2000_dates.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -156,7 +157,10 @@ TEST_F(Vsop87Paths, RunOnAThreadWithA64kBStack)
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
     ASSERT_EQ(pthread_attr_setstack(&attributes, stack.get(), stack_size), 0);
     pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, Work::run, work.get()), 0);
+    const int created = pthread_create(&thread, &attributes, Work::run, work.get());
+    if (created == EINVAL) // the C library puts its thread-local storage on the stack too
+        GTEST_SKIP() << "this runtime's thread-local storage leaves no room in 64 kB (as under ThreadSanitizer)";
+    ASSERT_EQ(created, 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
     pthread_attr_destroy(&attributes);
 
