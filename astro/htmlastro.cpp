@@ -1,7 +1,7 @@
 // The HTML form members of nuk::html that ask for an instant or a coordinate pair.
 // Request values are only ever read as numbers or as a month name and never written
 // back as text, so a submitted form cannot put markup into the page.
-#include <astro/astro.h>
+#include <astro/htmlastro.h>
 
 #include <astro/intfield.h>
 

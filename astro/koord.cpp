@@ -1,7 +1,9 @@
-#include <astro/astro.h>
+#include <astro/koord.h>
 
-#include <astro/decimal.h>
 #include <astro/intfield.h>
+#include <astro/parallaxe.h>
+#include <astro/solar.h>
+#include <nuk/decimal.h>
 
 #include <cmath>
 #include <cstdio>
@@ -93,7 +95,7 @@ struct sexagesimal {
 const char* read_seconds(const marks& kind, const char* mark, sexagesimal& parts)
 {
     char* after;
-    const double number = strtod_decimal(mark + 1, &after);
+    const double number = nuk::strtod_decimal(mark + 1, &after);
     if (!kind.seconds(static_cast<unsigned char>(*after))) return mark + 1;
     parts.seconds = number;
     return after + 1;
@@ -115,7 +117,7 @@ const char* read_parts(const marks& kind, double number, const char* mark, sexag
     parts.whole = number;
     if (std::fmod(number, 1) != 0) return mark + 1; // fractional hours or degrees end it
     char* after;
-    const double next = strtod_decimal(mark + 1, &after);
+    const double next = nuk::strtod_decimal(mark + 1, &after);
     const unsigned char v = static_cast<unsigned char>(*after);
     if (kind.minutes(v)) {
         parts.minutes = std::trunc(next);
@@ -163,7 +165,7 @@ const char* scan_koord(const char* s, double& d)
     const bool negative = *s == '-';
     const char* text = *s == '+' || *s == '-' ? s + 1 : s;
     char* after;
-    const double number = strtod_decimal(text, &after);
+    const double number = nuk::strtod_decimal(text, &after);
     if (after == text) {
         d = 0;
         return text;
@@ -401,8 +403,22 @@ radec::radec(const altazimuth& pos, const Date& wann, const geoastronomic& wo)
 
 namespace {
 
-// Rotation about the equinox by the true obliquity of date: sw = +1 equator to
-// ecliptic, sw = -1 back. The nutation in longitude is not applied.
+// Rotation about the equinox by the obliquity whose sine and cosine are seps and ceps:
+// sw = +1 equator to ecliptic, sw = -1 back.
+void ecleq_rotate(int sw, const koord& pos, double seps, double ceps, koord* retval)
+{
+    double sy, cy, sx, cx;
+    ::sincos(pos.theta, &sy, &cy);
+    if (std::fabs(cy) < 1e-20) cy = 1e-20; // keeps tan finite at the poles
+    const double ty = sy / cy;
+    ::sincos(pos.phi, &sx, &cx);
+    const double q = asin_clamped(sy * ceps - cy * seps * sx * sw);
+    const double p = std::atan2(sx * ceps + sw * ty * seps, cx);
+    retval->theta = q;
+    retval->phi = koord::range(p, two_pi);
+}
+
+// The same by the true obliquity of date. The nutation in longitude is not applied.
 void ecleq_aux(int sw, const koord& pos, const Date& Datum, koord* retval)
 {
     // One cache per thread; NaN as the empty key never equals a day count.
@@ -415,22 +431,32 @@ void ecleq_aux(int sw, const koord& pos, const Date& Datum, koord* retval)
         ::sincos(eps, &seps, &ceps);
         lastmjd = mjd;
     }
-    double sy, cy, sx, cx;
-    ::sincos(pos.theta, &sy, &cy);
-    if (std::fabs(cy) < 1e-20) cy = 1e-20; // keeps tan finite at the poles
-    const double ty = sy / cy;
-    ::sincos(pos.phi, &sx, &cx);
-    const double q = asin_clamped(sy * ceps - cy * seps * sx * sw);
-    const double p = std::atan2(sx * ceps + sw * ty * seps, cx);
-    retval->theta = q;
-    retval->phi = koord::range(p, two_pi);
+    ecleq_rotate(sw, pos, seps, ceps, retval);
 }
+
+// The mean obliquity of J2000 (no nutation).
+const double seps2000 = std::sin(eps0);
+const double ceps2000 = std::cos(eps0);
 
 } // namespace
 
 geo_ecliptic::geo_ecliptic(const radec& pos, const Date& mjd) { ecleq_aux(+1, pos, mjd, this); }
 
 radec::radec(const geo_ecliptic& pos, const Date& mjd) { ecleq_aux(-1, pos, mjd, this); }
+
+radec mean_equator2000(const geo_ecliptic& ecliptic2000)
+{
+    radec r;
+    ecleq_rotate(-1, ecliptic2000, seps2000, ceps2000, &r);
+    return r;
+}
+
+geo_ecliptic mean_ecliptic2000(const radec& equator2000)
+{
+    geo_ecliptic e;
+    ecleq_rotate(+1, equator2000, seps2000, ceps2000, &e);
+    return e;
+}
 
 // Galactic frame of 1958, on the equator of B1950.
 

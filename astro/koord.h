@@ -2,6 +2,8 @@
 // convert into each other through constructors. Every stored angle is in radians.
 #pragma once
 
+#include <nuk/export.h>
+
 #include <atomic>
 #include <ostream>
 #include <astro/time.h>
@@ -45,7 +47,7 @@ class geo_spherical;
 
 // A direction: phi is the longitude-like angle, theta the latitude-like one [rad].
 // The frame classes below add no data; their class names the reference system.
-class koord {
+class ASTRO_API koord {
 public:
     double phi;
     double theta;
@@ -97,14 +99,15 @@ inline zpolar3 zpolar(const koord& K, double R) { return K.zpolar(R); }
 
 // Separation of Q from P (phi, [0, pi]) and position angle of Q seen from P
 // (theta, [-pi, pi], from north towards increasing longitude).
-koord operator-(const koord& P, const koord& Q);
+ASTRO_API koord operator-(const koord& P, const koord& Q);
 
 // Geocentric ecliptic longitude and latitude.
-class geo_ecliptic : public koord {
+class ASTRO_API geo_ecliptic : public koord {
 public:
     geo_ecliptic() {}
     geo_ecliptic(double a, double b) : koord(a, b) {}
-    // Of date, through the true obliquity of date.
+    // Of date, through the true obliquity of date (Obliquity plus the nutation in
+    // obliquity, astro/parallaxe.h); the nutation in longitude is not applied.
     geo_ecliptic(const radec& pos, const Date& mjd);
     // Direction from the Earth to a planet, both heliocentric [AU] / with the geocentric Sun.
     geo_ecliptic(const spherical<helio_ecliptic>& Planet, const spherical<helio_ecliptic>& Earth);
@@ -113,7 +116,7 @@ public:
 };
 
 // Heliocentric ecliptic longitude and latitude.
-class helio_ecliptic : public koord {
+class ASTRO_API helio_ecliptic : public koord {
 public:
     helio_ecliptic() {}
     helio_ecliptic(double a, double b) : koord(a, b) {}
@@ -121,7 +124,7 @@ public:
 };
 
 // Right ascension and declination.
-class radec : public koord {
+class ASTRO_API radec : public koord {
 public:
     radec() {}
     radec(double a, double b) : koord(a, b) {}
@@ -139,7 +142,7 @@ public:
 };
 
 // Hour angle (positive west of the meridian) and declination.
-class hadec : public koord {
+class ASTRO_API hadec : public koord {
 public:
     hadec() {}
     hadec(double a, double b) : koord(a, b) {}
@@ -156,7 +159,7 @@ public:
 };
 
 // Azimuth (from north through east) and altitude above the horizon.
-class altazimuth : public koord {
+class ASTRO_API altazimuth : public koord {
 public:
     altazimuth() {}
     altazimuth(double azim, double altit) : koord(azim, altit) {}
@@ -172,8 +175,11 @@ public:
     lang* names() const override;
 };
 
-// Galactic longitude and latitude (the 1958 system, equator of B1950).
-class galactic : public koord {
+// Galactic longitude and latitude. Model: the IAU 1958 system (Blaauw et al. 1960):
+// pole at 192.25, +27.4 deg and node at 33 deg on the B1950 (FK4) equator, the constants
+// gpr, gpd, an rounded to 6 or 7 decimals [rad], so good to about 0.1"; no FK4 to
+// FK5 step.
+class ASTRO_API galactic : public koord {
 public:
     galactic() {}
     galactic(double a, double b) : koord(a, b) {}
@@ -181,8 +187,9 @@ public:
     lang* names() const override;
 };
 
-// Geodetic place: longitude positive west, latitude of the ellipsoid normal.
-class geodesic : public koord {
+// Geodetic place: longitude positive west, latitude of the ellipsoid normal. The
+// ellipsoid has flattening Erdabplattung (1/298.257) and radius Erdradius_km.
+class ASTRO_API geodesic : public koord {
 public:
     geodesic() {}
     geodesic(double a, double b) : koord(a, b) {}
@@ -191,7 +198,7 @@ public:
 };
 
 // Geocentric place: longitude positive west, latitude seen from the Earth's centre.
-class geocentric : public koord {
+class ASTRO_API geocentric : public koord {
 public:
     geocentric() {}
     geocentric(double a, double b) : koord(a, b) {}
@@ -201,7 +208,7 @@ public:
 
 // Astronomical place (plumb line): longitude positive west. The observer of the
 // horizon conversions, sidereal time and rise and set.
-class geoastronomic : public koord {
+class ASTRO_API geoastronomic : public koord {
 public:
     geoastronomic() {}
     geoastronomic(double a, double b) : koord(a, b) {}
@@ -212,7 +219,7 @@ public:
 };
 
 // A frame T with a distance r (AU for planets, km for the parallax).
-template <class T> class spherical : public T {
+template <class T> class ASTRO_API spherical : public T {
 public:
     double r;
 
@@ -226,7 +233,7 @@ public:
 };
 
 // Geocentric ecliptic position with distance.
-class geo_spherical : public spherical<geo_ecliptic> {
+class ASTRO_API geo_spherical : public spherical<geo_ecliptic> {
 public:
     geo_spherical(double R, double phi, double theta) : spherical<geo_ecliptic>(R, phi, theta) {}
     geo_spherical(const geo_ecliptic& k, double R) : spherical<geo_ecliptic>(k, R) {}
@@ -245,18 +252,18 @@ inline Time LT(const Time& GMT, const geoastronomic& wo)
 inline Time LST(const Date& UT, const geoastronomic& wo) { return LT(GMST(UT), wo); }
 
 // Galactic pole: sine and cosine of gpd.
-extern const double sgpd;
-extern const double cgpd;
+extern ASTRO_API const double sgpd;
+extern ASTRO_API const double cgpd;
 
 // Angle text from radians: signed degrees, arc minutes, arc seconds (+28\xB0 38' 52.4")
 // and signed hours, minutes, seconds (+01h 54m 35.5s).
-std::ostream& degminsec(std::ostream& s, double d);
-std::ostream& hrminsec(std::ostream& s, double d);
+ASTRO_API std::ostream& degminsec(std::ostream& s, double d);
+ASTRO_API std::ostream& hrminsec(std::ostream& s, double d);
 // The two angles in the frame's units, with its labels when koord::print_names is set.
-std::ostream& operator<<(std::ostream& s, const koord& K);
+ASTRO_API std::ostream& operator<<(std::ostream& s, const koord& K);
 // Reads one angle with unit marks (h m s, degree sign ' ", d g); d in radians. Returns the
 // position after what was read, never past the terminator; null for a null s.
 // Numbers are decimal: inf, nan and hexadecimal text read as no number.
-const char* scan_koord(const char* s, double& d);
+ASTRO_API const char* scan_koord(const char* s, double& d);
 
 } // namespace Astro

@@ -1,5 +1,7 @@
-#include <astro/astro.h>
+#include <astro/parallaxe.h>
+
 #include <astro/parallaxe_detail.h>
+#include <astro/range.h>
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include <astro/astro.h>
+#include <astro/riset.h>
 
 #include <cmath>
 

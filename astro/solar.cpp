@@ -1,4 +1,5 @@
-#include <astro/astro.h>
+#include <astro/solar.h>
+
 #include <astro/parallaxe_detail.h>
 
 #include <cmath>

@@ -1,6 +1,8 @@
-#include <astro/astro.h>
+#include <astro/time.h>
 
-#include <astro/decimal.h>
+#include <astro/koord.h>
+#include <astro/range.h>
+#include <nuk/decimal.h>
 
 #include <algorithm>
 #include <climits>
@@ -284,7 +286,7 @@ Time scantime(const char* c)
     const Fields f(c);
     const long h = std::strtol(f.first, nullptr, 10);
     const long m = std::strtol(f.second, nullptr, 10); // digits only, so never negative
-    const double s = strtod_decimal(f.third, nullptr);
+    const double s = nuk::strtod_decimal(f.third, nullptr);
     return Time(h, static_cast<int>(std::min(m, static_cast<long>(INT_MAX))), s);
 }
 

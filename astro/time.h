@@ -2,6 +2,8 @@
 // calendar, the clock, sidereal time, and their text.
 #pragma once
 
+#include <nuk/export.h>
+
 #include <cmath>
 #include <ctime>
 #include <ostream>
@@ -21,12 +23,12 @@ enum month {
 
 // [h] hours, minutes, seconds (or degrees, arc minutes, arc seconds) combined into one
 // number; negative when any part is negative (-0 counts as not negative).
-double minsec(double h, double m, double s);
+ASTRO_API double minsec(double h, double m, double s);
 // Splits t into whole hours h (carrying the sign), whole minutes m and seconds s.
 // Seconds within 0.001 of 60 carry into the minutes. h and m always fit a 32-bit
 // integer: |t| beyond 2147483647 (infinity too) splits as 2147483647 h 0 min 0 s, and
 // NaN splits as 0 h 0 min NaN s, so the NaN still shows in the seconds.
-void minsec(double t, double& h, double& m, double& s);
+ASTRO_API void minsec(double t, double& h, double& m, double& s);
 
 // [d] the day count of the midnight at or before jd.
 inline double mjd_day(double jd) { return std::floor(jd - 0.5) + 0.5; }
@@ -74,7 +76,7 @@ public:
 // An instant: mjd is the Julian Date less 2415020, so day 0 is 1899 December 31, 12:00
 // (J1900.0) and whole days fall at noon. No time scale of its own: the sidereal
 // functions read it as UT.
-class Date {
+class ASTRO_API Date {
 public:
     double mjd;
 
@@ -123,7 +125,7 @@ private:
     void modjulday1900(long jahr, unsigned monat, double tag);
 
     friend Date Tag(const Date& d);
-    friend double gtime_t0(double mjd);
+    friend ASTRO_API double gtime_t0(double mjd);
 };
 
 // The midnight that begins the civil day of d.
@@ -132,49 +134,51 @@ inline Date Tag(const Date& d) { return Date(mjd_day(d.mjd)); }
 inline Time::Time(const Date& d) : hours((d.J1900() - Tag(d).J1900()) * 24) {}
 
 // January 0.0 of the year of d: the midnight that begins December 31 before it.
-Date Jahr(const Date& d);
+ASTRO_API Date Jahr(const Date& d);
 
 // The clock: one reading per call, broken down with the reentrant calls, so callers on
 // several threads never disturb each other. A reading the platform cannot break down
 // reads as 1900 January 1, 0:00:00 (day count 0.5, and 0 h for gettime).
-Time gettime();   // local time of day, whole seconds
-Date getdate();   // local midnight that begins today
-Date now();       // local date and time
-Date GMT();       // UTC date and time
+ASTRO_API Time gettime();   // local time of day, whole seconds
+ASTRO_API Date getdate();   // local midnight that begins today
+ASTRO_API Date now();       // local date and time
+ASTRO_API Date GMT();       // UTC date and time
 // The same for a given clock reading [s since 1970 January 1, 0:00 UTC].
-Time gettime(std::time_t reading);
-Date getdate(std::time_t reading);
-Date now(std::time_t reading);
-Date GMT(std::time_t reading);
+ASTRO_API Time gettime(std::time_t reading);
+ASTRO_API Date getdate(std::time_t reading);
+ASTRO_API Date now(std::time_t reading);
+ASTRO_API Date GMT(std::time_t reading);
 
-// [h] Greenwich mean sidereal time at 0h UT of the day whose midnight is mjd, unreduced
-// (the classical 1900-epoch expression counted from January 0.0 of the year).
-double gtime_t0(double mjd);
+// [h] Greenwich mean sidereal time at 0h UT of the day whose midnight is mjd, unreduced.
+// Model: Newcomb's 6h38m45.836s + 8640184.542s T + 0.0929s T^2, T from J1900 (Explanatory
+// Supplement 1961), counted from January 0.0 of the year. With the rate sidrate GMST
+// below is within 0.2 s of the IAU 1982 GMST of UT1 over 1900-2100 (0.3 s 1800-2200).
+ASTRO_API double gtime_t0(double mjd);
 // Greenwich mean sidereal time at the instant UT, in [0, 24).
-Time GMST(const Date& UT);
+ASTRO_API Time GMST(const Date& UT);
 // The UT on the day of GMST at which the sidereal time equals GMST's time of day
 // (the earlier one where it occurs twice).
-Time UT(const Date& GMST);
+ASTRO_API Time UT(const Date& GMST);
 
 // "%2d:%02d:%02.1f" hours, minutes, seconds, with a leading "-" for negative times.
 // Seconds that round up to 60.0 carry into the minutes. Beyond the 32-bit range (and
 // infinity) the hours print as 2147483647 with 00:00.0; NaN prints as " 0:00:nan".
-std::ostream& operator<<(std::ostream& stream, const Time& t);
+ASTRO_API std::ostream& operator<<(std::ostream& stream, const Time& t);
 // "dd.mm.yyyy"; the time of day is not shown.
-std::ostream& operator<<(std::ostream& s, const Date& d);
+ASTRO_API std::ostream& operator<<(std::ostream& s, const Date& d);
 
 // "d.m.y" with any one separator after each of the first two digit runs. A field the
 // text ends before gives 0; only the first 255 characters are read; null is empty.
-Date scandate(const char* c);
+ASTRO_API Date scandate(const char* c);
 // "h:m:s", read as scandate reads, with decimal seconds (inf, nan and hexadecimal text
 // give 0); the result is not reduced.
-Time scantime(const char* c);
+ASTRO_API Time scantime(const char* c);
 // Month number of an English or German month name, decided on its first letters
 // (lower case after the first; "J\xE4nner" is January).
-month scan_month(const char* mname);
+ASTRO_API month scan_month(const char* mname);
 
 // Month names by number: 0 a warning, 13 empty.
-extern const lang Month_names[14];
-extern const lang Months[14];
+extern ASTRO_API const lang Month_names[14];
+extern ASTRO_API const lang Months[14];
 
 } // namespace Astro

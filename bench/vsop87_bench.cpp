@@ -15,13 +15,14 @@
 #include <planets/vsop87_detail.h>
 #include <planets/vsop87_fast_detail.h>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -275,38 +276,6 @@ void ephemeris_eval(benchmark::State& state)
     }
 }
 
-// Keeps the shortest time per iteration of each benchmark: over repetitions the
-// shortest is the least disturbed by other load.
-class Ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            const double t = run.GetAdjustedRealTime();
-            auto kept = shortest.emplace(name, t).first;
-            kept->second = std::min(kept->second, t);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // [us] the shortest time of a benchmark, or 0 if it did not run.
-    double time(const std::string& name) const
-    {
-        auto found = shortest.find(name);
-        return found == shortest.end() ? 0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> shortest;
-};
-
-void print_ratio(const char* what, double t, double yardstick)
-{
-    if (t > 0 && yardstick > 0) std::printf("%-52s %9.1f us  ratio %6.3f  (%5.1fx)\n", what, t, t / yardstick, yardstick / t);
-}
-
 } // namespace
 
 BENCHMARK(eval_planet)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
@@ -321,11 +290,8 @@ BENCHMARK(moon_series)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!run_benchmarks(argc, argv, reporter)) return 1;
 
     const Paired paired = paired_times(500);
     std::printf("\nEight planets at prec 0, against the plain loop, in turn over 500 rounds (shortest of each):\n");

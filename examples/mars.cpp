@@ -14,9 +14,9 @@ int main()
     // Heliocentric positions on the J2000 ecliptic [AU], and the direction from the Earth.
     const geo_ecliptic seen(MARS2000(wann, 0), EARTH2000(wann, 0));
 
-    // Onto the equator (with the obliquity of J2000 itself), then precessed to the equinox
-    // of date.
-    const radec of_date = precess(wann, radec(seen, j2000), j2000);
+    // Onto the mean equator of J2000 (the plain rotation by the mean obliquity of J2000),
+    // then precessed to the equinox of date.
+    const radec of_date = precess(wann, mean_equator2000(seen), j2000);
 
     // Hour angle from the local sidereal time, the horizon for the observer, refraction.
     altazimuth where(of_date, wann, wo);

@@ -1,6 +1,8 @@
 // The HTML writer: an output stream and the named values of the current request.
 #pragma once
 
+#include <nuk/export.h>
+
 #include <istream>
 #include <ostream>
 #include <nuk/namespace.h>
@@ -12,7 +14,7 @@ class koord;
 
 namespace nuk {
 
-class html : public Namespace {
+class ASTRO_API html : public Namespace {
 public:
     // All HTML goes to out, which must outlive the writer.
     explicit html(std::ostream& out) : cout(out) {}

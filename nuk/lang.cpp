@@ -1,3 +1,3 @@
 #include <nuk/lang.h>
 
-int lang::id = 0;
+std::atomic<int> lang::id{0};

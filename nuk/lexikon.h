@@ -2,13 +2,15 @@
 // hang below one node.
 #pragma once
 
+#include <nuk/export.h>
+
 #include <map>
 #include <memory>
 #include <string>
 
 namespace nuk {
 
-class Letter_base {
+class ASTRO_API Letter_base {
 public:
     Letter_base() = default;
     Letter_base(const Letter_base&) = delete;
@@ -33,7 +35,7 @@ private:
     bool has_value_ = false;
 };
 
-class Lexikon_base : public Letter_base {
+class ASTRO_API Lexikon_base : public Letter_base {
 public:
     ~Lexikon_base() override;
 };
@@ -41,7 +43,7 @@ public:
 template <class T> class Lexikon;
 
 // The lexicon of text values.
-template <> class Lexikon<char*> : public Lexikon_base {
+template <> class ASTRO_API Lexikon<char*> : public Lexikon_base {
 public:
     using Chapter = Letter_base;
 

@@ -1,5 +1,7 @@
 #include <nuk/namespace.h>
 
+#include <nuk/decimal.h>
+
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -50,12 +52,9 @@ double Namespace::Chapter::operator()(const char* key, double dflt, const char*)
 {
     const char* text = (*this)(key);
     if (!text) return dflt;
-    const char* d = digits_of(text);
-    if (!is_digit(d[0]) && !(d[0] == '.' && is_digit(d[1]))) return dflt;
-    // strtod would read "0x1p3" as hexadecimal; only its decimal "0" counts here.
-    if (d[0] == '0' && (d[1] == 'x' || d[1] == 'X')) return d > text && d[-1] == '-' ? -0.0 : 0.0;
-    const double v = std::strtod(text, nullptr);
-    return std::isfinite(v) ? v : dflt;
+    char* end;
+    const double v = strtod_decimal(text, &end);
+    return end != text && std::isfinite(v) ? v : dflt;
 }
 
 Namespace::~Namespace() = default;

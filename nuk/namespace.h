@@ -1,14 +1,16 @@
 // Named text values (the fields of a submitted form) with typed lookups.
 #pragma once
 
+#include <nuk/export.h>
+
 #include <nuk/lexikon.h>
 
 namespace nuk {
 
-class Namespace : public Lexikon<char*> {
+class ASTRO_API Namespace : public Lexikon<char*> {
 public:
     // A view of the values below one name prefix.
-    class Chapter {
+    class ASTRO_API Chapter {
     public:
         const Lexikon<char*>::Chapter* Region;
 
@@ -37,6 +39,6 @@ public:
 };
 
 // Decodes one URL-encoded component as add_form does.
-std::string url_decode(const char* begin, const char* end);
+ASTRO_API std::string url_decode(const char* begin, const char* end);
 
 } // namespace nuk

@@ -91,7 +91,8 @@ inline Real reduce_turns(Real x)
     return x - two_pi * k;
 }
 
-// sin and cos of x [rad] for |x| up to about 1e9, good to about 1e-30 relative.
+// sin and cos of x [rad], good to about 1e-28 for |x| below 1e4 (the error of the
+// reduction grows with |x|).
 struct Sin_cos {
     Real sin, cos;
 };
@@ -101,11 +102,11 @@ inline Sin_cos sin_cos(Real x)
     const double k = std::nearbyint(x.hi / half_pi.hi);
     const Real r = x - half_pi * k; // |r| <= pi/4
     const Real r2 = r * r;
-    // Taylor series, nested from the smallest term: r^27/27! < 2e-31 for |r| <= pi/4.
+    // Taylor series, nested from the smallest term: r^25/25! < 2e-28 for |r| <= pi/4.
     // sin r = r (1 - u_3), u_n = r^2 / (n (n - 1)) (1 - u_(n+2)); cos r likewise.
     Real u = real(0), v = real(0);
-    for (int n = 27; n >= 3; n -= 2) u = (real(1) - u) * r2 / (double(n) * (n - 1));
-    for (int n = 28; n >= 2; n -= 2) v = (real(1) - v) * r2 / (double(n) * (n - 1));
+    for (int n = 25; n >= 3; n -= 2) u = (real(1) - u) * r2 / (double(n) * (n - 1));
+    for (int n = 26; n >= 2; n -= 2) v = (real(1) - v) * r2 / (double(n) * (n - 1));
     const Real s = r * (real(1) - u), c = real(1) - v;
     switch (static_cast<long long>(k) & 3) {
     case 0: return {s, c};

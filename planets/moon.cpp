@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -18,7 +19,7 @@ using namespace moon_detail;
 constexpr double j2000 = 2451545.0;       // [JD] J2000.0
 constexpr double century = 36525.0;       // [d] one Julian century
 constexpr double au = 149597870.7;        // [km] the astronomical unit
-constexpr double max_prec = 0.01;
+constexpr double max_prec = 0.01;         // the largest prec taken
 constexpr double two_pi = 6.283185307179586;
 
 const Kernels& kernels(Isa isa)
@@ -27,49 +28,46 @@ const Kernels& kernels(Isa isa)
     return isa == Isa::avx2 && avx2 ? avx2_kernels : sse2_kernels;
 }
 
-// Room for the rows of the parts and the entries of the combinations: 0.85 MB, too much
-// for the stack of every thread, so each thread keeps its own, made on its first date.
+// Room for the rows of the parts: 240 kB, too much for the stack of every thread, so
+// each thread keeps its own, made on its first date (all 0). A row of a Delaunay part is
+// one cache line, that of a planetary part half of one.
 struct Workspace {
     std::vector<double> space;
-    double (*delaunay_rows)[4];
-    double* delaunay_rate;
+    double (*delaunay_rows)[8];
     double (*planet_rows)[4];
-    double* planet_rate;
-    double (*entries)[4];
 
-    explicit Workspace(const Tables& t)
-        : space(5 * static_cast<std::size_t>(t.delaunay_parts + t.planet_parts) + 4 * t.combinations)
+    explicit Workspace(const Tables& t) : space(8 * static_cast<std::size_t>(t.delaunay_parts + 1) + 4 * t.planet_parts)
     {
-        double* p = space.data();
-        auto rows = [&](int n) {
-            double(*r)[4] = reinterpret_cast<double(*)[4]>(p);
-            p += 4 * n;
-            return r;
-        };
-        auto column = [&](int n) {
-            double* c = p;
-            p += n;
-            return c;
-        };
-        delaunay_rows = rows(t.delaunay_parts);
-        delaunay_rate = column(t.delaunay_parts);
-        planet_rows = rows(t.planet_parts);
-        planet_rate = column(t.planet_parts);
-        entries = rows(t.combinations);
+        double* first = space.data();
+        while (reinterpret_cast<std::uintptr_t>(first) % 64 != 0) ++first;
+        delaunay_rows = reinterpret_cast<double(*)[8]>(first);
+        planet_rows = reinterpret_cast<double(*)[4]>(first + 8 * t.delaunay_parts);
     }
 };
 
-// The number of leading terms of a series whose amplitude reaches p: the terms go by
-// decreasing A sin^2 phi0 + A cos^2 phi0, so it is found by bisection.
-int kept_terms(const Series& s, double p)
+// [rad] the size of group i: that of its largest term.
+double group_amplitude(const Groups& g, int i, int coordinates)
 {
-    if (p == 0) return s.n;
-    const double p2 = p * p;
-    int low = 0, high = s.n; // terms below low are kept, from high on dropped
+    double size = 0;
+    const double(*f)[2] = g.factors + i * coordinates;
+    for (int c = 0; c < 3; ++c)
+        if (g.coordinates & 1 << c) {
+            size = std::max(size, amplitude((*f)[0], (*f)[1], c));
+            ++f;
+        }
+    return size;
+}
+
+// The number of leading entries whose size reaches p, found by bisection: the entries
+// go by decreasing size.
+template <class Size>
+int kept(int n, double p, Size size)
+{
+    if (p == 0) return n;
+    int low = 0, high = n; // entries below low are kept, from high on dropped
     while (low < high) {
         const int mid = low + (high - low) / 2;
-        const double fs = s.factors[mid][0], fc = s.factors[mid][1];
-        if (fs * fs + fc * fc >= p2)
+        if (size(mid) >= p)
             low = mid + 1;
         else
             high = mid;
@@ -77,17 +75,9 @@ int kept_terms(const Series& s, double p)
     return low;
 }
 
-// The sums of a series' first `kept` terms. The first term is apart: in the distance it
-// is the constant 385000 km, which would take the last digits of the others.
-Sums series_sums(const Kernels& k, const Series& s, int kept, const double (*entries)[4])
-{
-    if (kept == 0) return {};
-    const Sums head = k.sum(s.factors, s.combination, 1, entries);
-    const Sums rest = k.sum(s.factors + 1, s.combination + 1, kept - 1, entries);
-    return {head.sin_sum + rest.sin_sum, head.rate_sum + rest.rate_sum};
-}
-
 int whole_vectors(int n) { return (n + 3) / 4 * 4; }
+
+int coordinate_count(int set) { return (set & 1) + (set >> 1 & 1) + (set >> 2 & 1); }
 
 Isa best_isa()
 {
@@ -127,34 +117,60 @@ void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa 
     const double delaunay_arg_rate[delaunay_count] = {arg_rate[0], arg_rate[1], arg_rate[2], arg_rate[3],
                                                       arg_rate[12]};
 
-    // The terms kept, and the combinations and parts they need.
-    const double grown = std::max(1.0, std::fabs(T));
-    int kept[series_count];
-    int combinations = 0;
-    for (int s = 0; s < series_count; ++s) {
-        const Series& series = fit.series[s];
-        const double unit = series.coordinate == 2 ? distance_unit : 1.0;
-        kept[s] = kept_terms(series, prec * unit / std::pow(grown, series.power));
-        if (kept[s] > 0) combinations = std::max(combinations, series.needed[kept[s] - 1]);
+    // The groups and terms kept, and the parts they need.
+    int kept_groups[group_lists], kept_terms[power_series];
+    int delaunay_parts = 0, planet_parts = 0;
+    auto need = [&](const unsigned short (*needed)[2], int n) {
+        if (n == 0) return;
+        delaunay_parts = std::max(delaunay_parts, whole_vectors(needed[n - 1][0]));
+        planet_parts = std::max(planet_parts, whole_vectors(needed[n - 1][1]));
+    };
+    for (int l = 0; l < group_lists; ++l) {
+        const Groups& g = fit.groups[l];
+        const int coordinates = coordinate_count(g.coordinates);
+        kept_groups[l] = kept(g.n, prec, [&](int i) { return group_amplitude(g, i, coordinates); });
+        need(g.needed, kept_groups[l]);
     }
-    const int delaunay_parts = combinations ? whole_vectors(t.parts_needed[combinations - 1][0]) : 0;
-    const int planet_parts = combinations ? whole_vectors(t.parts_needed[combinations - 1][1]) : 0;
+    const double grown = std::max(1.0, std::fabs(T));
+    for (int s = 0; s < power_series; ++s) {
+        const Series& series = fit.series[s];
+        const double p = prec / std::pow(grown, series.power);
+        kept_terms[s] = kept(series.n, p, [&](int i) {
+            return amplitude(series.factors[i][0], series.factors[i][1], series.coordinate);
+        });
+        need(series.needed, kept_terms[s]);
+    }
 
     thread_local const Workspace w(t);
-    k.parts(t.delaunay_multiplier, delaunay_count, t.delaunay_parts, delaunay_parts, delaunay_arg,
-            delaunay_arg_rate, w.delaunay_rows, w.delaunay_rate);
-    k.parts(t.planet_multiplier, planet_count, t.planet_parts, planet_parts, arg + 4, arg_rate + 4, w.planet_rows,
-            w.planet_rate);
-    k.entries(t.combination, combinations, w.delaunay_rows, w.delaunay_rate, w.planet_rows, w.planet_rate,
-              w.entries);
+    k.delaunay_rows(t.delaunay_multiplier, t.delaunay_parts, delaunay_parts, delaunay_arg, delaunay_arg_rate,
+                    w.delaunay_rows);
+    k.planet_rows(t.planet_multiplier, t.planet_parts, planet_parts, arg + 4, arg_rate + 4, w.planet_rows);
 
-    // The series times their powers of T, and the rates [per century].
+    // The sums of the coordinates and their rates [per century]. The first group of a list
+    // is summed apart: in the distance it holds the constant 385000 km, which would take
+    // the last digits of the others.
     double sum[3] = {}, rate[3] = {};
-    for (int s = 0; s < series_count; ++s) {
+    for (int l = 0; l < group_lists; ++l) {
+        if (kept_groups[l] == 0) continue;
+        const Groups& g = fit.groups[l];
+        const int coordinates = coordinate_count(g.coordinates);
+        for (const int part : {0, 1}) {
+            const int first = part, n = part == 0 ? 1 : kept_groups[l] - 1;
+            Sums sums[3];
+            k.group_sums[coordinates - 1](g.factors + first * coordinates, g.parts + first, n, w.delaunay_rows,
+                                          w.planet_rows, sums);
+            for (int c = 0, j = 0; c < 3; ++c)
+                if (g.coordinates & 1 << c) {
+                    sum[c] += sums[j].sin_sum;
+                    rate[c] += sums[j++].rate_sum;
+                }
+        }
+    }
+    for (int s = 0; s < power_series; ++s) {
         const Series& series = fit.series[s];
-        const Sums sums = series_sums(k, series, kept[s], w.entries);
+        const Sums sums = k.sum(series.factors, series.parts, kept_terms[s], w.delaunay_rows, w.planet_rows);
         const int n = series.power;
-        const double Tn = std::pow(T, n), dTn = n == 0 ? 0 : n * std::pow(T, n - 1);
+        const double Tn = std::pow(T, n), dTn = n * std::pow(T, n - 1);
         sum[series.coordinate] += Tn * sums.sin_sum;
         rate[series.coordinate] += dTn * sums.sin_sum + Tn * sums.rate_sum;
     }

@@ -10,6 +10,6 @@ constexpr int lanes = 4;
 
 namespace Astro::moon_detail {
 
-const Kernels avx2_kernels = {parts, entries, sum};
+const Kernels avx2_kernels = {delaunay_rows, planet_rows, {group_sums<1>, group_sums<2>, group_sums<3>}, sum};
 
 } // namespace Astro::moon_detail

@@ -9,6 +9,6 @@ constexpr int lanes = 2;
 
 namespace Astro::moon_detail {
 
-const Kernels sse2_kernels = {parts, entries, sum};
+const Kernels sse2_kernels = {delaunay_rows, planet_rows, {group_sums<1>, group_sums<2>, group_sums<3>}, sum};
 
 } // namespace Astro::moon_detail

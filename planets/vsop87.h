@@ -1,12 +1,14 @@
 // The VSOP87 series evaluator.
 #pragma once
 
+#include <nuk/export.h>
+
 #include <astro/time.h>
 
 namespace Astro {
 
 // The series set of one body in one version of VSOP87; static data, never written.
-struct vsop87 {
+struct ASTRO_API vsop87 {
     // All terms of one output coordinate that share one power of time.
     struct Terms {
         int n;                     // number of terms
@@ -27,13 +29,13 @@ struct vsop87 {
 };
 
 // The VSOP87B records of the eight planets.
-extern const vsop87 MERCURY_DATA_2;
-extern const vsop87 VENUS_DATA_2;
-extern const vsop87 EARTH_DATA_2;
-extern const vsop87 MARS_DATA_2;
-extern const vsop87 JUPITER_DATA_2;
-extern const vsop87 SATURN_DATA_2;
-extern const vsop87 URANUS_DATA_2;
-extern const vsop87 NEPTUNE_DATA_2;
+extern ASTRO_API const vsop87 MERCURY_DATA_2;
+extern ASTRO_API const vsop87 VENUS_DATA_2;
+extern ASTRO_API const vsop87 EARTH_DATA_2;
+extern ASTRO_API const vsop87 MARS_DATA_2;
+extern ASTRO_API const vsop87 JUPITER_DATA_2;
+extern ASTRO_API const vsop87 SATURN_DATA_2;
+extern ASTRO_API const vsop87 URANUS_DATA_2;
+extern ASTRO_API const vsop87 NEPTUNE_DATA_2;
 
 } // namespace Astro

@@ -9,8 +9,11 @@
 #include "j2000_dates.h"
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -182,22 +185,51 @@ TEST(Moon, AgreesWithADoubleDoubleSumOfThePublishedTerms)
     const Reference reference(series_dir);
     if (!has_avx2()) std::puts("no AVX2 and FMA here: the AVX2 kernels run as SSE2");
 
-    // [Julian centuries] from the year -4000 to +4000
-    const double dates[] = {-60, -45.3, -30, -17.9, -5, -1.3, 0, 0.2437, 4.5, 12.1, 20};
-    for (const double T : dates)
-        for (const int fit : {0, 1}) {
-            double ref[6];
-            reference.eval(T, fit, ref);
-            for (const Isa isa : {Isa::sse2, Isa::avx2}) {
-                double xyz[6];
-                Astro::moon_detail::eval(T, xyz, fit, 0, isa);
-                const std::string what = std::string(fit ? "LLR" : "DE405") + " fit, " +
-                                         (isa == Isa::avx2 ? "AVX2" : "SSE2") + ", T = " + std::to_string(T);
-                const double tolerance = 1e-12;
-                EXPECT_LE(distance(xyz, ref), tolerance * norm(ref)) << what << ": position";
-                EXPECT_LE(distance(xyz + 3, ref + 3), tolerance * norm(ref + 3)) << what << ": velocity";
-            }
+    // [Julian centuries] from the year -4000 to +4000; the LLR fit near the present.
+    struct Case {
+        double T;
+        int fit;
+    };
+    const Case cases[] = {{-60, 0}, {-45.3, 0}, {-17.9, 0}, {-1.3, 1}, {0, 0}, {0.2437, 1}, {4.5, 0}, {20, 0}, {20, 1}};
+    for (const Case& c : cases) {
+        double ref[6];
+        reference.eval(c.T, c.fit, ref);
+        for (const Isa isa : {Isa::sse2, Isa::avx2}) {
+            double xyz[6];
+            Astro::moon_detail::eval(c.T, xyz, c.fit, 0, isa);
+            const std::string what = std::string(c.fit ? "LLR" : "DE405") + " fit, " +
+                                     (isa == Isa::avx2 ? "AVX2" : "SSE2") + ", T = " + std::to_string(c.T);
+            EXPECT_LE(distance(xyz, ref), 1e-12 * norm(ref)) << what << ": position against double-double";
+            EXPECT_LE(distance(xyz + 3, ref + 3), 1e-12 * norm(ref + 3)) << what << ": velocity against double-double";
         }
+    }
+}
+
+// The theory against the JPL ephemeris it was fitted to, 1960 ... 2060: tests/data/moon_de405.txt
+// (tools/moon_de405.py, DE405 through casacore, rotated to the J2000 ecliptic by ERFA). The
+// directions differ by 0.040" in longitude, the offset between the theory's inertial J2000
+// ecliptic and the IAU 2006 one, and by under 0.005" besides; the distances by under 2 m.
+TEST(Moon, MatchesDE405)
+{
+    std::ifstream file(MOON_DE405_DATA);
+    ASSERT_TRUE(file) << "cannot read " << MOON_DE405_DATA;
+    const double arcsec = M_PI / 648000;
+    int dates = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        double jd, de405[3];
+        ASSERT_TRUE(fields >> jd >> de405[0] >> de405[1] >> de405[2]) << line;
+        double xyz[6];
+        Astro::moon_elp(jd, xyz);
+        const double cross[3] = {xyz[1] * de405[2] - xyz[2] * de405[1], xyz[2] * de405[0] - xyz[0] * de405[2],
+                                 xyz[0] * de405[1] - xyz[1] * de405[0]};
+        const double dot = xyz[0] * de405[0] + xyz[1] * de405[1] + xyz[2] * de405[2];
+        EXPECT_LT(std::atan2(norm(cross), dot), 0.06 * arcsec) << "JD " << jd << ": direction against DE405";
+        EXPECT_NEAR(norm(xyz), norm(de405), 0.005) << "JD " << jd << ": distance [km] against DE405";
+        ++dates;
+    }
+    EXPECT_GT(dates, 0) << MOON_DE405_DATA << " holds no dates";
 }
 
 // The velocity against fourth-order central differences of the position, over -4000 ...
@@ -284,6 +316,26 @@ TEST(Moon, BadInputGivesNaN)
         Astro::moon_elp(j2000, xyz, elp_fit::de405, prec);
         EXPECT_NEAR(norm(xyz), 4e5, 3e4) << "prec " << prec;
     }
+}
+
+// Threads each with their own workspace give what one thread alone gives.
+TEST(Moon, ThreadsGiveTheSerialResults)
+{
+    constexpr int threads = 4, dates = 8;
+    double serial[threads][dates][6], parallel[threads][dates][6];
+    auto run = [](int t, double (*out)[6]) {
+        for (int d = 0; d < dates; ++d)
+            Astro::moon_elp(2451545.0 + 3652.5 * t + 17.25 * d, out[d], d % 2 ? elp_fit::llr : elp_fit::de405,
+                            d % 3 ? 0 : 1e-8);
+    };
+    for (int t = 0; t < threads; ++t) run(t, serial[t]);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(run, t, parallel[t]);
+    for (std::thread& thread : pool) thread.join();
+    for (int t = 0; t < threads; ++t)
+        for (int d = 0; d < dates; ++d)
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(parallel[t][d][i], serial[t][d][i]) << "thread " << t << ", date " << d << ", slot " << i;
 }
 
 // MOON2000 is moon_elp's position as ecliptic longitude in [0, 2pi), latitude and

@@ -44,7 +44,11 @@ TEST(Lang, TextFollowsTheSelectorOnEveryRead)
     }
 }
 
-TEST(Lang, SelectorStartsAtEnglish) { EXPECT_EQ(lang::id, 0); }
+// Read before any test runs (lang::id is constant-initialised), so the order in which the
+// tests run cannot change it.
+const int language_at_start = lang::id;
+
+TEST(Lang, SelectorStartsAtEnglish) { EXPECT_EQ(language_at_start, 0); }
 
 TEST(Math, NormKeepsSignOfZeroAndNaN)
 {

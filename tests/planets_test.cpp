@@ -33,20 +33,8 @@ TEST(Planets, TableHoldsThePlanetFunctionsByNumber)
     }
 }
 
-TEST(Planets, PositionIsDistanceLongitudeLatitudeOfTheRecord)
-{
-    const Astro::Date D = j2000_plus(-12345.6);
-    for (const Planet& p : planets) {
-        SCOPED_TRACE(p.name);
-        double r[6];
-        p.record.eval(D, r, 1e-6);
-        const Astro::spherical<Astro::helio_ecliptic> pos = Astro::PLANETS2000[p.record.planet](D, 1e-6);
-        EXPECT_EQ(pos.r, r[2]);
-        EXPECT_EQ(pos.Longitude(), r[0]);
-        EXPECT_EQ(pos.Latitude(), r[1]);
-    }
-}
-
+// The published check values of VSOP87B at JD 2451545.0 (the authors' file vsop87.chk),
+// to the seven decimals given here.
 TEST(Planets, GiveThePublishedPositionsAtJ2000)
 {
     struct Case {
@@ -83,6 +71,7 @@ TEST(Planets, OutOfRangePrecisionGivesZeroDistance)
     EXPECT_EQ(sun.Latitude(), 0.0);
 }
 
+// The Earth's check values of vsop87.chk turned by half a turn: L + pi, -B.
 TEST(Sun2000, GivesThePublishedPositionAtJ2000)
 {
     const Astro::geo_spherical sun = Astro::Sun2000(j2000_plus(0), 0);

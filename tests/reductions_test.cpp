@@ -1,7 +1,12 @@
-// Mean and true obliquity, nutation and precession.
-#include <astro/astro.h>
+// Mean and true obliquity, nutation, precession and sidereal time against ERFA, within
+// the limits that the headers state for each model.
+#include <astro/koord.h>
+#include <astro/parallaxe.h>
+#include <astro/solar.h>
+#include <astro/time.h>
 
 #include <gtest/gtest.h>
+#include "data/reductions_reference.h"
 
 #include <cmath>
 #include <thread>
@@ -29,42 +34,53 @@ template <class F> auto on_fresh_thread(F f)
     return result;
 }
 
-TEST(Obliquity, MeanObliquityOf1900Epoch)
+// The instant d days after J2000.0.
+Date j2000_plus(double d) { return day(36525 + d); }
+
+// Reference values: tests/data/reductions_reference.h, made by
+// tools/reduction_references.py from ERFA.
+TEST(Obliquity, BothModelsAgainstTheIauObliquity)
 {
-    struct Case {
-        const char* name;
-        double d, radians;
-    } cases[] = {
-        {"J1900.0", 0, 0.4093197551251597},
-        {"J2000.0", 36525, 0.40909262432736443},
-        {"before 1900", -20000, deg_to_rad(23.459419122734534)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_NEAR(Obliquity(day(c.d)), c.radians, 1e-16);
+    for (const reference::Epoch& e : reference::epochs) {
+        SCOPED_TRACE(testing::Message() << "J2000 + " << e.days << " d, eraObl80");
+        const Date D = j2000_plus(e.days);
+        // Newcomb's 1900-epoch cubic: within 0.11" over 1800-2200.
+        EXPECT_NEAR(Obliquity(D) * arcsec_per_rad, e.obliquity * arcsec_per_rad, 0.11);
+        // The IAU 1976 polynomial is the one ERFA evaluates.
+        EXPECT_NEAR(obliquity(D) * arcsec_per_rad, e.obliquity * arcsec_per_rad, 1e-4);
     }
 }
 
-TEST(Nutation, ReferenceDates)
+TEST(Nutation, ShortSeriesAgainstTheIau1980Series)
 {
-    // Reference values in arc seconds to four decimals.
-    struct Case {
-        const char* name;
-        double d, dpsi, deps;
-    } cases[] = {
-        {"J1900.0", 0, 17.3727, -2.2703},
-        {"J2000.0", 36525, -13.9569, -5.7641},
-        {"1987", 31875.5, -3.7911, 9.4288},
-        {"before 1900", -20000, 14.5784, -4.3597},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const koord n = Nutation(day(c.d));
-        EXPECT_NEAR(n.phi * arcsec_per_rad, c.dpsi, 5e-5);
-        EXPECT_NEAR(n.theta * arcsec_per_rad, c.deps, 5e-5);
+    for (const reference::Epoch& e : reference::epochs) {
+        SCOPED_TRACE(testing::Message() << "J2000 + " << e.days << " d, eraNut80");
+        const koord n = Nutation(j2000_plus(e.days));
+        EXPECT_NEAR(n.phi * arcsec_per_rad, e.dpsi * arcsec_per_rad, 0.16);
+        EXPECT_NEAR(n.theta * arcsec_per_rad, e.deps * arcsec_per_rad, 0.05);
     }
-    EXPECT_NEAR(Nutation(day(0)).phi, 8.4225e-05, 5e-10);
-    EXPECT_NEAR(Nutation(day(0)).theta, -1.10067e-05, 5e-11);
+}
+
+TEST(SiderealTime, NewcombAgainstTheIau1982Gmst)
+{
+    for (const reference::Epoch& e : reference::epochs) {
+        SCOPED_TRACE(testing::Message() << "J2000 + " << e.days << " d UT1, eraGmst82");
+        const double hours = GMST(j2000_plus(e.days)).hours;
+        const double difference = std::remainder(hours - rad_to_hour(e.gmst), 24) * 3600; // [s]
+        EXPECT_NEAR(difference, 0, 0.3);
+    }
+}
+
+TEST(Precession, FromJ2000AgainstTheIau1976Precession)
+{
+    const Date J2000 = j2000_plus(0);
+    for (const reference::Epoch& e : reference::epochs)
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(testing::Message() << "J2000 + " << e.days << " d, star " << i << ", eraPmat76");
+            const radec p = precess(j2000_plus(e.days), radec(reference::stars[i][0], reference::stars[i][1]), J2000);
+            const koord apart = p - radec(e.precessed[i][0], e.precessed[i][1]);
+            EXPECT_LT(apart.dangle() * arcsec_per_rad, 0.002);
+        }
 }
 
 TEST(Nutation, RepeatedAndAlternatingDatesEqualFreshComputations)
@@ -85,49 +101,24 @@ TEST(Nutation, RepeatedAndAlternatingDatesEqualFreshComputations)
 
 TEST(Nutation, FirstCallOnAThreadComputes)
 {
-    // An empty cache that answered for day 0 would give zeros.
+    // An empty cache that answered for J1900.0 (day count 0) would give zeros.
+    const reference::Epoch& j1900 = reference::epochs[2];
+    ASSERT_EQ(j1900.days, -36525.0);
     const koord n = on_fresh_thread([] { return Nutation(day(0)); });
-    EXPECT_NEAR(n.phi * arcsec_per_rad, 17.3727, 5e-5);
-    EXPECT_NEAR(on_fresh_thread([] { return Obliquity(day(0)); }), 0.4093197551251597, 1e-16);
+    EXPECT_NEAR(n.phi * arcsec_per_rad, j1900.dpsi * arcsec_per_rad, 0.16);
+    EXPECT_NEAR(on_fresh_thread([] { return Obliquity(day(0)); }) * arcsec_per_rad,
+                j1900.obliquity * arcsec_per_rad, 0.11);
 }
 
 TEST(Nutation, NanDateNeverHitsTheCache)
 {
     const double nan = std::nan("");
+    const double fresh = on_fresh_thread([] { return Obliquity(day(36525)); });
     EXPECT_TRUE(std::isnan(Obliquity(day(nan))));
     EXPECT_TRUE(std::isnan(Obliquity(day(nan))));
     EXPECT_TRUE(std::isnan(Nutation(day(nan)).theta));
     EXPECT_TRUE(std::isnan(Nutation(day(nan)).phi));
-    EXPECT_NEAR(Obliquity(day(36525)), 0.40909262432736443, 1e-16);
-}
-
-TEST(Obliquity, J2000Polynomial)
-{
-    EXPECT_EQ(eps0, deg_to_rad(23.43929111));
-    EXPECT_EQ(eps3, deg_to_rad(5.04e-7));
-    EXPECT_EQ(obliquity(day(36525)), 0.40909280420293637);
-    EXPECT_NEAR(rad_to_deg(obliquity(day(36525 + 36525))), 23.4262872842, 5e-11);
-}
-
-TEST(Precession, ReferencePositions)
-{
-    // J2000.0 + t centuries; references in degrees.
-    struct Case {
-        const char* name;
-        double ra, dec, t;
-        double ra_ref, dec_ref, tolerance;
-    } cases[] = {
-        {"origin half a century on", 0, 0, 0.5, 0.6407181424, 0.2783410748, 5e-11},
-        {"origin a century back", 0, 0, -1, 358.7191154488, -0.5568251009, 5e-11},
-        {"pole a century on", 1.0, 90, 1, 180.6409253, 89.4433771, 5e-8},
-    };
-    const Date J2000 = day(36525);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const radec p = precess(day(36525 + 36525 * c.t), radec(deg_to_rad(c.ra), deg_to_rad(c.dec)), J2000);
-        EXPECT_NEAR(rad_to_deg(p.ra()), c.ra_ref, c.tolerance);
-        EXPECT_NEAR(rad_to_deg(p.dec()), c.dec_ref, c.tolerance);
-    }
+    EXPECT_EQ(Obliquity(day(36525)), fresh);
 }
 
 TEST(Precession, SameEpochKeepsThePosition)

@@ -18,27 +18,58 @@ Outcome outcome(const Riset& r)
     return Outcome::times;
 }
 
-TEST(Riset, RiseAndSetWithHorizonShifts)
+// At the geometric horizon the semi-diurnal arc H0 is the closed form
+// cos H0 = -tan(latitude) tan(declination), and the times are ra -+ H0.
+TEST(Riset, RiseAndSetAtTheGeometricHorizon)
 {
     struct Case {
         const char* name;
-        double latit_deg, ra_deg, dec_deg, altitude; // altitude [rad]
-        double rise, set;                            // [h]
+        double latit_deg, ra_deg, dec_deg;
+        double rise, set; // [h]
+        const char* source;
     } const cases[] = {
-        {"geometric horizon", 45, 0, 20, 0, 16.57705180678856, 7.422948193211441},
-        {"raised by 34'", 45, 0, 20, 0.009890199094634533, 16.517450539965154, 7.482549460034847},
-        {"lowered by 0.8333 deg", 45, 0, 20, -0.014543828656868749, 16.664138229661543, 7.3358617703384565},
-        {"equator, set past 24 h", 0, 300, 10, 0, 14, 2},
+        {"45 N, dec +20", 45, 0, 20, 16.57705180678856, 7.422948193211441,
+         "H0 = acos(-tan 45 tan 20) = 111.3442229 deg = 7.4229482 h"},
+        {"equator, set past 24 h", 0, 300, 10, 14, 2, "H0 = 90 deg on the equator; 20 h -+ 6 h"},
+        {"40 S, dec -10", -40, 90, -10, 23.432767549110263, 12.567232450890263,
+         "H0 = acos(-tan(-40) tan(-10)) = 98.5084868 deg = 6.5672325 h"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Riset r(radec(deg_to_rad(c.ra_deg), deg_to_rad(c.dec_deg)), c.altitude,
+        const Riset r(radec(deg_to_rad(c.ra_deg), deg_to_rad(c.dec_deg)), 0,
                       geoastronomic(0.3, deg_to_rad(c.latit_deg)));
         ASSERT_EQ(outcome(r), Outcome::times);
-        EXPECT_NEAR(r.rise.hours, c.rise, 1e-9);
-        EXPECT_NEAR(r.set.hours, c.set, 1e-9);
+        EXPECT_NEAR(r.rise.hours, c.rise, 1e-6) << c.source;
+        EXPECT_NEAR(r.set.hours, c.set, 1e-6) << c.source;
         EXPECT_EQ(static_cast<const char*>(r), nullptr);
     }
+}
+
+// The shift moves the crossing to first order along the parallactic angle, so at the
+// computed times the altitude is the shifted horizon only to within
+// (1 - cos dec) |shift| (the limit stated in astro/riset.h; worst on the equator), and
+// exactly for no shift. The altitude is computed by the horizon conversion at the
+// computed local sidereal times.
+TEST(Riset, AltitudeAtTheComputedTimesIsTheShiftedHorizon)
+{
+    const double shifts_arcmin[] = {0, 34, 50, -34, -50, 120};
+    for (double shift_arcmin : shifts_arcmin)
+        for (double latit = -70; latit <= 70; latit += 2.5)
+            for (double dec = -75; dec <= 75; dec += 2.5) {
+                const double shift = deg_to_rad(shift_arcmin / 60);
+                const radec pos(2.1, deg_to_rad(dec));
+                const geoastronomic wo(-0.4, deg_to_rad(latit));
+                const Riset r(pos, shift, wo);
+                if (outcome(r) != Outcome::times) continue;
+                const double limit = (1 - std::cos(pos.dec())) * std::fabs(shift) + 0.01 * std::fabs(shift) + 1e-12;
+                const Time times[] = {r.rise, r.set};
+                for (int i = 0; i < 2; ++i) {
+                    const altazimuth horizon(pos, hour_to_rad(times[i].hours), wo);
+                    ASSERT_NEAR(horizon.altitude(), -shift, limit)
+                        << "shift " << shift_arcmin << "', latitude " << latit << ", dec " << dec
+                        << (i ? ", set" : ", rise");
+                }
+            }
 }
 
 // Each case of no crossing sets exactly its flag, leaves both times at 0 and reads in

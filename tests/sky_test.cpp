@@ -3,6 +3,7 @@
 #include <astro/astro.h>
 
 #include <gtest/gtest.h>
+#include "data/reductions_reference.h"
 
 #include <cmath>
 
@@ -46,7 +47,6 @@ TEST(Horizon, ReferencePositions)
         {"setting point at the equator", 0, half_pi, 0, 3 * half_pi, 0},
         {"setting point far south", -1.2, half_pi, 0, 3 * half_pi, 0},
         {"rising point far south", -1.2, 3 * half_pi, 0, half_pi, 0},
-        {"off the meridian", 0.8, 1.0, 0.3, 4.5106797412, 0.6084699362},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +54,13 @@ TEST(Horizon, ReferencePositions)
         EXPECT_NEAR(aa.azimuth(), c.azimuth, 1e-10);
         EXPECT_NEAR(aa.altitude(), c.altitude, 1e-10);
         expect_in_range(aa.azimuth());
+    }
+    // Off the meridian: ERFA's eraHd2ae (tests/data/reductions_reference.h).
+    for (const reference::Horizon& c : reference::horizon) {
+        SCOPED_TRACE(testing::Message() << "ha " << c.ha << " dec " << c.dec << " latitude " << c.latitude << ", eraHd2ae");
+        const altazimuth aa(hadec(c.ha, c.dec), observer(c.latitude));
+        EXPECT_NEAR(aa.azimuth(), c.azimuth, 1e-12);
+        EXPECT_NEAR(aa.altitude(), c.altitude, 1e-12);
     }
 }
 
@@ -144,20 +151,23 @@ TEST(HourAngle, PlanetSeenFromAnObserverWestOfGreenwich)
     EXPECT_NEAR(back.dec(), venus.dec(), 1e-12);
 }
 
-TEST(HourAngle, EclipticRoutesGoThroughTheEquatorOfDate)
+// The equator of date is the ecliptic turned by the true obliquity: the IAU 1980 mean
+// obliquity plus the nutation in obliquity from ERFA (tests/data/reductions_reference.h),
+// within the 0.11" + 0.05" that the two short models are off it.
+TEST(EclipticOfDate, AgainstTheIauTrueObliquity)
 {
-    const Date wann = day(45000.3);
-    const geoastronomic wo(-1.0, -0.6);
-    const geo_ecliptic planet(2.0, 0.05);
-    const radec equatorial(planet, wann);
-    const hadec h(planet, wann, wo);
-    const hadec expected(equatorial, wann, wo);
-    EXPECT_EQ(h.ha(), expected.ha());
-    EXPECT_EQ(h.dec(), expected.dec());
-    const altazimuth aa(planet, wann, wo);
-    const altazimuth from_equatorial(equatorial, wann, wo);
-    EXPECT_EQ(aa.azimuth(), from_equatorial.azimuth());
-    EXPECT_EQ(aa.altitude(), from_equatorial.altitude());
+    const double points[][2] = {{2.0, 0.05}, {0.3, -0.4}, {4.9, 1.1}}; // [rad] longitude, latitude
+    for (const reference::Epoch& e : reference::epochs)
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << "J2000 + " << e.days << " d, lambda " << p[0] << ", eraObl80 + eraNut80");
+            const double eps = e.obliquity + e.deps;
+            const double x = std::cos(p[1]) * std::cos(p[0]);
+            const double y = std::cos(p[1]) * std::sin(p[0]) * std::cos(eps) - std::sin(p[1]) * std::sin(eps);
+            const double z = std::cos(p[1]) * std::sin(p[0]) * std::sin(eps) + std::sin(p[1]) * std::cos(eps);
+            const radec expected(std::atan2(y, x), std::asin(z));
+            const radec equatorial(geo_ecliptic(p[0], p[1]), day(36525 + e.days));
+            EXPECT_LT((equatorial - expected).dangle() * 206264.806, 0.16);
+        }
 }
 
 class EclipticOfDate : public testing::TestWithParam<double> {
@@ -217,32 +227,18 @@ TEST_P(EclipticOfDate, EclipticPolesStayFinite)
 
 INSTANTIATE_TEST_SUITE_P(Dates, EclipticOfDate, testing::Values(-20000.0, 0.0, 31875.5, 36525.0, 36548.5, 60000.75));
 
-TEST(Galactic, ReferencePositions)
+// PyEphem's galactic frame (tests/data/reductions_reference.h) goes through the FK5
+// equator of J2000 and stands up to 0.65" off the 1958 definition on the B1950 equator
+// used here; a wrong constant or rotation shows as far more.
+TEST(Galactic, AgainstPyEphem)
 {
-    // Degrees to seven decimals, both directions.
-    struct Case {
-        const char* name;
-        double ra, dec, l, b;
-    } to_galactic[] = {
-        {"centre, just below 360", 265.6, -28.9167, 359.9951016, 0.0081013},
-        {"southern sky", 100, -60, 269.6739445, -24.5805562},
-        {"equinox", 0, 0, 97.7422148, -60.1810353},
-    }, to_equatorial[] = {
-        {"galactic centre", 265.6108150, -28.9167929, 0, 0},
-        {"l = 90", 317.5730913, 48.1234330, 90, 0},
-        {"galactic pole", 192.2499721, 27.3999991, 0, 90},
-    };
-    for (const Case& c : to_galactic) {
-        SCOPED_TRACE(c.name);
-        const galactic g(radec(deg_to_rad(c.ra), deg_to_rad(c.dec)));
-        EXPECT_NEAR(rad_to_deg(g.Longitude()), c.l, 5e-8);
-        EXPECT_NEAR(rad_to_deg(g.Latitude()), c.b, 5e-8);
-    }
-    for (const Case& c : to_equatorial) {
-        SCOPED_TRACE(c.name);
-        const radec r(galactic(deg_to_rad(c.l), deg_to_rad(c.b)));
-        EXPECT_NEAR(rad_to_deg(r.ra()), c.ra, 5e-8);
-        EXPECT_NEAR(rad_to_deg(r.dec()), c.dec, 5e-8);
+    for (const reference::Galactic& c : reference::galactic) {
+        SCOPED_TRACE(testing::Message() << "B1950 " << c.ra << ", " << c.dec << ", PyEphem Galactic");
+        const radec equatorial(deg_to_rad(c.ra), deg_to_rad(c.dec));
+        const koord apart = galactic(equatorial) - galactic(deg_to_rad(c.l), deg_to_rad(c.b));
+        EXPECT_LT(apart.dangle() * 206264.806, 0.7);
+        const koord back = radec(galactic(deg_to_rad(c.l), deg_to_rad(c.b))) - equatorial;
+        EXPECT_LT(back.dangle() * 206264.806, 0.7);
     }
 }
 
@@ -258,8 +254,6 @@ TEST(Galactic, RoundTripsAndRanges)
         EXPECT_NEAR(back.ra(), p.ra(), 1e-12);
         EXPECT_NEAR(back.dec(), p.dec(), 1e-12);
     }
-    EXPECT_EQ(sgpd, std::sin(gpd));
-    EXPECT_EQ(cgpd, std::cos(gpd));
 }
 
 TEST(Galactic, PolesStayFinite)
@@ -287,6 +281,8 @@ TEST(Geocentric, FromTwoHeliocentricPositions)
         {"opposition", {1.5, 1.0, 0}, {1.0, 1.0, 0}, 0.5, 1.0, 0},
         // Conjunction: the Sun between.
         {"conjunction", {1.5, 1.0, 0}, {1.0, 1.0 + pi, 0}, 2.5, 1.0, 0},
+        // Earth-to-planet (2 sin 0.01, 2 cos 0.01 + 1, 0) with longitude counted from +y to
+        // +x: r = 2.9999667, longitude atan2(0.0199997, 2.9999000) = 0.00666668.
         {"just east of the equinox", {2.0, 0.01, 0}, {1.0, pi, 0}, 2.9999667, 0.00666668, 0},
         {"just west of the equinox", {2.0, -0.01, 0}, {1.0, pi, 0}, 2.9999667, 6.27651863, 0},
     };

@@ -125,4 +125,35 @@ TEST(Threads, ConversionsMatchTheSerialResults)
         }
 }
 
+// Two threads render labelled text, one in English and one in German. The selector is
+// one for the whole process, so each thread may see the other's language, even within
+// one page; what must hold is that every label read gives its English or its German
+// text, and, under ThreadSanitizer, that setting the selector while the other thread
+// reads labels is no race.
+TEST(Threads, TwoLanguagesOnTwoThreads)
+{
+    koord::names_on();
+    const radec star(1.2, 0.3);
+    const lang* labels[] = {&Month_names[3], &Planet_names[7], &star.names()[1]};
+    constexpr int pages = 500;
+    bool whole[2] = {true, true};
+    std::vector<std::thread> threads;
+    for (int language : {0, 1})
+        threads.emplace_back([&, language] {
+            for (int i = 0; i < pages; ++i) {
+                lang::id = language;
+                std::ostringstream page;
+                page << star << ' ' << Month_names[3] << ' ' << Planet_names[7];
+                for (const lang* l : labels) {
+                    const char* text = l->Text();
+                    if (text != l->en && text != l->de) whole[language] = false;
+                }
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    lang::id = 0;
+    EXPECT_TRUE(whole[0]) << "the English thread read a label in neither language";
+    EXPECT_TRUE(whole[1]) << "the German thread read a label in neither language";
+}
+
 } // namespace

@@ -1,10 +1,11 @@
-// Decimal numbers read from text.
+// Decimal numbers read from text: the one reader of the request values (nuk) and of
+// angle and time text (astro). Not installed.
 #pragma once
 
 #include <cctype>
 #include <cstdlib>
 
-namespace Astro {
+namespace nuk {
 
 // strtod for decimal numbers only: after blanks and a sign there must be a digit, or a
 // point and a digit, else nothing is read (0, end = text). So "inf", "nan" and
@@ -27,4 +28,4 @@ inline double strtod_decimal(const char* text, char** end)
     return std::strtod(text, end);
 }
 
-} // namespace Astro
+} // namespace nuk

@@ -1,0 +1,250 @@
+#include <sky/place.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <erfa.h>
+#include <erfam.h>
+#include <planets/moon.h>
+#include <planets/vsop87.h>
+#include <sky/ecliptic2000.h>
+#include <sky/refraction.h>
+
+namespace Astro {
+
+namespace {
+
+constexpr double light_speed = 86400 / ERFA_AULT;  // [AU/d]
+constexpr double gm_sun = 2.959122082855911e-4;    // [AU^3/d^2] the Gaussian constant squared
+
+// A heliocentric position [AU] and velocity [AU/d], ICRS.
+struct state {
+    double p[3];
+    double v[3];
+};
+
+void mul(const double m[3][3], const double a[3], double out[3])
+{
+    for (int i = 0; i < 3; ++i) out[i] = m[i][0] * a[0] + m[i][1] * a[1] + m[i][2] * a[2];
+}
+
+void mul_transposed(const double m[3][3], const double a[3], double out[3])
+{
+    for (int i = 0; i < 3; ++i) out[i] = m[0][i] * a[0] + m[1][i] * a[1] + m[2][i] * a[2];
+}
+
+double length(const double a[3]) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+
+// The angle between two vectors [rad], in [0, pi], exact near 0 and pi.
+double angle(const double a[3], const double b[3])
+{
+    double c[3];
+    eraPxp(const_cast<double*>(a), const_cast<double*>(b), c);
+    return std::atan2(length(c), a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+}
+
+// The VSOP87B record at TDB jd: spherical coordinates and their rates, to ICRS vectors.
+state vsop_state(const vsop87& record, double jd, double prec = 0)
+{
+    double r[6];
+    record.eval(jd_date(jd), r, prec);
+    const double sl = std::sin(r[0]), cl = std::cos(r[0]);
+    const double sb = std::sin(r[1]), cb = std::cos(r[1]);
+    const double R = r[2], dl = r[3], db = r[4], dr = r[5];
+    const double p[3] = {R * cb * cl, R * cb * sl, R * sb};
+    const double v[3] = {dr * cb * cl - R * (cb * sl * dl + sb * cl * db),
+                         dr * cb * sl + R * (cb * cl * dl - sb * sl * db),
+                         dr * sb + R * cb * db};
+    state s;
+    vsop87_to_icrs(p, s.p);
+    vsop87_to_icrs(v, s.v);
+    return s;
+}
+
+const vsop87* const planet_records[] = {&MERCURY_DATA_2, &VENUS_DATA_2, &MARS_DATA_2, &JUPITER_DATA_2,
+                                        &SATURN_DATA_2, &URANUS_DATA_2, &NEPTUNE_DATA_2};
+
+// The Sun's velocity about the barycentre [AU/d] from the four giant planets (their series
+// cut at 1e-4): some 13 m/s, 0.01" in the light-time and the aberration.
+void sun_velocity(double jd, double v[3])
+{
+    struct giant {
+        const vsop87* record;
+        double mass; // [solar masses]
+    };
+    static const giant giants[] = {{&JUPITER_DATA_2, 1 / 1047.3486}, {&SATURN_DATA_2, 1 / 3497.898},
+                                   {&URANUS_DATA_2, 1 / 22902.98},   {&NEPTUNE_DATA_2, 1 / 19412.24}};
+    double total = 1;
+    v[0] = v[1] = v[2] = 0;
+    for (const giant& g : giants) {
+        const state s = vsop_state(*g.record, jd, 1e-4);
+        for (int i = 0; i < 3; ++i) v[i] -= g.mass * s.v[i];
+        total += g.mass;
+    }
+    for (int i = 0; i < 3; ++i) v[i] /= total;
+}
+
+// The light-time solution seen from the point origin (heliocentric at t): q, the body at
+// t - tau in the same frame (from its state at t, with the Sun's pull as the second-order
+// term where kepler is set, and the Sun's own motion sun_v over tau), and g = q - origin.
+// Each round shrinks the error of tau by v/c (1e-4): three suffice.
+double retard(const state& s, bool kepler, const double sun_v[3], const double origin[3], double q[3], double g[3])
+{
+    const double r = length(s.p);
+    const double pull = kepler ? -gm_sun / (r * r * r) : 0;
+    double tau = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            q[i] = s.p[i] - (s.v[i] + sun_v[i]) * tau + 0.5 * pull * s.p[i] * tau * tau;
+            g[i] = q[i] - origin[i];
+        }
+        tau = length(g) / light_speed;
+    }
+    return tau;
+}
+
+// The apparent direction (unit vector, of date) of a body at heliocentric q, seen along g
+// from the heliocentric point h moving with w [AU/d]: deflected by the Sun for the body at
+// its own distance (deflect), aberration, precession-nutation.
+void apparent_direction(const double g[3], const double q[3], bool deflect, const double h[3],
+                        const double w[3], const double npb[3][3], double out[3])
+{
+    double u[3], d[3], r;
+    eraPn(const_cast<double*>(g), &r, u);
+    double e[3], em;
+    eraPn(const_cast<double*>(h), &em, e);
+    if (deflect) {
+        double qn[3], qr;
+        eraPn(const_cast<double*>(q), &qr, qn);
+        eraLd(1.0, u, qn, e, em, 1e-6 / std::max(em * em, 1.0), d);
+    } else {
+        eraCp(u, d);
+    }
+    double v[3] = {w[0] / light_speed, w[1] / light_speed, w[2] / light_speed};
+    double a[3];
+    eraAb(d, v, em, std::sqrt(1 - eraPdp(v, v)), a);
+    mul(npb, a, out);
+}
+
+radec to_radec(const double v[3])
+{
+    double ra, dec;
+    eraC2s(const_cast<double*>(v), &ra, &dec);
+    return radec(eraAnp(ra), dec);
+}
+
+} // namespace
+
+epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
+{
+    epoch e;
+    e.tt = tt;
+    e.tdb = tdb;
+    e.ut1 = ut1;
+    double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
+    if (series == nutation_series::iau2000a)
+        eraNut06a(tt, 0, &dpsi, &deps);
+    else
+        eraNut00b(tt, 0, &dpsi, &deps);
+    eraPn06(tt, 0, dpsi, deps, &epsa, rb, rp, rbp, rn, e.npb);
+    e.gast = eraGst06(ut1, 0, tt, 0, e.npb);
+    e.obliquity = epsa + deps;
+
+    const state earth = vsop_state(EARTH_DATA_2, tdb);
+    sun_velocity(tdb, e.sun_velocity);
+    for (int i = 0; i < 3; ++i) {
+        e.earth[i] = earth.p[i];
+        e.earth_velocity[i] = earth.v[i] + e.sun_velocity[i];
+    }
+    // The Sun is the origin of the theory, moving only about the barycentre.
+    const state sun{};
+    double q[3], g[3];
+    retard(sun, false, e.sun_velocity, e.earth, q, g);
+    apparent_direction(g, q, false, e.earth, e.earth_velocity, e.npb, e.sun_apparent);
+    return e;
+}
+
+place body_place(body b, const epoch& e, const observer& o)
+{
+    state s{};
+    bool kepler = false;
+    if (b == body::sun) {
+        // the origin, at rest
+    } else if (b == body::moon) {
+        // Geocentric [km], [km/d]: the Moon's heliocentric state is the Earth's plus it.
+        double m[6], p[3], v[3];
+        moon_elp(e.tdb, m);
+        for (int i = 0; i < 3; ++i) {
+            m[i] /= au_km;
+            m[i + 3] /= au_km;
+        }
+        elpmpp02_to_icrs(m, p);
+        elpmpp02_to_icrs(m + 3, v);
+        for (int i = 0; i < 3; ++i) {
+            s.p[i] = e.earth[i] + p[i];
+            s.v[i] = e.earth_velocity[i] - e.sun_velocity[i] + v[i];
+        }
+    } else {
+        s = vsop_state(*planet_records[static_cast<int>(b) - static_cast<int>(body::mercury)], e.tdb);
+        kepler = true;
+    }
+    const bool deflect = b != body::sun;
+
+    place out;
+    out.which = b;
+    double q[3], g[3], app[3];
+    out.light_time = retard(s, kepler, e.sun_velocity, e.earth, q, g);
+    out.distance = length(g);
+    out.astrometric = to_radec(g);
+    apparent_direction(g, q, deflect, e.earth, e.earth_velocity, e.npb, app);
+    out.apparent = to_radec(app);
+    const double ce = std::cos(e.obliquity), se = std::sin(e.obliquity);
+    const double ecl[3] = {app[0], ce * app[1] + se * app[2], -se * app[1] + ce * app[2]};
+    double lon, lat;
+    eraC2s(const_cast<double*>(ecl), &lon, &lat);
+    out.apparent_ecliptic = geo_ecliptic(eraAnp(lon), lat);
+
+    out.elongation = b == body::sun ? 0 : angle(app, e.sun_apparent);
+    out.phase_angle = b == body::sun ? 0 : angle(q, g);
+    out.illuminated = (1 + std::cos(out.phase_angle)) / 2;
+    const double radius = body_radius_km(b) / au_km; // [AU]
+    out.semidiameter = std::asin(radius / out.distance);
+
+    if (observer_error(o)) {
+        out.topocentric = radec(NAN, NAN);
+        out.topocentric_distance = out.hour_angle = out.refracted_altitude = NAN;
+        out.horizon = altazimuth(NAN, NAN);
+        out.topocentric_semidiameter = NAN;
+        return out;
+    }
+    // The observer on the turning Earth (polar motion left out), as a heliocentric point
+    // moving with the Earth about the barycentre.
+    double pv[2][3];
+    eraPvtob(o.longitude, o.latitude, o.height, 0, 0, 0, e.gast, pv);
+    double site[3], site_velocity[3], h[3], w[3];
+    mul_transposed(e.npb, pv[0], site);
+    mul_transposed(e.npb, pv[1], site_velocity);
+    for (int i = 0; i < 3; ++i) {
+        h[i] = e.earth[i] + site[i] / ERFA_DAU;
+        w[i] = e.earth_velocity[i] + site_velocity[i] * 86400 / ERFA_DAU;
+    }
+    double qt[3], gt[3], top[3];
+    retard(s, kepler, e.sun_velocity, h, qt, gt);
+    out.topocentric_distance = length(gt);
+    apparent_direction(gt, qt, deflect, h, w, e.npb, top);
+    out.topocentric = to_radec(top);
+    out.hour_angle = eraAnpm(e.gast + o.longitude - out.topocentric.ra());
+    double az, alt;
+    eraHd2ae(out.hour_angle, out.topocentric.dec(), o.latitude, &az, &alt);
+    out.horizon = altazimuth(az, alt);
+    out.refracted_altitude = refracted_altitude(alt, o.pressure, o.temperature);
+    out.topocentric_semidiameter = std::asin(radius / out.topocentric_distance);
+    return out;
+}
+
+void all_places(const epoch& e, const observer& o, place out[body_count])
+{
+    for (int i = 0; i < body_count; ++i) out[i] = body_place(all_bodies[i], e, o);
+}
+
+} // namespace Astro

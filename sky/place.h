@@ -1,0 +1,84 @@
+// Where a body stands: its astrometric, apparent and topocentric places, its horizon
+// coordinates and its look, for an instant and an observer.
+#pragma once
+
+#include <astro/koord.h>
+#include <nuk/export.h>
+#include <sky/body.h>
+#include <sky/observer.h>
+#include <sky/timescale.h>
+
+namespace Astro {
+
+constexpr double au_km = 149597870.7; // [km] the astronomical unit (IAU 2012)
+
+// Which nutation series the frame of date uses.
+enum class nutation_series {
+    iau2000a, // IAU 2000A (1365 terms): the standard, about 0.1 mas
+    iau2000b  // IAU 2000B (77 terms): places within 2 mas of 2000A over 1960-2060, the epoch 3.5 times faster
+};
+
+// The work shared by every body at one instant: the frame of date, the Earth's rotation
+// and the Earth's place. Make it once and pass it to each body.
+struct epoch {
+    double tt, tdb, ut1;        // [d] Julian dates
+    double npb[3][3];           // ICRS -> true equator and equinox of date (IAU 2006/2000A)
+    double gast;                // [rad] Greenwich apparent sidereal time (IAU 2006, from UT1)
+    double obliquity;           // [rad] true obliquity of date
+    double earth[3];            // [AU] heliocentric Earth, ICRS (VSOP87B)
+    double earth_velocity[3];   // [AU/d] the Earth's velocity about the barycentre
+    double sun_velocity[3];     // [AU/d] the Sun's velocity about the barycentre
+    double sun_apparent[3];     // the geocentric apparent Sun, unit vector of date
+};
+
+// The epoch at the given Julian dates of TT, TDB and UT1 [d].
+ASTRO_API epoch make_epoch(double tt, double tdb, double ut1,
+                           nutation_series series = nutation_series::iau2000a);
+// The epoch of an instant of the time scales.
+inline epoch make_epoch(const instant& t, nutation_series series = nutation_series::iau2000a)
+{
+    return make_epoch(t.tt, t.tdb, t.ut1, series);
+}
+
+// All places of one body. Angles in radians; right ascensions and azimuths in [0, 2pi).
+struct place {
+    body which;
+
+    // Geocentric, ICRS, light-time corrected: the body at t - tau less the Earth at t.
+    radec astrometric;
+    double distance;             // [AU] geocentric, at t - tau
+    double light_time;           // [d] tau
+    // Geocentric, true equator and equinox of date: deflected by the Sun, annual
+    // aberration, precession-nutation.
+    radec apparent;
+    geo_ecliptic apparent_ecliptic; // the same on the true ecliptic and equinox of date
+    // Seen from the observer: its place and motion on the turning Earth taken as vectors
+    // (parallax and diurnal aberration), true equator and equinox of date.
+    radec topocentric;
+    double topocentric_distance; // [AU]
+    double hour_angle;           // [rad] topocentric, positive west, in [-pi, pi)
+    altazimuth horizon;          // topocentric, airless; azimuth from north through east
+    double refracted_altitude;   // [rad] with the observer's pressure and temperature
+
+    double elongation;           // [rad] from the Sun, geocentric apparent, in [0, pi]
+    double phase_angle;          // [rad] Sun - body - Earth, in [0, pi]; 0 for the Sun
+    double illuminated;          // fraction of the disc lit, in [0, 1]
+    double semidiameter;         // [rad] geocentric apparent angular radius
+    double topocentric_semidiameter; // [rad]
+
+    double distance_km() const { return distance * au_km; }
+    double topocentric_distance_km() const { return topocentric_distance * au_km; }
+};
+
+// The places of b at epoch e for observer o. For an impossible observer (observer_error
+// is not null) the topocentric and horizon fields are NaN; the geocentric ones stand.
+ASTRO_API place body_place(body b, const epoch& e, const observer& o);
+// The same at an instant, making its epoch (for one body; for several, make the epoch once).
+inline place body_place(body b, const instant& t, const observer& o)
+{
+    return body_place(b, make_epoch(t), o);
+}
+// The places of all nine bodies, in the order of all_bodies, sharing one epoch.
+ASTRO_API void all_places(const epoch& e, const observer& o, place out[body_count]);
+
+} // namespace Astro
