@@ -9,6 +9,7 @@
 // between the series and the expected block layout, stops the program with a message.
 #include <planets/double_double_detail.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -227,6 +228,20 @@ std::string shared_text(const std::vector<Block>& blocks, const Planet& planet)
         }
     }
     const std::size_t distinct = frequencies.size();
+    // Renumbered by how many terms use them, the most used first (ties in order of first
+    // use): the sums read the table of sines at random, and most reads then fall in its
+    // first part, which stays in the processor's first-level cache.
+    std::vector<int> uses(distinct, 0), order(distinct), renumbered(distinct);
+    for (int i : index) ++uses[i];
+    for (std::size_t f = 0; f < distinct; ++f) order[f] = static_cast<int>(f);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return uses[a] > uses[b]; });
+    std::vector<double> by_use(distinct);
+    for (std::size_t f = 0; f < distinct; ++f) {
+        by_use[f] = frequencies[order[f]];
+        renumbered[order[f]] = static_cast<int>(f);
+    }
+    frequencies = by_use;
+    for (int& i : index) i = renumbered[i];
     while (frequencies.size() % 4 != 0) frequencies.push_back(0); // whole vectors of four
 
     const std::string name = planet.name;
