@@ -1,11 +1,13 @@
 #include <planets/vsop87.h>
 
+#include <planets/double_double_detail.h>
 #include <planets/vsop87_detail.h>
 #include <planets/vsop87_fast_detail.h>
 #include <planets/vsop87_trig_detail.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Astro {
 
@@ -14,6 +16,9 @@ namespace {
 using vsop87_detail::Isa;
 using vsop87_detail::Trig;
 using vsop87_fast::Sums;
+using dd::Real;
+using dd::two_sum;
+using dd::two_prod;
 
 constexpr double a1000 = 365250.0;            // [d] one Julian millennium
 constexpr double two_pi = 6.283185307179586;
@@ -51,11 +56,10 @@ struct Sin_cos {
     double cos;
 };
 
-// sin and cos of the phase u + e, where e is the rounding error of u, without a call
-// for |u| below the limit (see vsop87_trig_detail.h). Adding e to the reduced argument
-// takes the phase as B + C T with only the product rounded, as the shared-frequency
-// path has it: the rounding of u itself would cost up to 2e-12 rad for Mercury at
-// |T| = 6.
+// sin and cos of the phase u + e, where e is what the rounding of u = B + C T left out,
+// without a call for |u| below the limit (see vsop87_trig_detail.h). Adding e to the
+// reduced argument keeps the phase exact, as the vector paths have it: the rounding of
+// C T and of u would cost up to 4e-12 rad for Mercury at |T| = 6.
 Sin_cos sin_cos(double u, double e)
 {
     using namespace vsop87_trig;
@@ -79,15 +83,15 @@ Sin_cos sin_cos(double u, double e)
 // The sums of the terms [term, end), one sine and cosine each: the plain path. rates is a
 // template argument so that each loop holds only the calls it needs.
 template <bool rates>
-Sums plain_sums(const double (*term)[3], const double (*const end)[3], double T)
+Sums plain_sums(const double (*term)[3], const double (*const end)[3], Real T)
 {
     Sums s;
     for (; term != end; ++term) {
         const double A = (*term)[0], B = (*term)[1], C = (*term)[2];
-        const double x = C * T;
-        const double u = B + x;
-        const double b = u - x;
-        const double e = (B - b) + (x - (u - b)); // u + e = B + x exactly
+        const Real x = two_prod(C, T.hi);
+        const double u = B + x.hi;
+        const double b = u - x.hi;
+        const double e = (B - b) + (x.hi - (u - b)) + (x.lo + C * T.lo); // u + e = B + C T
         const Sin_cos sc = sin_cos(u, e);
         s.cos_sum += A * sc.cos;
         if (rates) s.sin_sum += A * C * sc.sin;
@@ -105,16 +109,29 @@ int kept_terms(const vsop87::Terms& Td, double p)
     return i;
 }
 
-// The sums of a block's first `kept` terms from sums(begin, end) over runs of them. The
-// first term of a long block is mostly its constant or secular term, far above the
-// rest, so the rest are summed apart from it: added one by one to it they would lose
-// their last digits (1e-10 rad for Mercury at |T| = 4).
+// The same count from the block's running minimum of |A|: the first term below p is the
+// first place where the minimum drops below p, found by binary search.
+int kept_terms(const double* running_min, int n, double p)
+{
+    if (p == 0) return n; // as above: spare the search and its cache misses
+    return static_cast<int>(std::partition_point(running_min, running_min + n, [p](double m) { return !(m < p); }) -
+                            running_min);
+}
+
+// The sums of a block's first term and of the rest, kept apart: the first term of a long
+// block is mostly its constant or secular term, far above the rest, and added one by one
+// to it the rest would lose their last digits (1e-10 rad for Mercury at |T| = 4).
+struct Block_sums {
+    Sums head, rest;
+    Sums total() const { return {head.cos_sum + rest.cos_sum, head.sin_sum + rest.sin_sum}; }
+};
+
+// The sums of a block's first `kept` terms from sums(begin, end) over runs of them.
 template <class Run_sums>
-Sums block_sums(int kept, Run_sums sums)
+Block_sums block_sums(int kept, Run_sums sums)
 {
     if (kept == 0) return {};
-    const Sums head = sums(0, 1), rest = sums(1, kept);
-    return {head.cos_sum + rest.cos_sum, head.sin_sum + rest.sin_sum};
+    return {sums(0, 1), sums(1, kept)};
 }
 
 // The shared-frequency tables of a record, or nullptr for a record without them: found
@@ -143,37 +160,61 @@ const vsop87_fast::Kernels& kernels(Isa isa)
     return isa == Isa::avx2 && avx2 ? vsop87_fast::avx2_kernels : vsop87_fast::sse2_kernels;
 }
 
+// The sines and cosines of the frequencies, one table per thread, allocated on the
+// thread's first shared-frequency evaluation: 53 kB that no call reserves on its stack
+// (a thread may have only 64 kB of it).
+double (*frequency_table())[4]
+{
+    struct alignas(32) Table {
+        double row[vsop87_fast::max_frequencies][4];
+    };
+    thread_local std::unique_ptr<Table> table;
+    if (!table) table = std::make_unique<Table>();
+    return table->row;
+}
+
 // The sums of every block of a record with shared-frequency tables, given how many
 // terms of each block are kept.
 void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables, const vsop87_fast::Kernels& kernels,
-                 double T, const int* kept, Trig trig, Sums* sums)
+                 Real T, const int* kept, Trig trig, Block_sums* sums)
 {
     int kept_total = 0;
     for (int j = 0; j < record.n; ++j) kept_total += kept[j];
     const bool shared = trig == Trig::shared || (trig == Trig::fewer && kept_total > tables.frequencies);
 
-    alignas(32) double table[vsop87_fast::max_frequencies][4]; // 53 kB of stack, filled only if shared
-    if (shared) kernels.frequency_trig(tables.frequency, tables.frequencies, T, table);
+    double(*table)[4] = nullptr;
+    if (shared) {
+        table = frequency_table();
+        kernels.frequency_trig(tables.frequency, tables.frequencies, T.hi, T.lo, table);
+    }
 
     for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j) {
         const double(*terms)[2] = tables.terms + first;
-        const int* index = tables.index + first;
+        const unsigned short* index = tables.index + first;
         sums[j] = block_sums(kept[j], [&](int begin, int end) {
-            return shared ? kernels.sum_shared(terms + begin, index + begin, end - begin, table)
-                          : kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T);
+            if (!shared)
+                return kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T.hi, T.lo);
+            if (end - begin != 1) return kernels.sum_shared(terms + begin, index + begin, end - begin, table);
+            // one term, mostly a block's first: here rather than in a call of the kernel
+            const double* entry = table[index[begin]];
+            const double a_cos_b = terms[begin][0], a_sin_b = terms[begin][1];
+            return Sums{a_cos_b * entry[0] + a_sin_b * entry[1], a_cos_b * entry[2] + a_sin_b * entry[3]};
         });
     }
 }
 
-// [rad] x brought into [0, 2pi).
-double reduce_angle(double x)
+// [rad] hi + lo brought into [0, 2pi). The turns n are taken off with 2 pi in two parts
+// and n 2 pi formed exactly, so that a secular longitude of 1e5 rad keeps its last digits.
+double reduce_angle(Real x)
 {
-    x = std::fmod(x, two_pi);
-    if (x < 0) {
-        x += two_pi;
-        if (x >= two_pi) x = 0; // a tiny negative remainder rounds up to 2pi
-    }
-    return x;
+    constexpr double two_pi_lo = 2.4492935982947064e-16; // 2 pi - two_pi
+    const double n = std::floor(x.hi / two_pi);
+    const Real turns = two_prod(n, two_pi);
+    const Real d = two_sum(x.hi, -turns.hi);
+    double a = d.hi + ((d.lo - turns.lo) + (x.lo - n * two_pi_lo));
+    if (a < 0) a += two_pi;
+    if (a >= two_pi) a -= two_pi; // also a tiny negative remainder that rounded up to 2 pi
+    return a;
 }
 
 } // namespace
@@ -190,11 +231,18 @@ bool vsop87_detail::has_avx2()
 
 void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig)
 {
+    // [Julian millennia] T = T_hi + T_lo: the phases C T of Mercury reach 1e5 rad at
+    // |T| = 4, and T rounded would move them by up to 1e-11 rad.
+    const double days = D.J2000();
+    const double T_hi = days / a1000;
+    const Real back = two_prod(T_hi, a1000);
+    const Real T = {T_hi, ((days - back.hi) - back.lo) / a1000};
+
     double ct[8];
     double* t = ct + 1; // t[-1] = 0 makes the rate of the power-0 blocks come out right
     t[-1] = 0;
     t[0] = 1;
-    t[1] = D.J2000() / a1000;
+    t[1] = T.hi;
     for (int i = 2; i <= 6; ++i) t[i] = t[1] * t[i - 1];
 
     std::fill(r, r + 6, 0.0);
@@ -206,33 +254,45 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
     const int scaled = distance_slot(record.version);
     const double distance = mean_distance(record.planet);
 
-    auto kept_in = [&](const vsop87::Terms& Td) {
+    auto threshold = [&](const vsop87::Terms& Td) {
         const int it = Td.Tpow;
         double p = prec / 10 / (q - 2) / (std::fabs(t[it]) + it * std::fabs(t[it - 1]) * 1e-4 + 1e-50);
         if (scaled < 0 || scaled == Td.variable) p *= distance;
-        return kept_terms(Td, p);
+        return p;
     };
-    auto add_block = [&](const vsop87::Terms& Td, const Sums& s) {
+    // The unreduced angle of slot k: the first terms of the blocks (the constant and the
+    // secular 1e5 rad) with exact products in double-double, the rest, below 1 rad, in
+    // double, with T_lo times the derivative of T^it.
+    Real angle = {0, 0};
+    double angle_rest = 0;
+    auto add_block = [&](const vsop87::Terms& Td, const Block_sums& b) {
         const int it = Td.Tpow;
         const int ic = Td.variable;
-        r[ic] += s.cos_sum * t[it];
+        const Sums s = b.total();
+        if (ic == k) {
+            angle = angle + two_prod(b.head.cos_sum, t[it]);
+            angle_rest += b.rest.cos_sum * t[it] + s.cos_sum * it * t[it - 1] * T.lo;
+        } else {
+            r[ic] += s.cos_sum * t[it];
+        }
         if (rates) r[ic + 3] += it * t[it - 1] * s.cos_sum - t[it] * s.sin_sum;
     };
 
     const vsop87_fast::Shared_tables* tables = isa == Isa::plain ? nullptr : shared_tables_of(record);
     if (tables) {
         int kept[vsop87_fast::max_blocks];
-        Sums sums[vsop87_fast::max_blocks];
-        for (int j = 0; j < record.n; ++j) kept[j] = kept_in(*record.T[j]);
-        vector_sums(record, *tables, kernels(isa), t[1], kept, trig, sums);
+        Block_sums sums[vsop87_fast::max_blocks];
+        for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j)
+            kept[j] = kept_terms(tables->running_min + first, record.T[j]->n, threshold(*record.T[j]));
+        vector_sums(record, *tables, kernels(isa), T, kept, trig, sums);
         for (int j = 0; j < record.n; ++j) add_block(*record.T[j], sums[j]);
     } else {
         for (int j = 0; j < record.n; ++j) {
             const vsop87::Terms& Td = *record.T[j];
             const double (*data)[3] = Td.data;
-            const Sums s = block_sums(kept_in(Td), [&](int begin, int end) {
-                return rates ? plain_sums<true>(data + begin, data + end, t[1])
-                             : plain_sums<false>(data + begin, data + end, t[1]);
+            const Block_sums s = block_sums(kept_terms(Td, threshold(Td)), [&](int begin, int end) {
+                return rates ? plain_sums<true>(data + begin, data + end, T)
+                             : plain_sums<false>(data + begin, data + end, T);
             });
             add_block(Td, s);
         }
@@ -240,7 +300,7 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
 
     if (rates)
         for (int i = 3; i < 6; ++i) r[i] /= a1000;
-    if (k >= 0) r[k] = reduce_angle(r[k]);
+    if (k >= 0) r[k] = reduce_angle(angle + Real{angle_rest, 0});
 }
 
 void vsop87::eval(const Date& D, double* r, double prec) const

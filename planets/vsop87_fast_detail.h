@@ -15,6 +15,7 @@ namespace Astro::vsop87_fast {
 
 constexpr int max_blocks = 18;          // blocks of the largest record
 constexpr int max_frequencies = 1664;   // distinct frequencies of the largest record, padded
+static_assert(max_frequencies <= 65536, "indices of 16 bits");
 
 // The extra tables of one generated record, term for term beside its arrays.
 struct Shared_tables {
@@ -22,7 +23,8 @@ struct Shared_tables {
     int frequencies;             // number of entries of frequency, a multiple of 4
     const double* frequency;     // [rad/millennium] the distinct C, in order of first use, padded with 0
     const double (*terms)[2];    // per term in table order, all blocks in a row: A cos B, A sin B
-    const int* index;            // per term: the index of its C in frequency
+    const unsigned short* index; // per term: the index of its C in frequency
+    const double* running_min;   // per term: min |A| of its block up to it, never increasing
 };
 
 extern const Shared_tables MERCURY_SHARED;
@@ -42,12 +44,14 @@ struct Sums {
 
 // One set of kernels, built for one instruction set.
 struct Kernels {
-    // table[f] = {cos x, -sin x, C sin x, C cos x} with x = C T, C = frequency[f], f < count.
-    void (*frequency_trig)(const double* frequency, int count, double T, double (*table)[4]);
+    // table[f] = {cos x, -sin x, C sin x, C cos x} with x = C (T_hi + T_lo), C = frequency[f],
+    // f < count.
+    void (*frequency_trig)(const double* frequency, int count, double T_hi, double T_lo, double (*table)[4]);
     // The sums of the n terms, with the sines and cosines from frequency_trig.
-    Sums (*sum_shared)(const double (*terms)[2], const int* index, int n, const double (*table)[4]);
+    Sums (*sum_shared)(const double (*terms)[2], const unsigned short* index, int n, const double (*table)[4]);
     // The same sums, with a sine and cosine of its own for each term.
-    Sums (*sum_per_term)(const double (*terms)[2], const int* index, int n, const double* frequency, double T);
+    Sums (*sum_per_term)(const double (*terms)[2], const unsigned short* index, int n, const double* frequency,
+                         double T_hi, double T_lo);
 };
 
 extern const Kernels sse2_kernels;   // two lanes, any x86-64

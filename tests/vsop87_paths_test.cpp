@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 #include "j2000_dates.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <pthread.h>
 #include <string>
 
 namespace {
@@ -74,7 +80,7 @@ protected:
 TEST_F(Vsop87Paths, AgreeWithThePlainLoopFromMinus4000ToPlus4000)
 {
     const double dates[] = {-6, -5.02, -4, -2.5, -1, -0.31, 0, 0.024, 0.5, 1, 1.7, 2}; // [Julian millennia]
-    for (const double prec : {0.0, 1e-8, 1e-6, 1e-4}) {
+    for (const double prec : {0.0, 1e-10, 1e-8, 1e-6, 1e-4}) {
         for (const double T : dates) {
             for (const Planet& planet : planets) {
                 const Eval plain = eval(planet.record, T, prec, Isa::plain);
@@ -119,7 +125,83 @@ TEST_F(Vsop87Paths, CopiesOfTheRecordsKeepTheirOwnSemantics)
     }
 }
 
-// The vector sine and cosine of each kernel against long double, at the edges of the
+// Every path on a thread with a 64 kB stack gives what it gives on the main thread, and
+// leaves most of that stack untouched: no evaluation keeps its tables on the stack. The
+// stack is painted before the thread starts, so the bytes it still holds afterwards show
+// how deep the thread went.
+TEST_F(Vsop87Paths, RunOnAThreadWithA64kBStack)
+{
+    constexpr std::size_t stack_size = 64 * 1024, budget = 16 * 1024; // [bytes]
+    constexpr unsigned char paint = 0xa5;
+    struct Work {
+        Eval results[8][5];
+        static void* run(void* self)
+        {
+            Work& w = *static_cast<Work*>(self);
+            for (int p = 0; p < 8; ++p)
+                for (int k = 0; k < 5; ++k) w.results[p][k] = eval_path(p, k);
+            return nullptr;
+        }
+        static Eval eval_path(int p, int k)
+        {
+            return k == 4 ? eval(planets[p].record, 0.3, 0, Isa::plain)
+                          : eval(planets[p].record, 0.3, 0, vector_paths[k].isa, vector_paths[k].trig);
+        }
+    };
+    auto work = std::make_unique<Work>();
+    std::unique_ptr<unsigned char, void (*)(void*)> stack(
+        static_cast<unsigned char*>(std::aligned_alloc(4096, stack_size)), std::free);
+    ASSERT_NE(stack, nullptr);
+    std::memset(stack.get(), paint, stack_size);
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstack(&attributes, stack.get(), stack_size), 0);
+    pthread_t thread;
+    const int created = pthread_create(&thread, &attributes, Work::run, work.get());
+    if (created == EINVAL) // the C library puts its thread-local storage on the stack too
+        GTEST_SKIP() << "this runtime's thread-local storage leaves no room in 64 kB (as under ThreadSanitizer)";
+    ASSERT_EQ(created, 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+
+    std::size_t untouched = 0; // the stack grows down from the end of the buffer
+    while (untouched < stack_size && stack.get()[untouched] == paint) ++untouched;
+    EXPECT_LT(stack_size - untouched, budget) << "bytes of stack the thread used";
+    for (int p = 0; p < 8; ++p)
+        for (int k = 0; k < 5; ++k) {
+            const Eval here = Work::eval_path(p, k);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(work->results[p][k].r[i], here.r[i])
+                    << planets[p].name << ", " << (k == 4 ? "plain" : vector_paths[k].name) << ", slot " << i;
+        }
+}
+
+// The generated running minimum that ends the blocks by binary search: for every block
+// of every record it must be the smallest |A| of the block up to each term, as the
+// series gives it, so that the search ends each block where the scan would.
+TEST(Vsop87Tables, RunningMinimumIsTheSmallestAmplitudeSoFar)
+{
+    const Astro::vsop87_fast::Shared_tables* tables[8] = {
+        &Astro::vsop87_fast::MERCURY_SHARED, &Astro::vsop87_fast::VENUS_SHARED,  &Astro::vsop87_fast::EARTH_SHARED,
+        &Astro::vsop87_fast::MARS_SHARED,    &Astro::vsop87_fast::JUPITER_SHARED, &Astro::vsop87_fast::SATURN_SHARED,
+        &Astro::vsop87_fast::URANUS_SHARED,  &Astro::vsop87_fast::NEPTUNE_SHARED,
+    };
+    for (int p = 0; p < 8; ++p) {
+        const vsop87& record = *tables[p]->record;
+        ASSERT_EQ(&record, &planets[p].record);
+        for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j) {
+            const vsop87::Terms& block = *record.T[j];
+            double smallest = std::fabs(block.data[0][0]);
+            for (int i = 0; i < block.n; ++i) {
+                smallest = std::min(smallest, std::fabs(block.data[i][0]));
+                ASSERT_EQ(tables[p]->running_min[first + i], smallest)
+                    << planets[p].name << ", block " << j << ", term " << i;
+            }
+        }
+    }
+}
+
+// The vector sine and cosine of each kernel against the library's, at the edges of the
 // quarter turns, for negative arguments, and beyond the limit where the library
 // functions take over.
 TEST_F(Vsop87Paths, KernelSinesAndCosinesStayWithinTwoUlp)
@@ -139,16 +221,15 @@ TEST_F(Vsop87Paths, KernelSinesAndCosinesStayWithinTwoUlp)
     for (const Kernel& k : kernels) {
         if (&k.kernels == &Astro::vsop87_fast::avx2_kernels && !Astro::vsop87_detail::has_avx2()) continue;
         double table[count][4];
-        k.kernels.frequency_trig(x, count, 1.0, table); // C = x, T = 1
+        k.kernels.frequency_trig(x, count, 1.0, 0.0, table); // C = x, T = 1
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(std::string(k.name) + ", x = " + std::to_string(x[i]));
-            const long double c = std::cos(static_cast<long double>(x[i]));
-            const long double s = std::sin(static_cast<long double>(x[i]));
+            const double c = std::cos(x[i]), s = std::sin(x[i]); // within half an ulp, as glibc has them
             const double ulp = 0x1p-52; // of values near 1; the values here are at most 1
-            EXPECT_NEAR(table[i][0], static_cast<double>(c), 2 * ulp);
-            EXPECT_NEAR(table[i][1], static_cast<double>(-s), 2 * ulp);
-            EXPECT_NEAR(table[i][2], static_cast<double>(x[i] * s), 2 * ulp * std::fabs(x[i]) + 1e-300);
-            EXPECT_NEAR(table[i][3], static_cast<double>(x[i] * c), 2 * ulp * std::fabs(x[i]) + 1e-300);
+            EXPECT_NEAR(table[i][0], c, 2 * ulp);
+            EXPECT_NEAR(table[i][1], -s, 2 * ulp);
+            EXPECT_NEAR(table[i][2], x[i] * s, 2 * ulp * std::fabs(x[i]) + 1e-300);
+            EXPECT_NEAR(table[i][3], x[i] * c, 2 * ulp * std::fabs(x[i]) + 1e-300);
         }
         EXPECT_EQ(table[0][0], 1.0); // the secular terms: cos 0 and sin 0 exactly
         EXPECT_EQ(table[0][1], 0.0);

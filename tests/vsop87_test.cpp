@@ -1,5 +1,7 @@
 // The VSOP87 evaluator and the VSOP87B term tables.
 #include <planets/vsop87.h>
+#include <planets/double_double_detail.h>
+#include <planets/vsop87_detail.h>
 
 #include <gtest/gtest.h>
 #include "j2000_dates.h"
@@ -68,36 +70,70 @@ TEST(Vsop87Eval, GivesThePublishedRateOfTheEarthsLongitude)
     EXPECT_NEAR(eval(Astro::EARTH_DATA_2, 0, 0).r[3], 0.0177918, 1e-7); // [rad/d]
 }
 
-// The same series summed term by term in long double: the evaluator must keep its
-// digits, including for Mercury's thousands of small terms beside its large secular
-// term, and including dates so far away that the phases grow beyond a million radians.
-// The phase is B + C T with the product rounded to double and the sum not rounded, as
-// every path of the evaluator forms it.
-TEST(Vsop87Eval, MatchesAnExtendedPrecisionSumOfTheSameTerms)
+// The reference sums are in double-double: only IEEE operations, so they do not depend
+// on x87 long double (which valgrind, for one, computes in double).
+using Astro::dd::Real;
+
+// [rad] x brought into [0, 2pi), with 2pi in double-double.
+double reduced(Real x)
 {
-    struct Case {
-        double T;       // [Julian millennia]
-        double tol_L;   // [rad] a few units in the last place of the unreduced sum
+    const double n = std::floor(x.hi / two_pi);
+    const Real a = x - Astro::dd::two_pi * n;
+    double L = a.hi + a.lo;
+    if (L < 0) L += two_pi;
+    return L >= two_pi ? L - two_pi : L;
+}
+
+// The same series summed term by term in double-double on every evaluation path: the
+// evaluator must keep its digits, including Mercury's secular longitude of 1e5 rad at
+// |T| = 4 beside thousands of small terms, and for dates so far away that the phases
+// grow beyond a million radians. T = days / 365250 and the phases B + C T are exact in
+// double-double; cos of the phase u + e is cos u - e sin u, from the library's double
+// functions.
+TEST(Vsop87Eval, MatchesADoubleDoubleSumOfTheSameTerms)
+{
+    using Astro::vsop87_detail::Isa;
+    using Astro::vsop87_detail::Trig;
+    struct Path {
+        const char* name;
+        Isa isa;
+        Trig trig;
     };
-    const Case cases[] = {{-4, 3e-11}, {-1, 1e-11}, {0, 1e-14}, {0.3, 1e-11}, {4, 3e-11}, {10, 8e-11}};
+    const Path paths[] = {
+        {"plain", Isa::plain, Trig::fewer},        {"SSE2 shared", Isa::sse2, Trig::shared},
+        {"SSE2 per term", Isa::sse2, Trig::per_term}, {"AVX2 shared", Isa::avx2, Trig::shared},
+        {"AVX2 per term", Isa::avx2, Trig::per_term},
+    };
+    struct Case {
+        double T; // [Julian millennia]
+    };
+    const Case cases[] = {{-4}, {-3.3}, {-1}, {0}, {0.3}, {1.7}, {4}, {10}};
+    const double tol_L = 1e-14; // [rad] measured: one unit in the last place of L
     for (const Case& c : cases) {
+        const double days = c.T * 365250;
+        const double T_hi = days / 365250;
+        const Real T = {T_hi, std::fma(-T_hi, 365250, days) / 365250};
         for (const Planet& planet : planets) {
-            SCOPED_TRACE(std::string(planet.name) + " at T = " + std::to_string(c.T));
-            const Eval e = eval(planet.record, c.T * 365250, 0);
-            long double sum[3] = {0, 0, 0};
+            Real sum[3];
             for (int j = 0; j < planet.record.n; ++j) {
                 const vsop87::Terms& block = *planet.record.T[j];
-                const long double tp = std::pow(static_cast<long double>(c.T), block.Tpow);
+                Real tp = {1, 0};
+                for (int a = 0; a < block.Tpow; ++a) tp = tp * T;
                 for (int i = 0; i < block.n; ++i) {
-                    const long double u = block.data[i][1] + static_cast<long double>(block.data[i][2] * c.T);
-                    sum[block.variable] += block.data[i][0] * std::cos(u) * tp;
+                    const double A = block.data[i][0];
+                    const Real u = Astro::dd::real(block.data[i][1]) + T * block.data[i][2];
+                    const Real cos_u = Astro::dd::two_sum(std::cos(u.hi), -u.lo * std::sin(u.hi));
+                    sum[block.variable] = sum[block.variable] + cos_u * A * tp;
                 }
             }
-            long double L = std::fmod(sum[0], static_cast<long double>(two_pi));
-            if (L < 0) L += two_pi;
-            EXPECT_NEAR(e.r[0], static_cast<double>(L), c.tol_L);
-            EXPECT_NEAR(e.r[1], static_cast<double>(sum[1]), 1e-15);
-            EXPECT_NEAR(e.r[2], static_cast<double>(sum[2]), 1e-13);
+            for (const Path& path : paths) {
+                SCOPED_TRACE(std::string(planet.name) + " on " + path.name + " at T = " + std::to_string(c.T));
+                Eval e;
+                Astro::vsop87_detail::eval(planet.record, j2000_plus(days), e.r, 0, path.isa, path.trig);
+                EXPECT_NEAR(std::remainder(e.r[0] - reduced(sum[0]), two_pi), 0, tol_L) << "L [rad]";
+                EXPECT_NEAR(e.r[1], sum[1].hi, 1e-15) << "B [rad]";
+                EXPECT_NEAR(e.r[2], sum[2].hi, 1e-13) << "R [AU]";
+            }
         }
     }
 }

@@ -1,12 +1,15 @@
 // Writes the VSOP87B term-table units planets/tmp/<planet>B.cpp from the published
 // files VSOP87B.mer ... VSOP87B.nep, and beside each the shared-frequency tables
-// planets/tmp/<planet>B_shared.cpp of the vector evaluator.
+// planets/tmp/<planet>B_shared.cpp of the vector evaluator and of the truncation.
 //
 //   vsop87_tables <directory of the VSOP87B files> <output directory>
 //
 // Every number of the term tables is copied as the text of the published file, so each
 // literal is the published value. Any disagreement between a block and its header, or
 // between the series and the expected block layout, stops the program with a message.
+#include <planets/double_double_detail.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -190,29 +193,55 @@ std::string exact(double x)
     return text;
 }
 
+// a (hi + lo) rounded once to double: the exactly rounded product unless it lies within
+// about 1e-30 relative of a halfway point.
+double rounded_product(double a, Astro::dd::Real b)
+{
+    const Astro::dd::Real p = Astro::dd::two_prod(a, b.hi);
+    if (p.hi == 0) return p.hi; // a zero amplitude keeps the sign of the plain product
+    return p.hi + (p.lo + a * b.lo);
+}
+
 // The shared-frequency tables: the distinct frequencies of the planet, and per term A cos B
 // and A sin B with the index of its frequency. A, B and C are the doubles of the published
 // texts (the compiler reads the literals to the same values); A cos B and A sin B are
-// computed in long double and rounded once, so they are the exactly rounded products
-// unless the long double result lies within 2^-11 ulp of a halfway point.
+// computed in double-double and rounded once. Per term also the running minimum of |A|
+// in its block, where a binary search finds the block's end at any threshold.
 std::string shared_text(const std::vector<Block>& blocks, const Planet& planet)
 {
     std::vector<double> frequencies;
     std::map<double, int> index_of;
     std::vector<int> index;
-    std::ostringstream terms;
-    for (const Block& b : blocks)
+    std::ostringstream terms, running_min;
+    for (const Block& b : blocks) {
+        double smallest = INFINITY;
         for (const Term& t : b.terms) {
             const double A = std::strtod(t.A.c_str(), nullptr), B = std::strtod(t.B.c_str(), nullptr);
             const double C = std::strtod(t.C.c_str(), nullptr);
             auto found = index_of.emplace(C, static_cast<int>(frequencies.size()));
             if (found.second) frequencies.push_back(C);
             index.push_back(found.first->second);
-            const long double a = A, b = B;
-            terms << "    {" << exact(static_cast<double>(a * std::cos(b))) << ", "
-                  << exact(static_cast<double>(a * std::sin(b))) << "},\n";
+            const Astro::dd::Sin_cos sc = Astro::dd::sin_cos(Astro::dd::real(B));
+            terms << "    {" << exact(rounded_product(A, sc.cos)) << ", " << exact(rounded_product(A, sc.sin)) << "},\n";
+            smallest = std::fmin(smallest, std::fabs(A));
+            running_min << "    " << exact(smallest) << ",\n";
         }
+    }
     const std::size_t distinct = frequencies.size();
+    // Renumbered by how many terms use them, the most used first (ties in order of first
+    // use): the sums read the table of sines at random, and most reads then fall in its
+    // first part, which stays in the processor's first-level cache.
+    std::vector<int> uses(distinct, 0), order(distinct), renumbered(distinct);
+    for (int i : index) ++uses[i];
+    for (std::size_t f = 0; f < distinct; ++f) order[f] = static_cast<int>(f);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return uses[a] > uses[b]; });
+    std::vector<double> by_use(distinct);
+    for (std::size_t f = 0; f < distinct; ++f) {
+        by_use[f] = frequencies[order[f]];
+        renumbered[order[f]] = static_cast<int>(f);
+    }
+    frequencies = by_use;
+    for (int& i : index) i = renumbered[i];
     while (frequencies.size() % 4 != 0) frequencies.push_back(0); // whole vectors of four
 
     const std::string name = planet.name;
@@ -230,13 +259,16 @@ std::string shared_text(const std::vector<Block>& blocks, const Planet& planet)
         << "\n// Per term, all blocks in a row: A cos B, A sin B.\n"
         << "static const double terms[][2] = {\n"
         << terms.str() << "};\n"
+        << "\n// Per term: the smallest |A| of its block up to it, never increasing within a block.\n"
+        << "static const double running_min[] = {\n"
+        << running_min.str() << "};\n"
         << "\n// Per term: the index of its frequency.\n"
-        << "static const int frequency_index[] = {";
+        << "static const unsigned short frequency_index[] = {";
     for (std::size_t i = 0; i < index.size(); ++i) out << (i % 16 == 0 ? "\n    " : " ") << index[i] << ",";
     out << "\n};\n"
         << "\nnamespace Astro::vsop87_fast {\n"
         << "\nconst Shared_tables " << name << "_SHARED = {&" << name << "_DATA_2, " << frequencies.size()
-        << ", frequency, terms, frequency_index};\n"
+        << ", frequency, terms, frequency_index, running_min};\n"
         << "\n} // namespace Astro::vsop87_fast\n";
     return out.str();
 }
