@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include <map>
 #include <pty.h>
 #include <regex>
+#include <set>
 #include <sys/stat.h>
 #include <string>
 #include <sys/resource.h>
@@ -248,6 +251,40 @@ TEST(SkyProgram, SkyNowAsJsonIsTheLibrarysPlaces)
     EXPECT_NEAR(j["bodies"][0]["apparent"]["dec"].get<double>(), 0, 0.01);
 }
 
+// The chart file: XML with one labelled mark for each body above the horizon, as the JSON of
+// the same run places them; a file that cannot be written gives status 1 and its name.
+TEST(SkyProgram, ChartFileHasAMarkForEachBodyUp)
+{
+    if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 to parse the SVG";
+    const std::string file = ::testing::TempDir() + "sky_program_chart.svg";
+    std::remove(file.c_str());
+    const run_result run = run_sky({"--at", "2024-03-20T20:00Z", "--lat", "48.2", "--lon", "16.4", "--format",
+                                    "json", "--svg", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::set<std::string> up;
+    const json sky = json::parse(run.out);
+    for (const json& b : sky["bodies"])
+        if (b["altitude_refracted"].get<double>() > 0) up.insert(b["name"].get<std::string>());
+    ASSERT_FALSE(up.empty()) << "the Moon and Jupiter stand high that evening";
+    const std::string command = "/usr/bin/python3 -c '"
+                                "import sys, xml.etree.ElementTree as E\n"
+                                "n = \"{http://www.w3.org/2000/svg}\"\n"
+                                "for g in E.parse(sys.argv[1]).getroot().iter(n + \"g\"):\n"
+                                "    if \"mark\" in g.get(\"class\", \"\").split(): print(g.find(n + \"title\").text)\n"
+                                "' " + file;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> marked;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) marked.insert(std::string(line, std::strcspn(line, "\n")));
+    ASSERT_EQ(pclose(pipe), 0) << "the chart must parse as XML";
+    EXPECT_EQ(marked, up);
+
+    const run_result bad = run_sky({"--svg", "/nonexistent-folder/sky.svg"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "astro-sky: cannot write the chart to '/nonexistent-folder/sky.svg': No such file or directory\n");
+}
+
 TEST(SkyProgram, SkyNowAsCsvHasTheJsonNumbers)
 {
     const std::vector<std::string> args = {"--at", "2024-03-20T03:06:00Z", "--tz", "UTC", "--bodies", "moon,sun,mars"};
@@ -408,6 +445,8 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
          "apparent"},
         {{"events", "--from", "2024-01-01T00:00", "--to", "2024-01-02"}, "--from", "YYYY-MM-DD"},
         {{"events", "--from", "2024-01-01"}, "--to", "required"},
+        {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--svg", "sky.svg"}, "--svg", "sky now only"},
+        {{"--svg", ""}, "--svg", "file"},
     };
     for (const Case& c : cases) {
         std::string shown;

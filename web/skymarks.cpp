@@ -6,11 +6,10 @@
 
 namespace Astro {
 
-std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o)
+std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o, const place* sun)
 {
-    const place* sun = nullptr;
     for (const place& p : places)
-        if (p.which == body::sun) sun = &p;
+        if (!sun && p.which == body::sun) sun = &p;
     std::vector<chart_mark> marks;
     for (const place& p : places) {
         chart_mark m{p.horizon.azimuth(), p.refracted_altitude, utf8(body_name(p.which).Text()),

@@ -13,9 +13,11 @@
 namespace Astro {
 
 // One mark per place, labelled with the body's name in the current language (UTF-8), at
-// the topocentric azimuth and the refracted altitude. The Sun must be among the places
-// for the Moon's limb (bright_limb of sky/place.h); without it the Moon is drawn lit towards the zenith.
-std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o);
+// the topocentric azimuth and the refracted altitude. The Moon's bright limb (bright_limb
+// of sky/place.h) is turned by sun, or else by the Sun among the places; with neither the
+// Moon is drawn lit towards the zenith.
+std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o,
+                                   const place* sun = nullptr);
 
 // The chart's title in the current language, UTF-8: astro-form's chart and
 // write_sky_chart(file, body_marks(places, o), sky_chart_title()) for a file.

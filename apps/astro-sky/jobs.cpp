@@ -5,11 +5,17 @@
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/records.h"
 
+#include <web/skymarks.h>
+
 #include <astro/koord.h>
 #include <date/tz.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <sstream>
+#include <unistd.h>
 
 namespace Astro {
 
@@ -93,6 +99,28 @@ std::string delta_t_text(const instant& scales)
     return text;
 }
 
+// The chart of the bodies' places; the Sun's place turns the Moon's bright limb even where
+// the Sun is not among the bodies shown.
+void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
+{
+    std::vector<place> places;
+    for (const body_row& b : rows) places.push_back(b.where);
+    const place sun = body_place(body::sun, t.frame, s.where);
+    std::ostringstream svg;
+    write_sky_chart(svg, body_marks(places, s.where, &sun), sky_chart_title());
+    const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw chart_error{s.chart_file, errno};
+    try {
+        output file(fd);
+        file << svg.str();
+        file.flush();
+    } catch (const write_error& e) {
+        ::close(fd);
+        throw chart_error{s.chart_file, e.code};
+    }
+    if (::close(fd) != 0) throw chart_error{s.chart_file, errno};
+}
+
 } // namespace
 
 void now_job(const settings& s, output& out)
@@ -101,6 +129,7 @@ void now_job(const settings& s, output& out)
     const std::vector<body> list = chosen_bodies(s);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
     const std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    if (!s.chart_file.empty()) write_chart(s, t, rows);
 
     switch (s.format) {
     case output_format::json: {

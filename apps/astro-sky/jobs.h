@@ -4,9 +4,18 @@
 #include "apps/astro-sky/settings.h"
 #include "apps/skyview/output.h"
 
+#include <string>
+
 namespace Astro {
 
-// The bodies at one instant, with the rise, transit and set of the local day.
+// The chart file could not be written, with the errno.
+struct chart_error {
+    std::string path;
+    int code;
+};
+
+// The bodies at one instant, with the rise, transit and set of the local day; the chart
+// of the sky into s.chart_file when it is given (throws chart_error).
 void now_job(const settings& s, output& out);
 // One row per step for one body, streamed.
 void ephemeris_job(const settings& s, output& out);

@@ -110,6 +110,7 @@ int run(int argc, char** argv, output& out)
         {"--bodies", "LIST", "the bodies shown (default all; events: sun,moon)"},
         {"--lang", "en|de", "language of the text output (default en)"},
         {"--format", "text|csv|json", "output format (default text)"},
+        {"--svg", "FILE", "also write the chart of the sky to FILE, as SVG"},
     });
     CLI::App* ephemeris = subcommand(app, "ephemeris", "one row per step for one body");
     text_options ephemeris_options(*ephemeris, {
@@ -167,6 +168,9 @@ int main(int argc, char** argv)
     } catch (const usage_error& e) {
         write_stderr(e.message);
         return 2;
+    } catch (const chart_error& e) {
+        write_stderr("cannot write the chart to " + quote_for_message(e.path) + ": " + std::strerror(e.code));
+        return 1;
     } catch (const write_error& e) {
         // A reader that has gone (| head) ends the program quietly, as the signal would.
         if (e.code == EPIPE) return 141;

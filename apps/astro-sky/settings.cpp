@@ -30,6 +30,7 @@ const std::map<std::string, std::string>& forms()
         {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune"},
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
+        {"--svg", "a file to write the chart of the sky to (the sky now only)"},
         {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune"},
         {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
         {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
@@ -146,6 +147,10 @@ settings read_settings(job what, const option_text& t)
     s.format = choice<output_format>(
         t, "--format", {{"text", output_format::text}, {"csv", output_format::csv}, {"json", output_format::json}},
         output_format::text);
+    if (const std::string* svg = text_of(t, "--svg")) {
+        if (svg->empty() || what != job::now) refuse("--svg", *svg);
+        s.chart_file = *svg;
+    }
     s.bodies = body_list(text_of(t, "--bodies"),
                          what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys);
 

@@ -37,6 +37,7 @@ struct settings {
     std::vector<std::string> bodies;    // body keys, in the order given
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
+    std::string chart_file;             // the sky now: also the chart, as SVG, into this file
     // ephemeris
     std::string body;
     Date from = Date(2000, 1, 1.5), to = Date(2000, 1, 1.5); // UTC
