@@ -112,7 +112,7 @@ int main()
         page.marks = body_marks(places, where);
         if (form.position_ok) {
             altazimuth seen(form.position, form.instant, observer);
-            seen.altitude() = refract(seen.altitude(), 1010, 10);
+            seen.altitude() = refract(seen.altitude(), where.pressure, where.temperature);
             const Riset rs(form.position, deg_to_rad(34.0 / 60), observer);
             const lang* hz = seen.names();
             page_table t;

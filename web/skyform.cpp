@@ -162,8 +162,10 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
               "</legend>\n";
     const char* lat_text = check.args("lat");
     const char* lon_text = check.args("lon");
-    f.latitude = lat_text ? check.decimal("lat", latitude_label.Text()) : default_latitude;
-    f.longitude = lon_text ? check.decimal("lon", longitude_label.Text()) : default_longitude;
+    // Without fields, the programs' built-in observer.
+    const Astro::observer builtin = default_observer();
+    f.latitude = lat_text ? check.decimal("lat", latitude_label.Text()) : rad_to_deg(builtin.latitude);
+    f.longitude = lon_text ? check.decimal("lon", longitude_label.Text()) : rad_to_deg(builtin.longitude);
     const bool lat_ok = check.within(f.latitude, -90, 90, latitude_label.Text());
     const bool lon_ok = check.within(f.longitude, -180, 180, longitude_label.Text());
     f.observer_ok = lat_ok && lon_ok;

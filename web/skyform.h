@@ -16,10 +16,6 @@ class time_zone;
 
 namespace Astro {
 
-// The built-in observer: Vienna, University Observatory.
-constexpr double default_latitude = 48.2317;  // [deg] north positive
-constexpr double default_longitude = 16.3383; // [deg] east positive
-
 struct sky_form {
     std::string markup; // the fields, UTF-8; request values appear only as numbers or escaped
 
