@@ -1,6 +1,7 @@
 // What astro-sky and the web page share: strict reading of option text, ISO 8601 text of
 // instants in UTC and in time zones, CSV fields and records, and a writer that reports
 // failed writes.
+#include "apps/skyview/days.h"
 #include "apps/skyview/input.h"
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/output.h"
@@ -181,6 +182,35 @@ TEST(InstantText, UtcAndLocal)
         EXPECT_EQ(iso_utc(*t), c.utc);
         EXPECT_EQ(iso_local(*t, find_zone(c.zone)), c.local) << c.utc << " in " << c.zone;
         EXPECT_EQ(local_date_text(*t, find_zone(c.zone)), std::string(c.local).substr(0, 10)) << c.utc << " in " << c.zone;
+    }
+}
+
+// The local day of an instant, also where the offset takes it past the years 1 to 9999
+// that instants are read in. Years as the library's Date counts them (1 BC is -1); the
+// offsets are tzdata's: New York's local mean time -4:56:02, Tokyo +9.
+TEST(InstantText, LocalDayOfAnInstant)
+{
+    struct Case {
+        const char* utc;
+        const char* zone;
+        long year;
+        unsigned month, day;
+    } const cases[] = {
+        {"2024-03-31T00:30:00Z", "Europe/Vienna", 2024, 3, 31},
+        {"2024-01-01T03:00:00Z", "America/New_York", 2023, 12, 31},
+        {"1582-10-04T23:30:00Z", "Europe/Vienna", 1582, 10, 15},
+        {"0001-01-01T00:30:00Z", "America/New_York", -1, 12, 31},
+        {"9999-12-31T23:00:00Z", "Asia/Tokyo", 10000, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const auto t = read_instant(c.utc);
+        ASSERT_TRUE(t) << c.utc;
+        const civil_day d = day_of(*t, find_zone(c.zone));
+        EXPECT_EQ(d.year, c.year) << c.utc << " in " << c.zone;
+        EXPECT_EQ(d.month, c.month) << c.utc << " in " << c.zone;
+        EXPECT_EQ(d.day, c.day) << c.utc << " in " << c.zone;
+        const civil_day after = next_day(d);
+        EXPECT_NEAR(midnight(after) - midnight(d), 1.0, 1e-9) << c.utc << " in " << c.zone;
     }
 }
 

@@ -55,6 +55,16 @@ date::year_month_day gregorian(const civil_day& day)
     return date::year_month_day{date::sys_days{date::days{days}}};
 }
 
+// The day that a midnight of the library's Date begins.
+civil_day day_at(const Date& midnight)
+{
+    long y;
+    unsigned m;
+    double d;
+    midnight.Caldat(y, m, d);
+    return civil_day{y, m, static_cast<unsigned>(std::lround(d))};
+}
+
 } // namespace
 
 local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, const observer& o,
@@ -68,21 +78,9 @@ local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, c
                           static_cast<int>(unsigned(g.day())), options);
 }
 
-civil_day day_of(const Date& utc, const date::time_zone* zone)
-{
-    const std::string text = local_date_text(utc, zone);
-    return *read_day(text);
-}
+civil_day day_of(const Date& utc, const date::time_zone* zone) { return day_at(local_midnight(utc, zone)); }
 
-civil_day next_day(const civil_day& day)
-{
-    const Date next = midnight(day) + 1.0;
-    long y;
-    unsigned m;
-    double d;
-    next.Caldat(y, m, d);
-    return civil_day{y, m, static_cast<unsigned>(std::lround(d))};
-}
+civil_day next_day(const civil_day& day) { return day_at(midnight(day) + 1.0); }
 
 body_day body_day_of(const local_day& day, body b)
 {

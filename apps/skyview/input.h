@@ -22,7 +22,7 @@ std::optional<double> read_decimal(std::string_view text);
 // A day of the calendar the library's Date uses: Julian up to 1582-10-04, Gregorian
 // from 1582-10-15; the days between do not exist.
 struct civil_day {
-    long year;      // 1 to 9999
+    long year;      // 1 to 9999 as read; the local day of an instant may be -1 (1 BC) or 10000
     unsigned month; // 1 to 12
     unsigned day;   // 1 to 31
 };

@@ -19,19 +19,20 @@ struct fields {
     long year; // astronomical: 1 BC is 0
     unsigned month, day;
     long long ms_of_day;
+    long long days; // of the local day from epoch
 };
 
 fields breakdown(const Date& utc, int offset, long long unit)
 {
     // Whole milliseconds from a midnight keep a rounding up to 24:00 on the right day.
     long long total = std::llround((utc - epoch) * 86400000.0 / unit) * unit + offset * 1000LL;
-    long long days = total / ms_per_day;
-    if (total % ms_per_day < 0) --days;
     fields f;
-    f.ms_of_day = total - days * ms_per_day;
+    f.days = total / ms_per_day;
+    if (total % ms_per_day < 0) --f.days;
+    f.ms_of_day = total - f.days * ms_per_day;
     unsigned m;
     double d;
-    (epoch + static_cast<double>(days)).Caldat(f.year, m, d);
+    (epoch + static_cast<double>(f.days)).Caldat(f.year, m, d);
     if (f.year < 0) ++f.year;
     f.month = m;
     f.day = static_cast<unsigned>(std::lround(d));
@@ -121,6 +122,11 @@ std::string local_date_text(const Date& utc, const date::time_zone* zone)
 {
     if (!std::isfinite(utc.mjd)) return "";
     return day_text(breakdown(utc, utc_offset(utc, zone), 1));
+}
+
+Date local_midnight(const Date& utc, const date::time_zone* zone)
+{
+    return epoch + static_cast<double>(breakdown(utc, utc_offset(utc, zone), 1).days);
 }
 
 } // namespace Astro

@@ -33,5 +33,8 @@ std::string readable_local(const Date& utc, const date::time_zone* zone, bool se
 std::string offset_text(const Date& utc, const date::time_zone* zone);
 // "YYYY-MM-DD" of the local day in the zone.
 std::string local_date_text(const Date& utc, const date::time_zone* zone);
+// The midnight that begins that local day, as a Date whose calendar fields are the
+// local day's (any year the instant's offset reaches, 1 BC and 10000 too).
+Date local_midnight(const Date& utc, const date::time_zone* zone);
 
 } // namespace Astro
