@@ -7,6 +7,8 @@ namespace Astro {
 
 namespace {
 
+constexpr double max_steps = 1e8; // a window of more is a wrong step, not a search
+
 struct sample {
     double t, f;
 };
@@ -18,10 +20,11 @@ bool above(double f) { return f > 0; }
 double refine_root(const std::function<double(double)>& f, sample a, sample b, double tolerance)
 {
     int side = 0; // which end stayed last time: halve its value to force progress
-    while (b.t - a.t > tolerance) {
+    // Also ends where the doubles hold no point between the ends.
+    while (b.t - a.t > tolerance && a.t < 0.5 * (a.t + b.t) && 0.5 * (a.t + b.t) < b.t) {
         double t = a.t - a.f * (b.t - a.t) / (b.f - a.f);
         // Keep the new point inside the bracket, away from its ends by a little.
-        const double margin = 0.25 * tolerance;
+        const double margin = 0.25 * std::max(tolerance, 0.0);
         if (!(t > a.t + margin && t < b.t - margin)) t = 0.5 * (a.t + b.t);
         const sample c{t, f(t)};
         if (c.f == 0) return c.t;
@@ -54,7 +57,7 @@ sample refine_extremum(const std::function<double(double)>& f, double a, double 
     };
     keep(x1, f1);
     keep(x2, f2);
-    while (b - a > tolerance && above(best.f) == start) {
+    while (b - a > tolerance && above(best.f) == start && a < x1 && x1 < x2 && x2 < b) {
         if (s * f1 > s * f2) {
             b = x2;
             x2 = x1;
@@ -80,7 +83,7 @@ std::vector<crossing> find_crossings(const std::function<double(double)>& f, dou
                                      double step, double tolerance)
 {
     std::vector<crossing> found;
-    if (!(t1 > t0) || !(step > 0)) return found;
+    if (!(t1 > t0) || !(step > 0) || std::isnan(tolerance) || !((t1 - t0) / step <= max_steps)) return found;
     const long n = std::max(1L, static_cast<long>(std::ceil((t1 - t0) / step)));
     const double h = (t1 - t0) / static_cast<double>(n);
     std::vector<sample> samples;

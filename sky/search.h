@@ -23,6 +23,10 @@ struct crossing {
 // an extremum short of zero but near it, the extremum is located: if it lies beyond zero,
 // the pair of crossings around it (a grazing pass between two samples) is found too.
 // A touch of zero from below (f <= 0 throughout) is no crossing.
+//
+// A tolerance finer than the doubles resolve (zero included) refines as far as they go.
+// An empty or reversed window, a step that is not positive, a NaN tolerance, an infinite
+// window or one of more than 1e8 steps gives nothing.
 ASTRO_API std::vector<crossing> find_crossings(const std::function<double(double)>& f, double t0, double t1,
                                                double step, double tolerance);
 

@@ -61,7 +61,8 @@ TEST(FindCrossings, SyntheticFunctions)
     }
 }
 
-// An empty or reversed window, or a step that is no step, gives nothing.
+// An empty, reversed or infinite window, or a step that is no step or gives more
+// samples than memory holds, gives nothing.
 TEST(FindCrossings, DegenerateWindows)
 {
     const auto f = [](double t) { return t - 0.5; };
@@ -71,8 +72,40 @@ TEST(FindCrossings, DegenerateWindows)
     } const cases[] = {
         {"empty window", 0.5, 0.5, 0.1}, {"reversed window", 1, 0, 0.1}, {"zero step", 0, 1, 0},
         {"NaN step", 0, 1, NAN},         {"NaN end", 0, NAN, 0.1},
+        {"infinite end", 0, INFINITY, 0.1}, {"infinite start", -INFINITY, 1, 0.1},
+        {"1e20 steps", 0, 1e20, 1},
     };
     for (const Case& c : cases) EXPECT_TRUE(find_crossings(f, c.t0, c.t1, c.step, 1e-9).empty()) << c.name;
+}
+
+// A tolerance finer than the doubles near t resolve (zero, or below the spacing of a
+// Julian date) refines as far as they go and ends; a NaN tolerance gives nothing. The
+// roots are those of the lines and parabolas themselves.
+TEST(FindCrossings, ToleranceBeyondDoublePrecision)
+{
+    const double root = 2451545.123456789; // [d] a Julian date: doubles 4.7e-10 apart
+    struct Case {
+        const char* name;
+        std::function<double(double)> f;
+        double t0, t1, step, tolerance;
+        std::size_t found;
+    } const cases[] = {
+        {"zero", [root](double t) { return t - root; }, root - 1, root + 1, 0.1, 0, 1},
+        {"negative", [root](double t) { return t - root; }, root - 1, root + 1, 0.1, -1, 1},
+        {"below the spacing", [root](double t) { return root - t; }, root - 1, root + 1, 0.1, 1e-15, 1},
+        {"grazing pair", [root](double t) { return 1e-3 - (t - root) * (t - root); }, root - 1, root + 1, 0.2, 0,
+         2},
+        {"NaN", [root](double t) { return t - root; }, root - 1, root + 1, 0.1, NAN, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<crossing> found = find_crossings(c.f, c.t0, c.t1, c.step, c.tolerance);
+        ASSERT_EQ(found.size(), c.found) << c.name;
+        const double half = c.found == 2 ? std::sqrt(1e-3) : 0;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const double expected = root + (i == 0 ? -half : half);
+            EXPECT_NEAR(found[i].t, expected, 4 * (std::nextafter(root, 3e6) - root)) << c.name;
+        }
+    }
 }
 
 } // namespace
