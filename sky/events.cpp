@@ -73,6 +73,12 @@ void by_blocks(block_cache& cache, const std::vector<body>& bodies, double from,
     }
 }
 
+// A window of finite instants, from before to.
+bool is_window(const instant& from, const instant& to)
+{
+    return std::isfinite(from.tt) && std::isfinite(to.tt) && to.tt > from.tt;
+}
+
 // A line that rising and setting, or a twilight, is reckoned against.
 struct line_track {
     std::size_t index; // of the body
@@ -104,7 +110,7 @@ std::vector<event> quarters(block_cache& cache, const std::vector<body>& bodies,
                             double (*difference)(const motion&, double))
 {
     std::vector<event> out;
-    if (!(to.tt > from.tt)) return out;
+    if (!is_window(from, to)) return out;
     by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (int q = 0; q < 4; ++q) {
             const double target = q * pi / 2;
@@ -140,7 +146,7 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
                        const event_options& options)
 {
     event_list out;
-    if (observer_error(o) || bodies.empty() || !(to.tt > from.tt)) return out;
+    if (observer_error(o) || bodies.empty() || !is_window(from, to)) return out;
     const site s = make_site(o);
 
     std::vector<line_track> lines;

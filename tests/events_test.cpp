@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <tuple>
 
 using namespace Astro;
 
@@ -305,6 +306,16 @@ TEST(Events, KeysAndEmptyAnswers)
     EXPECT_TRUE(find_events(body::sun, nowhere, a, b).events.empty());
     EXPECT_TRUE(find_events(body::sun, at(0, 0), b, a).events.empty());
     EXPECT_TRUE(find_phases(b, a).empty());
+    // Instants made by hand rather than by utc_instant: an endless window is no window.
+    instant forever = b, never = a;
+    forever.tt = forever.tdb = INFINITY;
+    never.tt = never.tdb = -INFINITY;
+    for (const auto& [from, to, name] : {std::tuple{a, forever, "to infinity"}, std::tuple{never, b, "from -infinity"}}) {
+        const event_list found = find_events(body::sun, at(0, 0), from, to);
+        EXPECT_TRUE(found.events.empty() && found.stays.empty()) << name;
+        EXPECT_TRUE(find_phases(from, to).empty()) << name;
+        EXPECT_TRUE(find_seasons(from, to).empty()) << name;
+    }
 }
 
 } // namespace
