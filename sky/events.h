@@ -21,8 +21,8 @@
 // Each crossing is refined to better than 0.01 s of the places; no event of the window is
 // missed (two risings of the Moon in one day, a grazing pass of a few minutes) and none
 // outside it is reported. Windows are half-open, [from, to); an empty window, or one with
-// an infinite end, finds nothing. Nothing throws: an
-// impossible observer (observer_error) gives no events.
+// an infinite end, finds nothing. Nothing throws: an impossible observer (observer_error)
+// gives no events.
 #pragma once
 
 #include <nuk/export.h>
