@@ -259,7 +259,7 @@ PYBIND11_MODULE(_core, m)
              "latitude [deg] north positive, longitude [deg] east positive, height [m] above the\n"
              "ellipsoid, pressure [hPa] (0: no refraction) and temperature [deg C] for refraction.\n"
              "ValueError for a latitude beyond +-90, a height outside -12 km .. 1000 km, a negative\n"
-             "pressure, a temperature at or below absolute zero, or a number that is not finite.")
+             "pressure, a temperature at or below absolute zero (-273 deg C), or a number that is not finite.")
         .def_readonly("latitude", &observer_degrees::latitude, "[deg] geodetic, north positive")
         .def_readonly("longitude", &observer_degrees::longitude, "[deg] east positive")
         .def_readonly("height", &observer_degrees::height, "[m] above the WGS84 ellipsoid")

@@ -9,7 +9,9 @@ namespace {
 constexpr double half_pi = 1.5707963267948966;
 constexpr double lowest_height = -12000;    // [m] below the deepest trench
 constexpr double highest_height = 1000000;  // [m] a low orbit: beyond it the place is not "on" the Earth
-constexpr double absolute_zero = -273.15;   // [deg C]
+// [deg C] absolute zero as the refraction's air factor 283 / (273 + T) has it: a little
+// above the true -273.15, where that factor would be infinite or negative.
+constexpr double absolute_zero = -273;
 
 } // namespace
 

@@ -19,8 +19,8 @@ struct observer {
 
 // Why o is not a possible observer, or null when it is: a non-finite field, |latitude|
 // above pi/2, a height outside -12 km .. +1000 km, a negative pressure, or a temperature
-// below absolute zero. Nothing in sky throws: the places of an impossible observer are
-// NaN, and this says why.
+// at or below absolute zero (-273 deg C, the zero of the refraction's temperature scale).
+// Nothing in sky throws: the places of an impossible observer are NaN, and this says why.
 ASTRO_API const char* observer_error(const observer& o);
 
 // The observer at an astro place (longitude positive west, the plumb line taken as the

@@ -37,7 +37,11 @@ TEST(SkyObserver, ImpossibleObservers)
         {"height 2000 km", with([](observer& o) { o.height = 2e6; }), "height"},
         {"NaN pressure", with([](observer& o) { o.pressure = NAN; }), "finite"},
         {"negative pressure", with([](observer& o) { o.pressure = -1; }), "pressure"},
+        {"-90 deg C", with([](observer& o) { o.temperature = -90; }), nullptr},
         {"-300 deg C", with([](observer& o) { o.temperature = -300; }), "temperature"},
+        // The refraction's air factor 283 / (273 + T) has its pole at -273 deg C.
+        {"-273 deg C", with([](observer& o) { o.temperature = -273; }), "temperature"},
+        {"-273.1 deg C", with([](observer& o) { o.temperature = -273.1; }), "temperature"},
     };
     const epoch e = make_epoch(2451545.0, 2451545.0, 2451545.0);
     for (const Case& c : cases) {
@@ -46,6 +50,8 @@ TEST(SkyObserver, ImpossibleObservers)
         if (!c.error) {
             EXPECT_EQ(error, nullptr) << c.what;
             EXPECT_TRUE(std::isfinite(p.horizon.altitude())) << c.what;
+            EXPECT_GE(p.refracted_altitude, p.horizon.altitude()) << c.what;
+            EXPECT_LT(p.refracted_altitude, p.horizon.altitude() + 1 * degree) << c.what;
         } else {
             ASSERT_NE(error, nullptr) << c.what;
             EXPECT_NE(std::string(error).find(c.error), std::string::npos) << c.what << ": " << error;
