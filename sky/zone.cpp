@@ -42,9 +42,11 @@ zone_day local_day_in_zone(std::string_view zone, long year, int month, int day)
 {
     zone_day span{NAN, NAN};
     const date::time_zone* z = find_zone(zone);
+    // Checked before the date library narrows them (its day is one byte).
+    if (!z || year < -32767 || year > 32767 || month < 1 || month > 12 || day < 1 || day > 31) return span;
     const date::year_month_day ymd{date::year{static_cast<int>(year)}, date::month{static_cast<unsigned>(month)},
                                    date::day{static_cast<unsigned>(day)}};
-    if (!z || year < -32767 || year > 32767 || month < 1 || month > 12 || day < 1 || !ymd.ok()) return span;
+    if (!ymd.ok()) return span;
     const date::local_days midnight{ymd};
     span.jd_utc_start = jd_of(z->to_sys(midnight, date::choose::earliest));
     span.jd_utc_end = jd_of(z->to_sys(midnight + date::days{1}, date::choose::earliest));

@@ -108,7 +108,9 @@ TEST(LocalDay, UnknownZonesAndDates)
         long y;
         int m, d;
     } const dates[] = {{"February 29 of a common year", 2023, 2, 29}, {"month 13", 2024, 13, 1},
-                       {"day 0", 2024, 1, 0},  {"year out of range", 40000, 1, 1}};
+                       {"day 0", 2024, 1, 0},  {"year out of range", 40000, 1, 1},
+                       {"day 257 (1 in a byte)", 2024, 1, 257}, {"month 257", 2024, 257, 1},
+                       {"year 2024 + 2^32", 2024 + 4294967296L, 1, 1}};
     for (const Case& c : dates) {
         const zone_day span = local_day_in_zone("Europe/Vienna", c.y, c.m, c.d);
         EXPECT_TRUE(std::isnan(span.jd_utc_start) && std::isnan(span.jd_utc_end)) << c.name;
