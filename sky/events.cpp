@@ -223,6 +223,10 @@ local_day find_local_day(const std::vector<body>& bodies, const observer& o, std
     if (!out.error.empty()) return out;
     const instant from = utc_instant_jd(out.span.jd_utc_start, options.times);
     const instant to = utc_instant_jd(out.span.jd_utc_end, options.times);
+    if (!is_window(from, to)) {
+        out.error = "no instants for the day: outside the years -13000 ... +17000, or DUT1 beyond 0.9 s";
+        return out;
+    }
     event_list found = find_events(bodies, o, from, to, options);
     for (const std::vector<event>& more : {find_phases(from, to, options), find_seasons(from, to, options)})
         found.events.insert(found.events.end(), more.begin(), more.end());

@@ -122,7 +122,8 @@ struct local_event {
 
 // The events of one local calendar day in an IANA time zone (see sky/zone.h): rising,
 // setting, transit and twilight as options ask, and the phases and seasons that fall in
-// it, in time order; error is empty unless the zone or the date is unknown.
+// it, in time order; error is empty unless the zone or the date is unknown, or the day
+// has no instants (outside the years -13000 ... +17000, or a DUT1 beyond 0.9 s given).
 struct local_day {
     std::string error;
     zone_day span;

@@ -231,6 +231,12 @@ TEST(Events, LocalDayInVienna)
     EXPECT_NE(unknown.error.find("Atlantis/Capital"), std::string::npos);
     EXPECT_TRUE(unknown.events.empty());
     EXPECT_EQ(find_local_day({body::sun}, at(0, 0), "UTC", 2023, 2, 29).error, "no such calendar date");
+    // A calendar day beyond the years the time scales hold is no day without events.
+    for (long year : {-20000L, 20000L}) {
+        const local_day far = find_local_day({body::sun}, at(0, 0), "UTC", year, 1, 1);
+        EXPECT_NE(far.error.find("-13000"), std::string::npos) << year << ": '" << far.error << "'";
+        EXPECT_TRUE(far.events.empty() && far.stays.empty()) << year;
+    }
 }
 
 // At each phase and season found, the library's own places made afresh (2000A nutation)
