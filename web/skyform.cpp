@@ -7,6 +7,7 @@
 
 #include <nuk/lang.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -40,6 +41,7 @@ const lang longitude_label("Longitude [\xB0, east +]", "L\xE4nge [\xB0, Ost +]",
 const lang zone_label("Time zone", "Zeitzone", nullptr);
 const lang no_zone(" is not a name such as Europe/Vienna: ", " ist kein Name wie Europe/Vienna: ", nullptr);
 const lang not_a_number(" is not a number: ", " ist keine Zahl: ", nullptr);
+const lang not_whole(" is not a whole number: ", " ist keine ganze Zahl: ", nullptr);
 const lang must_lie(" must lie between ", " muss zwischen ", nullptr);
 const lang and_word(" and ", " und ", nullptr);
 const lang must_end("", " liegen", nullptr);
@@ -59,6 +61,17 @@ struct field_check {
         const double v = args(key, NAN, nullptr);
         if (std::isnan(v)) refusals.push_back(as_utf8(label + not_a_number.Text()) + typed(text));
         return v;
+    }
+
+    // The same for a field the date reads as a whole number ("18h" is 18): one whose number
+    // reads otherwise ("1e3", "18.5") is refused, not taken as its leading digits.
+    double whole(const char* key, const std::string& label) const
+    {
+        const double v = number(key, label);
+        const int n = args(key, 0); // saturates: a huge number is left to the range check
+        if (std::isnan(v) || v == static_cast<double>(n) || n == INT_MAX || n == INT_MIN) return v;
+        refusals.push_back(as_utf8(label + not_whole.Text()) + typed(args(key)));
+        return NAN;
     }
 
     // The same for a field that must be a decimal number and nothing else ("48.2", not "48x").
@@ -92,16 +105,18 @@ bool instant_fields_ok(const field_check& check)
     struct range {
         const char* key;
         double lo, hi;
-    } const ranges[] = {{"t.day", 1, 31.999999}, {"t.year", 1, 9999}, {"t.hour", 0, 23},
-                        {"t.min", 0, 59},        {"t.sec", 0, 59.999}};
+        bool whole; // read by the date as an integer
+    } const ranges[] = {{"t.day", 1, 31.999999, false}, {"t.year", 1, 9999, true}, {"t.hour", 0, 23, true},
+                        {"t.min", 0, 59, true},         {"t.sec", 0, 59.999, false}};
     bool ok = true;
     const std::string label = date_label.Text();
     for (const range& r : ranges) {
         const std::string field = label + " (" + (r.key + 2) + ")";
-        ok = check.within(check.number(r.key, field), r.lo, r.hi, field) && ok;
+        const double v = r.whole ? check.whole(r.key, field) : check.number(r.key, field);
+        ok = check.within(v, r.lo, r.hi, field) && ok;
     }
     if (scan_month(check.args("t.mon")) == month_error)
-        ok = check.within(check.number("t.mon", label + " (mon)"), 1, 12, label + " (mon)") && ok;
+        ok = check.within(check.whole("t.mon", label + " (mon)"), 1, 12, label + " (mon)") && ok;
     return ok;
 }
 

@@ -111,6 +111,11 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
          "Content-Type: text/html", "value=\"&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"", "<script"},
         {"a declination of 95 deg", {"GET", instant + "&" + dec_95, nullptr, ""}, "Content-Type: text/html",
          "Declination must lie between -90 and 90; got 95", "The position typed"},
+        // The year is read as a whole number: "1e3" would be the year 1, not 1000.
+        {"a year in exponent form", {"GET", "t.day=24.&t.mon=12.&t.year=1e3&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
+         "Content-Type: text/html", "Date (year) is not a whole number: &#39;1e3&#39;", "<figure>"},
+        {"an hour with a fraction", {"GET", "t.day=24.&t.mon=12.&t.year=1999&t.hour=18.5&t.min=5m&t.sec=30s", nullptr, ""},
+         "Content-Type: text/html", "Date (hour) is not a whole number: &#39;18.5&#39;", "<figure>"},
     };
     for (const Case& c : cases) {
         const Answer a = run(c.request);
