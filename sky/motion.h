@@ -20,13 +20,6 @@
 
 namespace Astro {
 
-// [d] the UTC Julian date of the TT Julian date tt, as utc_instant_jd reads UTC: TT - UTC
-// is 32.184 s plus TAI - UTC from 1960 on, and before it, where UTC is read as UT1, ΔT
-// (the given one, or the built-in). Cheap: no TDB.
-ASTRO_API double utc_of_tt(double tt, const time_overrides& given = {});
-// The scales of the instant whose TT Julian date is tt [d] (the inverse of utc_instant_jd).
-ASTRO_API instant tt_instant(double tt, const time_overrides& given = {});
-
 // Where the observer stands, for repeated use.
 struct site {
     double r[3];                // [AU] geocentric, terrestrial frame (WGS84, polar motion left out)

@@ -205,4 +205,30 @@ instant utc_instant(const Date& utc, const time_overrides& given)
     return utc_instant_jd(quasi_jd(jd), given);
 }
 
+double utc_of_tt(double tt, const time_overrides& given)
+{
+    double utc = tt - 69.184 / day_seconds;
+    // TAI - UTC read at the UTC date: a second round settles a date near a leap second.
+    for (int round = 0; round < 2; ++round) {
+        const double tai_utc = tai_minus_utc(utc);
+        if (std::isnan(tai_utc)) {
+            const double dt = std::isnan(given.delta_t) ? delta_t_jd(utc) : given.delta_t;
+            utc = tt - dt / day_seconds;
+        } else {
+            utc = tt - (32.184 + tai_utc) / day_seconds;
+        }
+    }
+    return utc;
+}
+
+instant tt_instant(double tt, const time_overrides& given)
+{
+    instant i = utc_instant_jd(utc_of_tt(tt, given), given);
+    // Settled within 2e-9 d (0.2 ms), a few times the resolution of a Julian date; the
+    // rounds are for a leap second or an override that the guess above did not foresee.
+    for (int round = 0; round < 4 && std::fabs(i.tt - tt) > 2e-9 && std::isfinite(i.tt); ++round)
+        i = utc_instant_jd(i.utc + (tt - i.tt), given);
+    return i;
+}
+
 } // namespace Astro

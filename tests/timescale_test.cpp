@@ -368,4 +368,23 @@ TEST(Timescale, NotAnInstant)
     }
 }
 
+// tt_instant inverts utc_instant_jd, also across a leap second and before UTC began.
+TEST(TimeScales, InstantOfTerrestrialTime)
+{
+    struct Case {
+        const char* name;
+        double jd_utc;
+    } const cases[] = {
+        {"1950, UT read as UT1", 2433282.5},
+        {"1965, drifting UTC", 2438800.7},
+        {"second before the 2016 leap second", 2457754.5 - 2.0 / 86400},
+        {"after the 2016 leap second", 2457754.5 + 1.0 / 86400},
+        {"2050", 2469807.25},
+    };
+    for (const Case& c : cases) {
+        const Astro::instant i = Astro::utc_instant_jd(c.jd_utc);
+        EXPECT_NEAR(Astro::tt_instant(i.tt).utc, c.jd_utc, 1e-9) << c.name;
+    }
+}
+
 } // namespace
