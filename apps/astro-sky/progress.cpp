@@ -34,7 +34,8 @@ void progress::update(long long count)
     char line[96];
     const int n = std::snprintf(line, sizeof line, "\rastro-sky: %lld of %lld %s (%.0f%%)", count, total_, unit_,
                                 total_ > 0 ? 100.0 * static_cast<double>(count) / static_cast<double>(total_) : 0);
-    put(line, n);
+    // snprintf reports the length it wanted, which a longer unit could take past the buffer.
+    put(line, n < static_cast<int>(sizeof line) ? n : static_cast<int>(sizeof line) - 1);
 }
 
 } // namespace Astro
