@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace Astro::python {
@@ -54,7 +55,12 @@ std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
     const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), chunks)) - (chunks > 0);
     std::vector<std::thread> pool;
     pool.reserve(helpers);
-    for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(next), std::ref(first_bad));
+    // The chunks are handed out as threads ask, so where the system gives fewer threads
+    // than asked for, those there are do the work.
+    try {
+        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(next), std::ref(first_bad));
+    } catch (const std::system_error&) {
+    }
     work(job, next, first_bad);   // the calling thread takes its share
     for (std::thread& t : pool) t.join();
     return first_bad.load();
