@@ -196,29 +196,25 @@ std::string tables(const std::string& dir)
         << "#include <planets/moon_detail.h>\n"
         << "\nnamespace {\n";
 
-    // The multipliers of the parts, one row per argument.
-    out << "\n// The multipliers of D, F, l, l', zeta of the " << delaunay_order.size()
-        << " distinct Delaunay parts, padded with 0.\n"
-        << "const double delaunay_multiplier[" << detail::delaunay_count << "][" << delaunay_parts << "] = {\n";
-    for (int j = 0; j < detail::delaunay_count; ++j) {
-        std::vector<int> row(delaunay_parts, 0);
-        for (std::size_t i = 0; i < delaunay_order.size(); ++i) row[i] = delaunay.keys[delaunay_order[i]][j];
-        out << "{";
-        write_list(out, row, 32);
-        out << "},\n";
-    }
-    out << "};\n"
-        << "\n// The multipliers of Me, Ve, EM, Ma, Ju, Sa, Ur, Ne of the " << planet_order.size()
-        << " distinct planetary parts, padded with 0.\n"
-        << "const double planet_multiplier[" << detail::planet_count << "][" << planet_parts << "] = {\n";
-    for (int j = 0; j < detail::planet_count; ++j) {
-        std::vector<int> row(planet_parts, 0);
-        for (std::size_t i = 0; i < planet_order.size(); ++i) row[i] = planetary.keys[planet_order[i]][j];
-        out << "{";
-        write_list(out, row, 32);
-        out << "},\n";
-    }
-    out << "};\n";
+    // The multipliers of the parts, one row per argument, padded with 0.
+    const auto write_multipliers = [&out](const char* name, const char* kind, const char* arguments, int count,
+                                          int parts, const auto& order, const auto& keys) {
+        out << "\n// The multipliers of " << arguments << " of the " << order.size() << " distinct " << kind
+            << " parts, padded with 0.\n"
+            << "const double " << name << "[" << count << "][" << parts << "] = {\n";
+        for (int j = 0; j < count; ++j) {
+            std::vector<int> row(parts, 0);
+            for (std::size_t i = 0; i < order.size(); ++i) row[i] = keys[order[i]][j];
+            out << "{";
+            write_list(out, row, 32);
+            out << "},\n";
+        }
+        out << "};\n";
+    };
+    write_multipliers("delaunay_multiplier", "Delaunay", "D, F, l, l', zeta", detail::delaunay_count,
+                      delaunay_parts, delaunay_order, delaunay.keys);
+    write_multipliers("planet_multiplier", "planetary", "Me, Ve, EM, Ma, Ju, Sa, Ur, Ne", detail::planet_count,
+                      planet_parts, planet_order, planetary.keys);
 
     auto part_texts = [&](int d, int p, int& most_d, int& most_p, std::vector<std::string>& parts,
                           std::vector<std::string>& needed) {
