@@ -35,7 +35,9 @@ void Caldat(double modjulday, long& jahr, unsigned& monat, double& tag)
     const double x = modjulday + 0.5;
     double i = std::floor(x);
     double f = x - i; // fraction of the day from midnight
-    if (f == 1.0) {
+    // A fraction that rounds to a whole day, alone or when added to the day of the month
+    // (31 + 0.99999999999999967 is 32 in doubles), is the next midnight.
+    if (f == 1.0 || 31 + f == 32) {
         f = 0;
         i += 1;
     }

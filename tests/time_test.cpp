@@ -512,6 +512,9 @@ TEST(DateText, Output)
         {"time of day not shown", Date(1999, 12, 24.99), "24.12.1999"},
         {"year beyond 32 bits", Date(3000000000L, 1, 1.0), "01.01.2147483647"},
         {"NaN day", Date(2000, 1, qnan), "00.00.  -1"},
+        // 31 + 0.99999999999999967 rounds to 32 in doubles: the instant is the next midnight
+        // (found by the print fuzz target).
+        {"3e-16 d before midnight", day_count(0.49999999999999967), "01.01.1900"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
