@@ -64,9 +64,10 @@ state vsop_state(const vsop87& record, double jd, double prec = 0)
 const vsop87* const planet_records[] = {&MERCURY_DATA_2, &VENUS_DATA_2, &MARS_DATA_2, &JUPITER_DATA_2,
                                         &SATURN_DATA_2, &URANUS_DATA_2, &NEPTUNE_DATA_2};
 
-// The Sun's velocity about the barycentre [AU/d] from the four giant planets (their series
-// cut at 1e-4): some 13 m/s, 0.01" in the light-time and the aberration.
-void sun_velocity(double jd, double v[3])
+// The Sun's place [AU] and velocity [AU/d] about the barycentre from the four giant planets
+// (their series cut at 1e-4): some 0.01 AU and 13 m/s, 0.01" in the light-time and the
+// aberration, and the parallax base of the nearest stars.
+void sun_about_barycentre(double jd, double p[3], double v[3])
 {
     struct giant {
         const vsop87* record;
@@ -75,13 +76,19 @@ void sun_velocity(double jd, double v[3])
     static const giant giants[] = {{&JUPITER_DATA_2, 1 / 1047.3486}, {&SATURN_DATA_2, 1 / 3497.898},
                                    {&URANUS_DATA_2, 1 / 22902.98},   {&NEPTUNE_DATA_2, 1 / 19412.24}};
     double total = 1;
-    v[0] = v[1] = v[2] = 0;
+    for (int i = 0; i < 3; ++i) p[i] = v[i] = 0;
     for (const giant& g : giants) {
         const state s = vsop_state(*g.record, jd, 1e-4);
-        for (int i = 0; i < 3; ++i) v[i] -= g.mass * s.v[i];
+        for (int i = 0; i < 3; ++i) {
+            p[i] -= g.mass * s.p[i];
+            v[i] -= g.mass * s.v[i];
+        }
         total += g.mass;
     }
-    for (int i = 0; i < 3; ++i) v[i] /= total;
+    for (int i = 0; i < 3; ++i) {
+        p[i] /= total;
+        v[i] /= total;
+    }
 }
 
 // The light-time solution seen from the point origin (heliocentric at t): q, the body at
@@ -151,7 +158,7 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     e.obliquity = epsa + deps;
 
     const state earth = vsop_state(EARTH_DATA_2, tdb);
-    sun_velocity(tdb, e.sun_velocity);
+    sun_about_barycentre(tdb, e.sun, e.sun_velocity);
     for (int i = 0; i < 3; ++i) {
         e.earth[i] = earth.p[i];
         e.earth_velocity[i] = earth.v[i] + e.sun_velocity[i];
@@ -164,13 +171,14 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     return e;
 }
 
-place body_place(body b, const epoch& e, const observer& o)
+namespace {
+
+// The state of one of the nine bodies about the Sun at the epoch's TDB.
+state body_state(body b, const epoch& e)
 {
     state s{};
-    bool kepler = false;
-    if (b == body::sun) {
-        // the origin, at rest
-    } else if (b == body::moon) {
+    if (b == body::sun) return s; // the origin, at rest
+    if (b == body::moon) {
         // Geocentric [km], [km/d]: the Moon's heliocentric state is the Earth's plus it.
         double m[6], p[3], v[3];
         moon_elp(e.tdb, m);
@@ -184,19 +192,74 @@ place body_place(body b, const epoch& e, const observer& o)
             s.p[i] = e.earth[i] + p[i];
             s.v[i] = e.earth_velocity[i] - e.sun_velocity[i] + v[i];
         }
-    } else {
-        s = vsop_state(*planet_records[static_cast<int>(b) - static_cast<int>(body::mercury)], e.tdb);
-        kepler = true;
+        return s;
     }
-    const bool deflect = b != body::sun;
+    return vsop_state(*planet_records[static_cast<int>(b) - static_cast<int>(body::mercury)], e.tdb);
+}
 
-    place out;
-    out.which = b;
+// A model's state, moved to the Sun.
+state model_state(const target_model& model, const epoch& e)
+{
+    const target_state t = model.state(e);
+    state s;
+    for (int i = 0; i < 3; ++i) {
+        s.p[i] = t.position[i];
+        s.v[i] = t.velocity[i];
+        switch (t.origin) {
+        case target_origin::sun: break;
+        case target_origin::barycentre:
+            s.p[i] -= e.sun[i];
+            s.v[i] -= e.sun_velocity[i];
+            break;
+        case target_origin::geocentre:
+            s.p[i] += e.earth[i];
+            s.v[i] += e.earth_velocity[i] - e.sun_velocity[i];
+            break;
+        }
+    }
+    return s;
+}
+
+// The light-time solution of the light path seen from origin (see retard).
+double light_solution(const state& s, light_path light, const double sun_v[3], const double origin[3], double q[3],
+                      double g[3])
+{
+    if (light != light_path::none) return retard(s, light == light_path::solar_orbit, sun_v, origin, q, g);
+    for (int i = 0; i < 3; ++i) {
+        q[i] = s.p[i];
+        g[i] = q[i] - origin[i];
+    }
+    return length(g) / light_speed;
+}
+
+} // namespace
+
+geocentric_place geocentric_stage(const target& t, const epoch& e)
+{
+    geocentric_place out;
+    out.kind = t.kind;
+    if (t.which) out.which = *t.which;
+    out.light = t.light;
+    out.deflected = t.deflected;
+    out.radius = t.radius_km / au_km;
+    state s{};
+    if (t.which)
+        s = body_state(*t.which, e);
+    else if (t.model)
+        s = model_state(*t.model, e);
+    else
+        s.p[0] = s.p[1] = s.p[2] = NAN; // a target that says nothing is nowhere
+    for (int i = 0; i < 3; ++i) {
+        out.heliocentric.position[i] = s.p[i];
+        out.heliocentric.velocity[i] = s.v[i];
+    }
+    out.heliocentric.origin = target_origin::sun;
+
     double q[3], g[3], app[3];
-    out.light_time = retard(s, kepler, e.sun_velocity, e.earth, q, g);
+    out.light_time = light_solution(s, t.light, e.sun_velocity, e.earth, q, g);
     out.distance = length(g);
     out.astrometric = to_radec(g);
-    apparent_direction(g, q, deflect, e.earth, e.earth_velocity, e.npb, app);
+    apparent_direction(g, q, t.deflected, e.earth, e.earth_velocity, e.npb, app);
     out.apparent = to_radec(app);
     const double ce = std::cos(e.obliquity), se = std::sin(e.obliquity);
     const double ecl[3] = {app[0], ce * app[1] + se * app[2], -se * app[1] + ce * app[2]};
@@ -204,12 +267,18 @@ place body_place(body b, const epoch& e, const observer& o)
     eraC2s(const_cast<double*>(ecl), &lon, &lat);
     out.apparent_ecliptic = geo_ecliptic(eraAnp(lon), lat);
 
-    out.elongation = b == body::sun ? 0 : angle(app, e.sun_apparent);
-    out.phase_angle = b == body::sun ? 0 : angle(q, g);
+    const bool sun = t.kind == target_kind::sun;
+    out.elongation = sun ? 0 : angle(app, e.sun_apparent);
+    out.phase_angle = sun ? 0 : angle(q, g);
     out.illuminated = (1 + std::cos(out.phase_angle)) / 2;
-    const double radius = body_radius_km(b) / au_km; // [AU]
-    out.semidiameter = std::asin(radius / out.distance);
+    out.semidiameter = std::asin(std::min(1.0, out.radius / out.distance));
+    return out;
+}
 
+place observer_stage(const geocentric_place& g, const epoch& e, const observer& o)
+{
+    place out;
+    static_cast<geocentric_place&>(out) = g;
     if (observer_error(o)) {
         out.topocentric = radec(NAN, NAN);
         out.topocentric_distance = out.hour_angle = out.refracted_altitude = NAN;
@@ -228,19 +297,26 @@ place body_place(body b, const epoch& e, const observer& o)
         h[i] = e.earth[i] + site[i] / ERFA_DAU;
         w[i] = e.earth_velocity[i] + site_velocity[i] * 86400 / ERFA_DAU;
     }
+    state s;
+    for (int i = 0; i < 3; ++i) {
+        s.p[i] = g.heliocentric.position[i];
+        s.v[i] = g.heliocentric.velocity[i];
+    }
     double qt[3], gt[3], top[3];
-    retard(s, kepler, e.sun_velocity, h, qt, gt);
+    light_solution(s, g.light, e.sun_velocity, h, qt, gt);
     out.topocentric_distance = length(gt);
-    apparent_direction(gt, qt, deflect, h, w, e.npb, top);
+    apparent_direction(gt, qt, g.deflected, h, w, e.npb, top);
     out.topocentric = to_radec(top);
     out.hour_angle = eraAnpm(e.gast + o.longitude - out.topocentric.ra());
     double az, alt;
     eraHd2ae(out.hour_angle, out.topocentric.dec(), o.latitude, &az, &alt);
     out.horizon = altazimuth(az, alt);
     out.refracted_altitude = refracted_altitude(alt, o.pressure, o.temperature);
-    out.topocentric_semidiameter = std::asin(radius / out.topocentric_distance);
+    out.topocentric_semidiameter = std::asin(std::min(1.0, g.radius / out.topocentric_distance));
     return out;
 }
+
+place body_place(body b, const epoch& e, const observer& o) { return target_place(body_target(b), e, o); }
 
 void all_places(const epoch& e, const observer& o, place out[body_count])
 {

@@ -6,6 +6,7 @@
 #include <nuk/export.h>
 #include <sky/body.h>
 #include <sky/observer.h>
+#include <sky/target.h>
 #include <sky/timescale.h>
 
 namespace Astro {
@@ -27,6 +28,7 @@ struct epoch {
     double obliquity;           // [rad] true obliquity of date
     double earth[3];            // [AU] heliocentric Earth, ICRS (VSOP87B)
     double earth_velocity[3];   // [AU/d] the Earth's velocity about the barycentre
+    double sun[3];              // [AU] the Sun about the barycentre, ICRS
     double sun_velocity[3];     // [AU/d] the Sun's velocity about the barycentre
     double sun_apparent[3];     // the geocentric apparent Sun, unit vector of date
 };
@@ -40,11 +42,13 @@ inline epoch make_epoch(const instant& t, nutation_series series = nutation_seri
     return make_epoch(t.tt, t.tdb, t.ut1, series);
 }
 
-// All places of one body. Angles in radians; right ascensions and azimuths in [0, 2pi).
-struct place {
-    body which;
+// The geocentric stage of a target's place: what does not depend on the observer.
+// Angles in radians; right ascensions in [0, 2pi).
+struct geocentric_place {
+    target_kind kind = target_kind::planet;
+    body which = body::sun;      // the body, where kind is sun, moon or planet
 
-    // Geocentric, ICRS, light-time corrected: the body at t - tau less the Earth at t.
+    // Geocentric, ICRS, light-time corrected: the target at t - tau less the Earth at t.
     radec astrometric;
     double distance;             // [AU] geocentric, at t - tau
     double light_time;           // [d] tau
@@ -52,23 +56,43 @@ struct place {
     // aberration, precession-nutation.
     radec apparent;
     geo_ecliptic apparent_ecliptic; // the same on the true ecliptic and equinox of date
-    // Seen from the observer: its place and motion on the turning Earth taken as vectors
-    // (parallax and diurnal aberration), true equator and equinox of date.
+
+    double elongation;           // [rad] from the Sun, geocentric apparent, in [0, pi]
+    double phase_angle;          // [rad] Sun - target - Earth, in [0, pi]; 0 for the Sun
+    double illuminated;          // fraction of the disc lit, in [0, 1]
+    double semidiameter;         // [rad] geocentric apparent angular radius; 0 for a point
+
+    // What the observer stage starts from: the target's state at t about the Sun [AU],
+    // [AU/d], ICRS, and how its light travels.
+    target_state heliocentric;
+    light_path light = light_path::linear;
+    bool deflected = true;
+    double radius = 0;           // [AU]
+
+    double distance_km() const { return distance * au_km; }
+};
+
+// All places of one target: the geocentric stage and, seen from the observer, its place
+// and motion on the turning Earth taken as vectors (parallax and diurnal aberration),
+// true equator and equinox of date. Azimuths in [0, 2pi).
+struct place : geocentric_place {
     radec topocentric;
     double topocentric_distance; // [AU]
     double hour_angle;           // [rad] topocentric, positive west, in [-pi, pi)
     altazimuth horizon;          // topocentric, airless; azimuth from north through east
     double refracted_altitude;   // [rad] with the observer's pressure and temperature
-
-    double elongation;           // [rad] from the Sun, geocentric apparent, in [0, pi]
-    double phase_angle;          // [rad] Sun - body - Earth, in [0, pi]; 0 for the Sun
-    double illuminated;          // fraction of the disc lit, in [0, 1]
-    double semidiameter;         // [rad] geocentric apparent angular radius
     double topocentric_semidiameter; // [rad]
 
-    double distance_km() const { return distance * au_km; }
     double topocentric_distance_km() const { return topocentric_distance * au_km; }
 };
+
+// The geocentric stage of t at epoch e.
+ASTRO_API geocentric_place geocentric_stage(const target& t, const epoch& e);
+// The observer stage from it: for an impossible observer (observer_error is not null) the
+// topocentric and horizon fields are NaN; the geocentric ones stand.
+ASTRO_API place observer_stage(const geocentric_place& g, const epoch& e, const observer& o);
+// Both stages.
+inline place target_place(const target& t, const epoch& e, const observer& o) { return observer_stage(geocentric_stage(t, e), e, o); }
 
 // The places of b at epoch e for observer o. For an impossible observer (observer_error
 // is not null) the topocentric and horizon fields are NaN; the geocentric ones stand.

@@ -3,7 +3,7 @@
 #include <astro/astro.h>
 
 #include <gtest/gtest.h>
-#include "data/reductions_reference.h"
+#include "../data/reductions_reference.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <astro/time.h>
 
 #include <gtest/gtest.h>
-#include "data/reductions_reference.h"
+#include "../data/reductions_reference.h"
 
 #include <cmath>
 #include <thread>
