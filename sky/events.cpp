@@ -166,7 +166,7 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
     thread_local block_cache cache;
     by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (line_track& l : lines) {
-            const double radius = body_radius_km(bodies[l.index]) / au_km; // [AU]
+            const double radius = body_radius_km(bodies[l.index]) / iau_au_km; // [AU]
             const auto height = [&](double t) {
                 double enu[3], d;
                 m.local_direction(l.index, t, s, enu, d);
