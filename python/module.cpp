@@ -331,7 +331,7 @@ PYBIND11_MODULE(_core, m)
         "The places of a body ('sun', 'moon', 'mercury' ... 'neptune') at an instant (a timezone-\n"
         "aware datetime, ISO 8601 text with an offset, or numpy.datetime64 in UTC) for an Observer\n"
         "(None: the geocentric places only). dut1, delta_t [s] replace the built-in Delta T;\n"
-        "nutation 'iau2000b' is 20 times faster and within 1 mas of 'iau2000a' in 1995-2050.");
+        "nutation 'iau2000b' is 20 times faster and within 2 mas of 'iau2000a' over 1960-2060.");
 
     m.def(
         "ephemeris",
