@@ -6,6 +6,7 @@
 #include "apps/skyview/records.h"
 
 #include <nuk/lang.h>
+#include <nuk/math.h>
 
 #include <climits>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using nuk::pi;
 
 // A number for a message, as a person writes it ("95", "-90.5", "1e+20").
 std::string shown(double v)

@@ -3,6 +3,7 @@
 #include <web/skymarks.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace {
 
 using namespace Astro;
 
-constexpr double deg = 3.141592653589793 / 180;
+constexpr double deg = nuk::degree;
 
 place at(body b, double ra, double dec, double hour_angle)
 {
