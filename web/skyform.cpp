@@ -1,9 +1,9 @@
 #include <web/skyform.h>
 
-#include <web/markup.h>
+#include <skyview/markup.h>
 
-#include "apps/skyview/input.h"
-#include "apps/skyview/records.h"
+#include <skyview/input.h>
+#include <skyview/records.h>
 
 #include <nuk/lang.h>
 #include <nuk/math.h>

@@ -1,11 +1,11 @@
 #include "apps/astro-sky/jobs.h"
 
 #include "apps/astro-sky/progress.h"
-#include "apps/skyview/days.h"
-#include "apps/skyview/instant_text.h"
-#include "apps/skyview/records.h"
+#include <skyview/days.h>
+#include <skyview/instant_text.h>
+#include <skyview/records.h>
 
-#include <web/skymarks.h>
+#include <skyview/skymarks.h>
 
 #include <astro/koord.h>
 #include <date/tz.h>

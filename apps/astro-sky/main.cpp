@@ -3,8 +3,8 @@
 // and formats; the astronomy is all in the library.
 #include "apps/astro-sky/jobs.h"
 #include "apps/astro-sky/settings.h"
-#include "apps/skyview/output.h"
-#include "apps/skyview/records.h"
+#include <skyview/output.h>
+#include <skyview/records.h>
 
 #include <CLI/CLI.hpp>
 

@@ -1,6 +1,6 @@
 #include "apps/astro-sky/settings.h"
 
-#include "apps/skyview/records.h"
+#include <skyview/records.h>
 
 #include <cmath>
 #include <map>

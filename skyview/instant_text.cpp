@@ -1,4 +1,4 @@
-#include "apps/skyview/instant_text.h"
+#include <skyview/instant_text.h>
 
 #include <date/tz.h>
 

@@ -1,4 +1,4 @@
-#include <web/markup.h>
+#include <skyview/markup.h>
 
 namespace Astro {
 

@@ -5,14 +5,14 @@
 // It reads GET and POST form data (a POST body of at most 4 kB; a longer one is answered
 // with 413); add "lang=de" for German labels. Values out of range are refused with a
 // message on the page. The page is UTF-8; request text reaches it only escaped.
-#include "apps/skyview/days.h"
-#include "apps/skyview/records.h"
+#include <skyview/days.h>
+#include <skyview/records.h>
 
 #include <astro/astro.h>
-#include <web/markup.h>
+#include <skyview/markup.h>
 #include <web/page.h>
 #include <web/skyform.h>
-#include <web/skymarks.h>
+#include <skyview/skymarks.h>
 
 #include <cmath>
 #include <cstdlib>

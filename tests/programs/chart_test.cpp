@@ -1,6 +1,6 @@
 // The sky chart: where directions fall, the Moon's lit shape and its turn, and an SVG that
 // an XML parser reads whatever the labels hold.
-#include <web/skychart.h>
+#include <skyview/skychart.h>
 
 #include <gtest/gtest.h>
 #include <nuk/math.h>

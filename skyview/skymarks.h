@@ -2,7 +2,7 @@
 // the planets, where the observer sees them.
 #pragma once
 
-#include <web/skychart.h>
+#include <skyview/skychart.h>
 
 #include <sky/observer.h>
 #include <sky/place.h>

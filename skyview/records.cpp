@@ -1,6 +1,6 @@
-#include "apps/skyview/records.h"
+#include <skyview/records.h>
 
-#include "apps/skyview/instant_text.h"
+#include <skyview/instant_text.h>
 
 #include <astro/koord.h>
 

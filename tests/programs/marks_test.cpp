@@ -1,6 +1,6 @@
 // The Moon's bright limb for the chart: the position angle of the Sun, turned from the
 // north point to the zenith by the parallactic angle.
-#include <web/skymarks.h>
+#include <skyview/skymarks.h>
 
 #include <gtest/gtest.h>
 #include <nuk/math.h>

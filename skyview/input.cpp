@@ -1,4 +1,4 @@
-#include "apps/skyview/input.h"
+#include <skyview/input.h>
 
 #include <date/tz.h>
 
