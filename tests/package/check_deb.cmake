@@ -81,6 +81,7 @@ expect_not("${listing}" "_detail\\.h|intfield\\.h|decimal\\.h|/tmp/|\\.so\\.1 |\
 run(dpkg-deb -c ${programs})
 set(listing "${out}")
 expect("${listing}" "usr/bin/astro-sky" "programs contents")
+expect("${listing}" "usr/bin/astro-form" "programs contents")
 expect("${listing}" "usr/share/doc/astro-tools/copyright" "programs contents")
 expect_not("${listing}" "usr/include|usr/lib" "programs contents")
 
