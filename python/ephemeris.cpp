@@ -1,6 +1,6 @@
 #include <python/ephemeris.h>
 
-#include <python/fields.h>
+#include <skyview/fields.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,20 +26,19 @@ void note_failure(std::atomic<std::size_t>& first, std::size_t i)
 
 void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<std::size_t>& first_bad)
 {
-    const observer geocentre;   // its topocentric fields are not written
-    const observer& o = job.seen_from ? *job.seen_from : geocentre;
+    const target t = body_target(job.which);
     for (;;) {
         const std::size_t start = next.fetch_add(chunk);
         if (start >= job.count || start > first_bad.load()) return;
         const std::size_t end = std::min(job.count, start + chunk);
         for (std::size_t i = start; i < end; ++i) {
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
-            const instant t = utc ? utc_instant(*utc, job.times) : instant{};
-            if (!utc || std::isnan(t.tt)) {
+            const instant when = utc ? utc_instant(*utc, job.times) : instant{};
+            if (!utc || std::isnan(when.tt)) {
                 note_failure(first_bad, i);
                 return;
             }
-            const place p = body_place(job.which, make_epoch(t, job.series), o);
+            const place p = places_of(t, make_epoch(when, job.series), job.seen_from);
             for (std::size_t f = 0; f < place_field_count; ++f)
                 if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
         }
@@ -47,6 +46,14 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
 }
 
 } // namespace
+
+place places_of(const target& t, const epoch& e, const observer* o)
+{
+    if (o) return target_place(t, e, *o);
+    place p{};
+    static_cast<geocentric_place&>(p) = geocentric_stage(t, e);
+    return p;
+}
 
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
 {

@@ -13,6 +13,10 @@
 
 namespace Astro::python {
 
+// The places of a target at epoch e: both stages seen from o, or without an observer the
+// geocentric stage alone, the fields seen from one left unset.
+place places_of(const target& t, const epoch& e, const observer* o);
+
 struct ephemeris_job {
     body which;
     const observer* seen_from;       // null: the geocentric fields only
@@ -21,7 +25,7 @@ struct ephemeris_job {
     const std::int64_t* values;      // datetime64 values in `unit`, UTC
     std::size_t count;
     datetime64_unit unit;
-    std::vector<double*> columns;    // one per entry of place_fields; null where not wanted
+    std::vector<double*> columns;    // one per entry of place_fields (skyview/fields.h); null where not wanted
 };
 
 // Fills the columns, on up to `threads` threads (at least one). Returns the index of the

@@ -1,8 +1,9 @@
 // The astrosky module: the sky library in Python's terms. Angles in degrees, instants as
 // timezone-aware datetimes (or ISO 8601 text, or datetime64 in UTC), errors as exceptions.
 #include <python/ephemeris.h>
-#include <python/fields.h>
 #include <python/instant.h>
+
+#include <skyview/fields.h>
 
 #include <astro/koord.h>
 #include <planets/moon.h>
@@ -125,6 +126,20 @@ struct observer_degrees {
 struct radec_degrees {
     double ra, dec;
 };
+
+// The fields in the order Python lists them: the geocentric ones first, then those seen
+// from an observer.
+const std::vector<std::size_t>& python_field_order()
+{
+    static const std::vector<std::size_t> order = [] {
+        std::vector<std::size_t> o;
+        for (bool topocentric : {false, true})
+            for (std::size_t f = 0; f < place_field_count; ++f)
+                if (place_fields[f].topocentric == topocentric) o.push_back(f);
+        return o;
+    }();
+    return order;
+}
 
 // One place as observe() gives it.
 struct observed {
@@ -304,7 +319,7 @@ PYBIND11_MODULE(_core, m)
             "fields",
             [](const observed& o) {
                 py::dict d;
-                for (std::size_t f = 0; f < place_field_count; ++f)
+                for (std::size_t f : python_field_order())
                     if (o.topocentric || !place_fields[f].topocentric) d[place_fields[f].name] = o.field(place_fields[f].name);
                 return d;
             },
@@ -321,9 +336,8 @@ PYBIND11_MODULE(_core, m)
             const body b = body_of(key);
             const nutation_series series = series_of(nutation);
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
-            const observer geocentre;
             py::gil_scoped_release unlocked;
-            return observed{b, t, body_place(b, make_epoch(t, series), seen_from ? seen_from->o : geocentre),
+            return observed{b, t, places_of(body_target(b), make_epoch(t, series), seen_from ? &seen_from->o : nullptr),
                             seen_from != nullptr};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
@@ -349,14 +363,13 @@ PYBIND11_MODULE(_core, m)
             job.count = static_cast<std::size_t>(values.size());
             const std::vector<py::ssize_t> shape(given.shape(), given.shape() + given.ndim());
             py::dict columns;
-            for (std::size_t f = 0; f < place_field_count; ++f) {
-                double* column = nullptr;
+            job.columns.assign(place_field_count, nullptr);
+            for (std::size_t f : python_field_order()) {
                 if (seen_from || !place_fields[f].topocentric) {
                     py::array_t<double> a(shape);
-                    column = a.mutable_data();
+                    job.columns[f] = a.mutable_data();
                     columns[place_fields[f].name] = a;
                 }
-                job.columns.push_back(column);
             }
             std::size_t bad;
             {
