@@ -642,7 +642,7 @@ TEST(SkyProgram, EventsAcrossADaylightSavingChange)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const json& e = events[i];
         SCOPED_TRACE(e.dump());
-        EXPECT_EQ(e["body"], body_key(expected[i].which));
+        EXPECT_EQ(e["body"], body_key(*expected[i].which));
         EXPECT_EQ(e["kind"], event_key(expected[i].kind));
         EXPECT_EQ(e["utc"], iso_of_jd(expected[i].jd_utc));
         const std::string local = e["local"];

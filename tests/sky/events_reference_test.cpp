@@ -124,12 +124,12 @@ TEST(EventsReference, RiseTransitSetAndTwilight)
             const std::string kind = event_key(e.kind);
             for (const char* l : {"civil", "nautical", "astronomical"})
                 if (kind.rfind(l, 0) == 0) line = l;
-            have[{body_key(e.which), line}].push_back(
-                {body_key(e.which), line, kind, e.jd_utc, (crossing_line ? e.azimuth : e.altitude) / deg});
+            have[{body_key(*e.which), line}].push_back(
+                {body_key(*e.which), line, kind, e.jd_utc, (crossing_line ? e.azimuth : e.altitude) / deg});
         }
         for (const stay& s : got.stays) {
             if (s.which == body::moon && !moon) continue;
-            have_stay[{body_key(s.which), s.line == horizon_line::horizon ? "std" : horizon_key(s.line)}] = stay_key(s);
+            have_stay[{body_key(*s.which), s.line == horizon_line::horizon ? "std" : horizon_key(s.line)}] = stay_key(s);
         }
         std::ostringstream where;
         where << "day " << day.lat << " " << day.lon << " " << std::fixed << day.jd0;
