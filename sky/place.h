@@ -6,7 +6,8 @@
 // Accuracy of the nine bodies, against JPL's DE405 at 950 instants of 1960-2060 (largest
 // separation of the astrometric and apparent places, tests/data/de405_places.csv): the Sun
 // 0.03", the Moon 0.005", Mercury to Mars 0.08", Jupiter and Saturn 0.4", Uranus and Neptune
-// 3.2", the limits of VSOP87B and ELP/MPP02 themselves; the reductions add below 0.002".
+// 3.2", the limits of VSOP87B and ELP/MPP02 themselves: the apparent places lie as close as
+// the astrometric ones.
 #pragma once
 
 #include <astro/koord.h>
