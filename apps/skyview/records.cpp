@@ -101,6 +101,15 @@ record ephemeris_record(const Date& utc, const place& p)
     return r;
 }
 
+std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone)
+{
+    if (day.state) {
+        const bool up = std::string(day.state) == "always-up";
+        return {utf8((up ? always_up : always_down).Text()), clock_or_dash(day.transit, zone), ""};
+    }
+    return {clock_or_dash(day.rise, zone), clock_or_dash(day.transit, zone), clock_or_dash(day.set, zone)};
+}
+
 text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone)
 {
     text_table t;
@@ -119,16 +128,7 @@ text_table body_table(const std::vector<body_row>& bodies, const date::time_zone
             fixed_text(degrees(p.elongation), 1) + "\xC2\xB0",
             fixed_text(100 * p.illuminated, 0) + "%",
         };
-        if (b.day.state) {
-            const bool up = std::string(b.day.state) == "always-up";
-            row.push_back(utf8((up ? always_up : always_down).Text()));
-            row.push_back(clock_or_dash(b.day.transit, zone));
-            row.push_back("");
-        } else {
-            row.push_back(clock_or_dash(b.day.rise, zone));
-            row.push_back(clock_or_dash(b.day.transit, zone));
-            row.push_back(clock_or_dash(b.day.set, zone));
-        }
+        for (std::string& cell : day_cells(b.day, zone)) row.push_back(std::move(cell));
         t.rows.push_back(row);
     }
     return t;

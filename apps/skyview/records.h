@@ -60,6 +60,9 @@ struct text_table {
     std::vector<bool> right; // per column: aligned to the right
 };
 text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone);
+// The rise, transit and set cells of a day in local time ("-" where there is none), or
+// that the body stays up or down, in the language of lang::id.
+std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone);
 
 // The columns of the body table; their labels in the language of lang::id, UTF-8.
 enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, rise, transit, set };

@@ -46,9 +46,9 @@ TEST(Targets, FixedDirectionPlaces)
             << c.name << ": no parallax, the diurnal aberration alone";
         EXPECT_EQ(p.semidiameter, 0) << c.name;
         EXPECT_EQ(p.kind, target_kind::fixed) << c.name;
-        // Of date: turned to ICRS and back, the apparent place lies within the aberration of it.
+        // Of date: the apparent place is the direction given.
         const place d = target_place(fixed_target_of_date(c.ra * deg, c.dec * deg), e, o);
-        EXPECT_LT(separation(d.apparent, c.ra * deg, c.dec * deg) / arcsec, 20.6) << c.name << " of date";
+        EXPECT_LT(separation(d.apparent, c.ra * deg, c.dec * deg) / arcsec, 1e-6) << c.name << " of date";
         EXPECT_GT(separation(p.apparent, c.ra * deg, c.dec * deg) / arcsec, 60) << c.name << ": 24 years of precession";
     }
 }
