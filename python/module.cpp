@@ -154,18 +154,14 @@ struct observed {
     }
 };
 
-// A timezone-aware datetime in UTC of a UTC Julian date [d] (ERFA's quasi-JD on a
-// leap-second day), to the microsecond; a time in the leap second itself shows as its
-// last microsecond before, as datetime has no 23:59:60.
+// A timezone-aware datetime in UTC of a UTC Julian date [d] (a clock reading, 86400 s in
+// every day), to the microsecond.
 py::object utc_datetime(double jd_utc)
 {
     int year, month, day, hmsf[4];
-    if (eraD2dtf("UTC", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
+    // Any scale but "UTC" reads the fraction as 86400 s.
+    if (eraD2dtf("UT1", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
         throw py::value_error("an event outside the years 1 ... 9999 has no datetime");
-    if (hmsf[2] == 60) {
-        hmsf[2] = 59;
-        hmsf[3] = 999999;
-    }
     py::module_ datetime = py::module_::import("datetime");
     return datetime.attr("datetime")(year, month, day, hmsf[0], hmsf[1], hmsf[2], hmsf[3],
                                      datetime.attr("timezone").attr("utc"));
@@ -185,7 +181,7 @@ PYBIND11_MODULE(_core, m)
     m.doc() = "Where the Sun, the Moon and the planets stand: the sky library from Python.";
 
     py::class_<instant>(m, "Instant", "One instant in the time scales: Julian dates [d] and offsets [s].")
-        .def_readonly("utc", &instant::utc, "[d] UTC Julian date (ERFA's quasi-JD on a leap-second day)")
+        .def_readonly("utc", &instant::utc, "[d] UTC Julian date, read as a clock (86400 s in every day)")
         .def_readonly("tai", &instant::tai, "[d] TAI Julian date")
         .def_readonly("tt", &instant::tt, "[d] TT Julian date")
         .def_readonly("tdb", &instant::tdb, "[d] TDB Julian date, the argument of vsop87() and moon()")

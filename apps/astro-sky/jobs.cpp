@@ -247,7 +247,7 @@ void events_job(const settings& s, output& out)
             case output_format::csv: out << csv_row(r) << "\n"; break;
             case output_format::text:
                 out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(),
-                                   utf8(body_name(e.what.which).Text()), event_name(e.what.kind),
+                                   utf8(body_name(*e.what.which).Text()), event_name(e.what.kind),
                                    degrees_text(e.what.azimuth), degrees_text(e.what.altitude)},
                                   widths, right);
                 break;

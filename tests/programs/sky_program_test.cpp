@@ -269,6 +269,22 @@ TEST(SkyProgram, SkyNowAsJsonIsTheLibrarysPlaces)
 
 // The chart file: XML with one labelled mark for each body above the horizon, as the JSON of
 // the same run places them; a file that cannot be written gives status 1 and its name.
+// On a day that ends in a leap second TT - UTC keeps the day's offset until midnight.
+TEST(SkyProgram, TtMinusUtcOnALeapSecondDay)
+{
+    struct Case {
+        const char* at;
+        double tt_minus_utc; // [s] 36 or 37 leap seconds + 32.184 s
+    };
+    const Case cases[] = {{"2016-12-31T12:00:00Z", 68.184}, {"2016-12-31T23:00:00Z", 68.184},
+                          {"2016-12-31T23:59:59Z", 68.184}, {"2017-01-01T00:00:00Z", 69.184}};
+    for (const Case& c : cases) {
+        const run_result run = run_sky({"--at", c.at, "--bodies", "sun", "--format", "json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NEAR(json::parse(run.out)["tt_minus_utc"].get<double>(), c.tt_minus_utc, 1e-3) << c.at;
+    }
+}
+
 TEST(SkyProgram, ChartFileHasAMarkForEachBodyUp)
 {
     if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 to parse the SVG";
@@ -660,7 +676,7 @@ TEST(SkyProgram, EventsAcrossADaylightSavingChange)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const json& e = events[i];
         SCOPED_TRACE(e.dump());
-        EXPECT_EQ(e["body"], body_key(expected[i].which));
+        EXPECT_EQ(e["body"], body_key(*expected[i].which));
         EXPECT_EQ(e["kind"], event_key(expected[i].kind));
         EXPECT_EQ(e["utc"], iso_of_jd(expected[i].jd_utc));
         const std::string local = e["local"];
