@@ -92,15 +92,10 @@ int main()
         const sky_instant t = at_utc(form.instant, time_overrides{});
         const std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
         const local_day day = events_of_day(day_of(t.utc, form.zone), bodies, where, form.zone, time_overrides{});
-        std::vector<body_row> rows;
-        std::vector<place> places;
-        for (body b : bodies) {
-            rows.push_back(body_row{body_place(b, t.frame, where), body_day_of(day, b)});
-            places.push_back(rows.back().where);
-        }
+        const std::vector<body_row> rows = body_rows(t, bodies, where, day);
         const text_table cells = body_table(rows, form.zone);
         page.tables.push_back(page_table{utf8(sky_caption.Text()), cells.header, cells.rows});
-        page.marks = body_marks(places, where);
+        page.marks = body_marks(rows, where);
         if (form.position_ok) {
             // The position typed is a direction of date; its rise, transit and set on the
             // local day come from the same search as the bodies'.

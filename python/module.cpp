@@ -7,7 +7,9 @@
 #include <astro/koord.h>
 #include <planets/moon.h>
 #include <planets/vsop87.h>
+#include <sky/constellation.h>
 #include <sky/events.h>
+#include <sky/magnitude.h>
 #include <sky/observer.h>
 #include <sky/place.h>
 #include <sky/timescale.h>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +135,7 @@ struct observed {
     instant when;
     place p;
     bool topocentric;
+    double magnitude; // V; NaN where unknown
 
     // The value of the field of that name; None where it needs an observer and has none.
     py::object field(const char* name) const
@@ -296,6 +300,27 @@ PYBIND11_MODULE(_core, m)
             name.c_str(), [f](const observed& o) { return o.field(place_fields[f].name); }, place_fields[f].doc);
     }
     place_class
+        .def_property_readonly(
+            "magnitude",
+            [](const observed& o) { return std::isnan(o.magnitude) ? py::object(py::none()) : py::object(py::float_(o.magnitude)); },
+            "V magnitude (Mallama and Hilton 2018 for the planets), seen from the observer or without one "
+            "from the geocentre; None where the model gives none")
+        .def_property_readonly(
+            "constellation",
+            [](const observed& o) {
+                const constellation* c = constellation_of(o.p);
+                return c ? py::object(py::str(c->abbreviation)) : py::object(py::none());
+            },
+            "the IAU constellation of the astrometric place, abbreviated ('Gem')")
+        .def_property_readonly(
+            "constellation_name",
+            [](const observed& o) {
+                const constellation* c = constellation_of(o.p);
+                if (!c) return py::object(py::none());
+                // The library's names are ISO 8859-1 ("Bo\366tes").
+                return py::reinterpret_steal<py::object>(PyUnicode_DecodeLatin1(c->name.en, std::strlen(c->name.en), nullptr));
+            },
+            "the constellation's IAU name ('Gemini')")
         .def(
             "fields",
             [](const observed& o) {
@@ -319,8 +344,9 @@ PYBIND11_MODULE(_core, m)
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
             const observer geocentre;
             py::gil_scoped_release unlocked;
-            return observed{b, t, body_place(b, make_epoch(t, series), seen_from ? seen_from->o : geocentre),
-                            seen_from != nullptr};
+            const epoch e = make_epoch(t, series);
+            const place p = body_place(b, e, seen_from ? seen_from->o : geocentre);
+            return observed{b, t, p, seen_from != nullptr, seen_from ? magnitude(p, e) : magnitude(static_cast<const geocentric_place&>(p), e)};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",

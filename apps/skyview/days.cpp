@@ -2,6 +2,8 @@
 
 #include "apps/skyview/instant_text.h"
 
+#include <sky/magnitude.h>
+
 #include <date/date.h>
 #include <date/tz.h>
 
@@ -127,7 +129,10 @@ std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& b
                                 const local_day& day)
 {
     std::vector<body_row> rows;
-    for (body b : bodies) rows.push_back(body_row{body_place(b, t.frame, o), body_day_of(day, b)});
+    for (body b : bodies) {
+        const place p = body_place(b, t.frame, o);
+        rows.push_back(body_row{p, body_day_of(day, b), magnitude(p, t.frame)});
+    }
     return rows;
 }
 
