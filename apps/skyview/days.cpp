@@ -72,9 +72,7 @@ civil_day day_at(const Date& midnight)
 local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, const observer& o,
                         const date::time_zone* zone, const time_overrides& given)
 {
-    std::vector<target> targets;
-    for (body b : bodies) targets.push_back(body_target(b));
-    return events_of_day(day, targets, o, zone, given);
+    return events_of_day(day, body_targets(bodies), o, zone, given);
 }
 
 local_day events_of_day(const civil_day& day, const std::vector<target>& targets, const observer& o,
