@@ -157,7 +157,7 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
 
     markup += "<fieldset><legend>" + escape_markup(utf8(instant_legend.Text())) + "</legend>\n";
     f.instant_ok = instant_fields_ok(check);
-    f.instant = page.date("t.", false);
+    f.instant = page.date("t.", false, GMT()); // UTC, whatever the server's zone
     take();
     markup += "</fieldset>\n<fieldset><legend>" + escape_markup(utf8(position_legend.Text())) +
               "</legend>\n";

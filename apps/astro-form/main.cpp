@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <sstream>
 
@@ -46,10 +45,6 @@ std::string own_path()
 
 int main()
 {
-    // The form's instant is UTC, whatever zone the server runs in.
-    setenv("TZ", "UTC", 1);
-    tzset();
-
     std::ostringstream fields;
     nuk::html request(fields);
     const bool fits = request.read_cgi(std::cin, max_body);
