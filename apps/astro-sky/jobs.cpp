@@ -11,10 +11,12 @@
 #include <date/tz.h>
 #include <sky/magnitude.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -100,13 +102,15 @@ std::string delta_t_text(const instant& scales)
     return text;
 }
 
-// The chart of the bodies' places; the Sun's place turns the Moon's bright limb even where
-// the Sun is not among the bodies shown.
+// The chart of the places the table holds; the Sun's place turns the Moon's bright limb,
+// computed here only where the Sun is not among the bodies shown.
 void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
 {
-    const place sun = body_place(body::sun, t.frame, s.where);
+    const bool sun_shown = std::any_of(rows.begin(), rows.end(), [](const body_row& r) { return r.where.which == body::sun; });
+    std::optional<place> sun;
+    if (!sun_shown) sun = body_place(body::sun, t.frame, s.where);
     std::ostringstream svg;
-    write_sky_chart(svg, body_marks(rows, s.where, &sun), sky_chart_title());
+    write_sky_chart(svg, body_marks(rows, s.where, sun ? &*sun : nullptr), sky_chart_title());
     const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw chart_error{s.chart_file, errno};
     try {
