@@ -112,8 +112,11 @@ ASTRO_API std::vector<satellite_pass> find_passes(const satellite& s, const obse
 // apparent sidereal time and GMST 1982 and then to ICRS through the epoch's frame, so that
 // the pipeline's Earth rotation puts it at the same Earth-fixed position as
 // teme_to_earth_fixed. Its topocentric place then differs from observe()'s direction by
-// what the pipeline adds: the light-time (a few ms, up to ~20 m along the track) and the
-// annual and diurnal aberration (up to 20"); a propagation error gives NaN vectors.
+// what the pipeline adds: the light-time tau (tens of ms, up to 0.3 km along the track) and
+// the annual and diurnal aberration (up to 20"). Its distance is the astrometric one (the
+// satellite at t - tau, moving with the Earth about the barycentre, from the observer at
+// t), which differs from observe()'s geometric range by up to 40 km/s times tau (1.5 km
+// at most). A propagation error gives NaN vectors.
 ASTRO_API target satellite_target(const satellite& s);
 
 } // namespace Astro
