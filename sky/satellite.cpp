@@ -57,16 +57,46 @@ void rotate_z(double angle, const double in[3], double out[3])
     out[2] = in[2];
 }
 
+// TEME -> Earth-fixed by the sidereal angle theta [rad].
+earth_fixed_state earth_fixed(const sgp4_state& teme, double theta)
+{
+    earth_fixed_state out;
+    rotate_z(theta, teme.position, out.position);
+    double v[3];
+    rotate_z(theta, teme.velocity, v);
+    // Less the motion of the turning frame: v - omega x r.
+    out.velocity[0] = v[0] + earth_rotation * out.position[1];
+    out.velocity[1] = v[1] - earth_rotation * out.position[0];
+    out.velocity[2] = v[2];
+    return out;
+}
+
 // The observer fixed on the turning Earth: position [km] and the local vertical and
-// horizon axes.
+// horizon axes; and the clocks over a search: UT1 - UTC interpolated linearly between its
+// ends (ΔT changes by about a millisecond a month) unless a leap second falls between
+// them, TT - UTC [d] taken as at its start (for the Sun).
 struct station {
     double position[3];
     double up[3], north[3], east[3];
+    double from, ut1_at_from, ut1_rate;
+    bool steady;
+    double tt_minus_utc;
+
+    double ut1(double jd_utc) const
+    {
+        return jd_utc + (steady ? ut1_at_from + ut1_rate * (jd_utc - from) : ut1_minus_utc(jd_utc));
+    }
 };
 
-station make_station(const observer& o)
+station make_station(const observer& o, double from, double to)
 {
     station s;
+    s.from = from;
+    s.ut1_at_from = ut1_minus_utc(from);
+    double at_to = ut1_minus_utc(to);
+    s.steady = tai_minus_utc(from) == tai_minus_utc(to) && to > from;
+    s.ut1_rate = s.steady ? (at_to - s.ut1_at_from) / (to - from) : 0;
+    s.tt_minus_utc = (tai_minus_utc(from) + 32.184) / seconds_per_day;
     double xyz[3];
     eraGd2gc(ERFA_WGS84, o.longitude, o.latitude, o.height, xyz);
     for (int i = 0; i < 3; ++i) s.position[i] = xyz[i] / 1000.0;
@@ -88,6 +118,7 @@ struct look {
     bool ok = false;
     sgp4_error error = sgp4_error::none;
     double jd_utc, jd_ut1;
+    double gmst;          // [rad]
     earth_fixed_state fixed;
     double rho[3];        // [km] topocentric, Earth-fixed
     double range;         // [km]
@@ -102,8 +133,9 @@ look look_at(const satellite& s, const station& st, double jd_utc)
     sgp4_state teme = s.teme_at(jd_utc);
     l.error = teme.error;
     if (teme.error != sgp4_error::none) return l;
-    l.jd_ut1 = jd_utc + ut1_minus_utc(jd_utc);
-    l.fixed = teme_to_earth_fixed(teme, l.jd_ut1);
+    l.jd_ut1 = st.ut1(jd_utc);
+    l.gmst = eraGmst82(l.jd_ut1, 0.0);
+    l.fixed = earth_fixed(teme, l.gmst);
     for (int i = 0; i < 3; ++i) l.rho[i] = l.fixed.position[i] - st.position[i];
     l.range = norm(l.rho);
     l.sin_altitude = dot(st.up, l.rho) / l.range;
@@ -121,13 +153,23 @@ double azimuth_of(const look& l, const station& st)
     return a < 0 ? a + 2 * pi : a;
 }
 
-// The Sun on the Earth-fixed axes [km] at a look's instant.
-void sun_fixed(const look& l, double out[3])
+// The Sun on the Earth-fixed axes [km] at a look's instant (turned by the mean sidereal
+// time: the equation of the equinoxes, 1 s at most, does not matter here).
+void sun_fixed(const look& l, const station& st, double out[3])
 {
-    double jd_tt = l.jd_utc + (tai_minus_utc(l.jd_utc) + 32.184) / seconds_per_day;
     double tod[3];
-    sun_of_date(jd_tt, tod);
-    rotate_z(eraGst94(l.jd_ut1, 0.0), tod, out);
+    sun_of_date(l.jd_utc + st.tt_minus_utc, tod);
+    rotate_z(l.gmst, tod, out);
+}
+
+// [rad] the observer's Sun at a UTC Julian date [d].
+double observer_sun_altitude(const station& st, double jd_utc)
+{
+    double tod[3], sun[3], to_sun[3];
+    sun_of_date(jd_utc + st.tt_minus_utc, tod);
+    rotate_z(eraGmst82(st.ut1(jd_utc), 0.0), tod, sun);
+    for (int i = 0; i < 3; ++i) to_sun[i] = sun[i] - st.position[i];
+    return std::asin(dot(st.up, to_sun) / norm(to_sun));
 }
 
 struct lighting {
@@ -139,7 +181,7 @@ struct lighting {
 lighting light_at(const look& l, const station& st)
 {
     double sun[3];
-    sun_fixed(l, sun);
+    sun_fixed(l, st, sun);
     lighting out;
     out.shade = shadow_at(l.fixed.position, sun);
     double to_sun[3];
@@ -178,6 +220,13 @@ std::optional<visible_part> visible_part_of(const satellite& s, const station& s
 {
     constexpr double tenth_second = 0.1 / seconds_per_day;
     double duration = p.set.utc - p.rise.utc;
+    // In daylight at the pass's ends and middle with a margin, a pass under an hour has no
+    // dark part: over an hour the Sun's altitude departs from its chord by far less.
+    if (duration < 1.0 / 24) {
+        bool day = true;
+        for (double t : {p.rise.utc, p.culmination.utc, p.set.utc}) day = day && observer_sun_altitude(st, t) > twilight + 0.5 * deg;
+        if (day) return std::nullopt;
+    }
     int n = std::max(2, int(std::ceil(duration * seconds_per_day / 10.0)));
     n = std::min(n, 4000);
     auto visible = [&](const look& l) { return light_at(l, st).visible; };
@@ -216,17 +265,9 @@ std::optional<visible_part> visible_part_of(const satellite& s, const station& s
 
 earth_fixed_state teme_to_earth_fixed(const sgp4_state& teme, double jd_ut1)
 {
-    earth_fixed_state out;
-    double theta = eraGmst82(jd_ut1, 0.0);
-    rotate_z(theta, teme.position, out.position);
-    double v[3];
-    rotate_z(theta, teme.velocity, v);
-    // Less the motion of the turning frame: v - omega x r.
-    out.velocity[0] = v[0] + earth_rotation * out.position[1];
-    out.velocity[1] = v[1] - earth_rotation * out.position[0];
-    out.velocity[2] = v[2];
-    return out;
+    return earth_fixed(teme, eraGmst82(jd_ut1, 0.0));
 }
+
 
 const char* shadow_key(shadow s)
 {
@@ -254,7 +295,7 @@ shadow shadow_at(const double sat[3], const double sun[3])
 satellite_view observe(const satellite& s, const observer& o, double jd_utc)
 {
     satellite_view v;
-    station st = make_station(o);
+    station st = make_station(o, jd_utc, jd_utc);
     look l = look_at(s, st, jd_utc);
     v.error = l.error;
     if (!l.ok) {
@@ -282,7 +323,7 @@ std::vector<satellite_pass> find_passes(const satellite& s, const observer& o, d
                                         double min_altitude)
 {
     std::vector<satellite_pass> passes;
-    station st = make_station(o);
+    station st = make_station(o, from, to);
     if (!(to > from) || !std::isfinite(st.position[0])) return passes;
     constexpr double hundredth_second = 0.01 / seconds_per_day;
     constexpr double tenth_second = 0.1 / seconds_per_day;
