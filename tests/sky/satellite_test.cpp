@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -243,4 +245,30 @@ TEST(SatelliteTarget, PlacedByThePipelineWhereTheViewIs)
         EXPECT_NEAR(std::remainder(p.topocentric.ra() - v.ra, 2 * 3.14159265358979323846) * std::cos(v.dec), 0, 0.01 * deg) << what;
         EXPECT_NEAR(p.topocentric.dec() - v.dec, 0, 0.01 * deg) << what;
     }
+}
+
+TEST(SatelliteView, AgreesWithSkyfield)
+{
+    // tests/data/satellite_skyfield.txt: the same elements and place by Skyfield, whose
+    // TEME -> Earth-fixed is also GMST 1982 without polar motion; its UT1 comes from its
+    // own tables (predictions for 2024), a few tenths of a second of Earth rotation apart:
+    // up to 0.15 km of the observer's track.
+    std::ifstream in(ASTRO_TEST_DATA "/satellite_skyfield.txt");
+    std::string line;
+    satellite s = from_lines(iss[0], iss[1]);
+    observer o = at(48.2, 16.4);
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        double jd, az, alt, range, rate;
+        std::istringstream(line) >> jd >> az >> alt >> range >> rate;
+        satellite_view v = observe(s, o, jd);
+        std::string what = "at " + line.substr(0, 15);
+        EXPECT_NEAR(std::remainder(v.azimuth / deg - az, 360) * std::cos(alt * deg), 0, 0.005) << what;
+        EXPECT_NEAR(v.altitude / deg, alt, 0.005) << what;
+        EXPECT_NEAR(v.range, range, 0.15) << what;
+        EXPECT_NEAR(v.range_rate, rate, 3e-4) << what;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 24);
 }
