@@ -410,7 +410,9 @@ element_read read_tle(std::string_view text)
         }
         if (is_set_line(l, '1')) {
             if (i + 1 >= lines.size() || !is_set_line(lines[i + 1], '2')) {
-                r.errors.push_back({number + 1, 1, "line 2 of the element set missing"});
+                // At the line that should be line 2, or at line 1 where the text ends.
+                bool more = i + 1 < lines.size();
+                r.errors.push_back({more ? number + 1 : number, more ? 1 : 0, "line 2 of the element set missing"});
                 name.clear();
                 continue;
             }
