@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -13,6 +14,14 @@ namespace Astro {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal digits of n (std::to_string would export libstdc++'s template helpers).
+std::string decimal_text(long n)
+{
+    char b[24];
+    std::snprintf(b, sizeof b, "%ld", n);
+    return b;
+}
 
 // The input split into lines, without their ends (LF or CR LF).
 std::vector<std::string_view> split_lines(std::string_view text)
@@ -97,13 +106,13 @@ public:
         lines_[1] = l2;
         for (int k = 0; k < 2; ++k) {
             std::string_view l = lines_[k];
-            if (l.size() < 69) return fail(k, int(l.size()) + 1, "line is " + std::to_string(l.size()) + " characters, a TLE line has 69");
+            if (l.size() < 69) return fail(k, int(l.size()) + 1, "line is " + decimal_text(long(l.size())) + " characters, a TLE line has 69");
             if (l[0] != char('1' + k)) return fail(k, 1, std::string("line number is not ") + char('1' + k));
             int sum = 0;
             for (size_t i = 0; i < 68; ++i) sum += is_digit(l[i]) ? l[i] - '0' : l[i] == '-';
             if (!is_digit(l[68])) return fail(k, 69, "checksum is not a digit");
             if (sum % 10 != l[68] - '0')
-                return fail(k, 69, "checksum is " + std::to_string(sum % 10) + ", line gives " + l[68]);
+                return fail(k, 69, "checksum is " + decimal_text(sum % 10) + ", line gives " + l[68]);
         }
         int n1, n2;
         if (!catalogue_number(0, n1) || !catalogue_number(1, n2)) return false;
@@ -147,7 +156,7 @@ private:
     {
         size_t bad = 0;
         auto v = parse_decimal(field(k, first, last), &bad, false);
-        if (!v) return fail(k, first + int(bad), "not a number in columns " + std::to_string(first) + "-" + std::to_string(last));
+        if (!v) return fail(k, first + int(bad), "not a number in columns " + decimal_text(first) + "-" + decimal_text(last));
         out = *v;
         return true;
     }
@@ -155,7 +164,7 @@ private:
     {
         std::string_view f = field(k, first, last);
         for (size_t i = 0; i < f.size(); ++i)
-            if (!is_digit(f[i])) return fail(k, first + int(i), "not a digit in columns " + std::to_string(first) + "-" + std::to_string(last));
+            if (!is_digit(f[i])) return fail(k, first + int(i), "not a digit in columns " + decimal_text(first) + "-" + decimal_text(last));
         return number(k, first, last, out);
     }
     bool blank_or_integer(int k, int first, int last, double& out)
@@ -268,13 +277,25 @@ bool omm_record(const std::map<std::string, omm_value>& v, int line, std::vector
             return false;
         }
         x = *d;
+        if (!std::isfinite(x)) {
+            errors.push_back({it->second.line, it->second.column, std::string(key) + " is not finite"});
+            return false;
+        }
         return true;
+    };
+    // Counts (catalogue, element set and revolution numbers) are whole and below 1e9.
+    auto count = [&](const char* key, double& x) {
+        if (!number(key, x)) return false;
+        if (x >= 0 && x < 1e9 && x == std::floor(x)) return true;
+        const omm_value& at = v.at(key);
+        errors.push_back({at.line, at.column, std::string(key) + " is not a whole number below 1e9"});
+        return false;
     };
     double norad = 0, element = 0, revolution = 0;
     if (!number("MEAN_MOTION", out.mean_motion) || !number("ECCENTRICITY", out.eccentricity) ||
         !number("INCLINATION", out.inclination) || !number("RA_OF_ASC_NODE", out.ascending_node) ||
         !number("ARG_OF_PERICENTER", out.argument_of_perigee) || !number("MEAN_ANOMALY", out.mean_anomaly) ||
-        !number("NORAD_CAT_ID", norad) || !number("ELEMENT_SET_NO", element) || !number("REV_AT_EPOCH", revolution) ||
+        !count("NORAD_CAT_ID", norad) || !count("ELEMENT_SET_NO", element) || !count("REV_AT_EPOCH", revolution) ||
         !number("BSTAR", out.bstar) || !number("MEAN_MOTION_DOT", out.mean_motion_dot) ||
         !number("MEAN_MOTION_DDOT", out.mean_motion_ddot))
         return false;
@@ -355,8 +376,8 @@ void line_and_column(std::string_view text, ptrdiff_t offset, int& line, int& co
 
 std::string element_error_text(const element_error& e)
 {
-    std::string s = "line " + std::to_string(e.line);
-    if (e.column > 0) s += ", column " + std::to_string(e.column);
+    std::string s = "line " + decimal_text(e.line);
+    if (e.column > 0) s += ", column " + decimal_text(e.column);
     return s + ": " + e.message;
 }
 
@@ -458,7 +479,7 @@ element_read read_omm_csv(std::string_view text)
             continue;
         }
         if (fields.size() != header.size()) {
-            r.errors.push_back({number, 0, std::to_string(fields.size()) + " fields, the header names " + std::to_string(header.size())});
+            r.errors.push_back({number, 0, decimal_text(long(fields.size())) + " fields, the header names " + decimal_text(long(header.size()))});
             continue;
         }
         std::map<std::string, omm_value> values;

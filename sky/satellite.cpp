@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace Astro {
@@ -21,6 +22,14 @@ constexpr double earth_rotation = 7.292115146706979e-5;
 constexpr double earth_radius = 6378.137; // [km] the shadow's sphere
 constexpr double sun_radius = 696000.0;   // [km]
 constexpr double twilight = -6 * deg;
+
+// The decimal digits of n (std::to_string would export libstdc++'s template helpers).
+std::string decimal_text(long n)
+{
+    char b[24];
+    std::snprintf(b, sizeof b, "%ld", n);
+    return b;
+}
 
 double dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double norm(const double a[3]) { return std::sqrt(dot(a, a)); }
@@ -430,7 +439,7 @@ target satellite_target(const satellite& s)
 {
     target t;
     t.kind = target_kind::satellite;
-    t.key = std::to_string(s.elements.norad);
+    t.key = decimal_text(s.elements.norad);
     t.name = s.elements.name;
     t.light = light_path::linear;
     t.deflected = false;

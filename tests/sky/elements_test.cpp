@@ -185,6 +185,7 @@ TEST(Elements, BadOmmRecordsAreReportedAndTheOthersLoad)
         {"letters in the mean motion", replace("10.84869164", "10.8x869164"), 53, "MEAN_MOTION"},
         {"not a date", replace("2020-10-13T", "2020-13-13T"), 22, "EPOCH"},
         {"a field short", replace(",U,", ","), 0, "fields"},
+        {"catalogue number not a count", replace(",U,5,", ",U,1e121,"), 109, "NORAD_CAT_ID"},
     };
     for (const Case& c : cases) {
         element_read r = read_omm_csv(header + good + c.row + good);
