@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_file.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -12,14 +14,6 @@
 using namespace Astro;
 
 namespace {
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The Vanguard 1 set of 2020 in the three forms (../shared/satellites/sample_omm.*; the TLE
 // written from the same numbers).

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_file.h"
+
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -18,14 +20,6 @@
 using namespace Astro;
 
 namespace {
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string data_dir()
 {
