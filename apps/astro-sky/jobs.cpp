@@ -153,8 +153,8 @@ void now_job(const settings& s, output& out)
         write_table(body_table(rows, s.zone), out);
         out << "\n";
         for (const body_row& b : rows) {
-            if (b.where.which == body::sun) out << twilight_text(day, s.zone) << "\n";
-            if (b.where.which == body::moon) out << moon_text(b.where, t.scales, s.zone, s.given) << "\n";
+            if (b.what.which == body::sun) out << twilight_text(day, s.zone) << "\n";
+            if (b.what.which == body::moon) out << moon_text(b.where, t.scales, s.zone, s.given) << "\n";
         }
         break;
     }
