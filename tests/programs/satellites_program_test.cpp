@@ -38,9 +38,11 @@ run_result run(const std::string& args, const std::string& err_file = "/dev/null
 const char* const iss[] = {"ISS (ZARYA)", "1 25544U 98067A   24130.36689744  .00016024  00000+0  27777-3 0  9992",
                            "2 25544  51.6381 147.8590 0003466 150.4670 338.5502 15.51043222452521"};
 
+// A file of its own for each test, as ctest runs them side by side.
 std::string elements_file(const std::string& extra)
 {
-    std::string path = ::testing::TempDir() + "satellites_program_test.tle";
+    std::string path = ::testing::TempDir() + "satellites_program_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tle";
     std::ofstream(path) << extra << iss[0] << "\n" << iss[1] << "\n" << iss[2] << "\n";
     return path;
 }
@@ -81,7 +83,7 @@ TEST(SatellitesProgram, PassesAreTheLibrarys)
 TEST(SatellitesProgram, BadSetsAreReportedAndTheOthersUsed)
 {
     std::string file = elements_file(std::string("BROKEN\n") + iss[1] + "\n" + std::string(iss[2]).substr(0, 60) + "\n");
-    std::string err = ::testing::TempDir() + "satellites_program_test.err";
+    std::string err = ::testing::TempDir() + "satellites_program_bad_sets.err";
     run_result r = run("satellites --tle " + file + " --at 2024-05-09T20:00Z --format json", err);
     ASSERT_EQ(r.status, 0);
     std::ifstream in(err);
