@@ -1,10 +1,6 @@
 #include <skyview/input.h>
 
-#include <date/tz.h>
-
 #include <charconv>
-#include <cstdlib>
-#include <stdexcept>
 
 namespace Astro {
 
@@ -164,30 +160,6 @@ std::optional<double> read_step(std::string_view text)
     // A step below the millisecond the output shows, or beyond any span, is no step.
     if (!(seconds >= 1e-3) || !(seconds <= 1e12)) return std::nullopt;
     return seconds;
-}
-
-const date::time_zone* find_zone(std::string_view name)
-{
-    if (name.empty()) return nullptr;
-    try {
-        return date::locate_zone(name);
-    } catch (const std::runtime_error&) {
-        return nullptr;
-    }
-}
-
-const date::time_zone* system_zone()
-{
-    if (const char* tz = std::getenv("TZ")) {
-        std::string_view name(tz);
-        if (!name.empty() && name[0] == ':') name.remove_prefix(1);
-        if (const date::time_zone* zone = find_zone(name)) return zone;
-    }
-    try {
-        return date::current_zone();
-    } catch (const std::runtime_error&) {
-        return find_zone("UTC");
-    }
 }
 
 std::string quote_for_message(std::string_view text)

@@ -1,17 +1,14 @@
 // Reading the text of command-line options and form fields strictly: decimal numbers,
-// ISO 8601 instants and days, steps such as "10m", IANA time-zone names, and the
-// offending text made safe to quote in a one-line message.
+// ISO 8601 instants and days, steps such as "10m", and the offending text made safe to
+// quote in a one-line message. IANA time-zone names are read by sky/zone.h's find_zone.
 #pragma once
 
 #include <astro/time.h>
+#include <sky/zone.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace date {
-class time_zone;
-}
 
 namespace Astro {
 
@@ -39,11 +36,6 @@ std::optional<Date> read_instant(std::string_view text);
 // [s] a step: a positive decimal number and its unit s, m, h or d ("1h", "10m",
 // "1.5d"), at least 1 ms.
 std::optional<double> read_step(std::string_view text);
-
-// The zone of an IANA name such as "Europe/Vienna", or null when there is none.
-const date::time_zone* find_zone(std::string_view name);
-// The zone of the system: $TZ when it names a zone, else the system's setting, else UTC.
-const date::time_zone* system_zone();
 
 // The text as it may be quoted in a message: at most 40 characters (then "..." and the
 // full length in bytes), control bytes and bytes that are not UTF-8 as \xNN.
