@@ -1,6 +1,7 @@
 #include "apps/astro-sky/jobs.h"
 
 #include "apps/astro-sky/progress.h"
+#include "apps/astro-sky/stars.h"
 #include "apps/skyview/days.h"
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/records.h"
@@ -129,6 +130,7 @@ void now_job(const settings& s, output& out)
     const std::vector<body> list = chosen_bodies(s);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
     const std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    const std::vector<star_row> stars = star_rows(s, t);
     if (!s.chart_file.empty()) write_chart(s, t, rows);
 
     switch (s.format) {
@@ -136,13 +138,19 @@ void now_job(const settings& s, output& out)
         record r = sky_header(t, s.where);
         r["bodies"] = record::array();
         for (const body_row& b : rows) r["bodies"].push_back(body_record(b));
+        for (const star_row& x : stars) r["bodies"].push_back(star_record(x));
         out << r.dump(2) << "\n";
         break;
     }
     case output_format::csv: {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
+        // With stars, every line takes the star columns, so that one header fits them all.
+        std::vector<record> lines;
+        for (const body_row& b : rows)
+            lines.push_back(stars.empty() ? body_record(b) : with_star_columns(body_record(b), b.where));
+        for (const star_row& x : stars) lines.push_back(star_record(x));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
-            r.update(body_record(rows[i]));
+            r.update(lines[i]);
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
         }
@@ -151,7 +159,9 @@ void now_job(const settings& s, output& out)
     case output_format::text:
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
             << "; " << delta_t_text(t.scales) << "\n\n";
-        write_table(body_table(rows, s.zone), out);
+        if (!rows.empty()) write_table(body_table(rows, s.zone), out);
+        if (!rows.empty() && !stars.empty()) out << "\n";
+        if (!stars.empty()) write_table(star_table(stars), out);
         out << "\n";
         for (const body_row& b : rows) {
             if (b.where.which == body::sun) out << twilight_text(day, s.zone) << "\n";
@@ -163,12 +173,14 @@ void now_job(const settings& s, output& out)
 
 void ephemeris_job(const settings& s, output& out)
 {
-    const body b = *body_from_key(s.body);
+    const target which = s.star ? star_target(*star_by_hip(s.star).found) : body_target(*body_from_key(s.body));
+    // A star without a positive parallax has a direction and no distance.
+    const bool no_distance = s.star && !(star_by_hip(s.star).found->parallax > 0);
     progress shown(s.rows, "rows");
     switch (s.format) {
     case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
     case output_format::text: {
-        out << utf8(body_name(b).Text()) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
+        out << utf8(target_label(which).c_str()) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
         std::string line = padded("UTC", 24, false);
         for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
@@ -182,12 +194,15 @@ void ephemeris_job(const settings& s, output& out)
         // Each row from the first instant, so that no error accumulates over the steps.
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
-        const place p = body_place(b, t.frame, s.where);
+        place p = target_place(which, t.frame, s.where);
+        if (no_distance) p.distance = p.topocentric_distance = NAN;
+        record row = ephemeris_record(utc, p);
+        if (no_distance) row["distance_au"] = nullptr;
         switch (s.format) {
-        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p).dump(); break;
+        case output_format::json: out << (i ? ",\n" : "") << row.dump(); break;
         case output_format::csv: {
             record r{{"body", s.body}};
-            r.update(ephemeris_record(utc, p));
+            r.update(row);
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
             break;

@@ -94,7 +94,7 @@ void write_stderr(const std::string& text)
 
 int run(int argc, char** argv, output& out)
 {
-    CLI::App app{"The Sun, the Moon and the planets for an observer: the sky now, an ephemeris, or events."};
+    CLI::App app{"The Sun, the Moon, the planets and the bright stars for an observer: the sky now, an ephemeris, or events."};
     app.footer(footer());
     app.allow_extras();
     text_options common(app, {
@@ -107,14 +107,15 @@ int run(int argc, char** argv, output& out)
         {"--temperature", "C", "air temperature"},
         {"--dut1", "S", "UT1-UTC from an IERS bulletin (default from the Delta T model)"},
         {"--delta-t", "S", "Delta T to use instead of the model"},
-        {"--bodies", "LIST", "the bodies shown (default all; events: sun,moon)"},
+        {"--bodies", "LIST", "the bodies and stars shown (default all bodies; events: sun,moon)"},
+        {"--stars", "MAG", "also every star brighter than MAG above the horizon, brightest first"},
         {"--lang", "en|de", "language of the text output (default en)"},
         {"--format", "text|csv|json", "output format (default text)"},
         {"--svg", "FILE", "also write the chart of the sky to FILE, as SVG"},
     });
     CLI::App* ephemeris = subcommand(app, "ephemeris", "one row per step for one body");
     text_options ephemeris_options(*ephemeris, {
-        {"--body", "B", "the body"},
+        {"--body", "B", "the body or star"},
         {"--from", "TIME", "first instant"},
         {"--to", "TIME", "last instant"},
         {"--step", "S", "step between rows (default 1d)"},

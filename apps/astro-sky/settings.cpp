@@ -2,6 +2,9 @@
 
 #include "apps/skyview/records.h"
 
+#include <sky/star.h>
+
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -27,11 +30,13 @@ const std::map<std::string, std::string>& forms()
         {"--temperature", "degrees Celsius from -90 to 60"},
         {"--dut1", "seconds UT1-UTC from -0.9 to 0.9"},
         {"--delta-t", "seconds TT-UT1 from -1e6 to 1e6"},
-        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--bodies", "a list such as sun,moon,mars,sirius,hip:32349 of sun moon mercury venus mars jupiter saturn "
+                     "uranus neptune, star names and hip:N"},
+        {"--stars", "a V magnitude from -2 to 15, as 2"},
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
-        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, a star name or hip:N"},
         {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
         {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
@@ -82,22 +87,37 @@ bool known_body(const std::string& key)
     return false;
 }
 
-std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback)
+// The star of a key that is no body key, or a usage_error naming the option with the
+// library's reason (the closest names, or why a HIP number has no place).
+long star_of(const std::string& option, const std::string& key)
 {
-    if (!text) return fallback;
-    std::vector<std::string> list;
+    const star_lookup found = star_by_key(key);
+    if (!found.found) throw usage_error{option + ": " + found.error};
+    return found.found->hip;
+}
+
+// The body keys of the list into bodies and its stars' HIP numbers into stars, each once.
+void body_list(const std::string* text, const std::vector<std::string>& fallback, std::vector<std::string>& bodies,
+               std::vector<long>& stars)
+{
+    if (!text) {
+        bodies = fallback;
+        return;
+    }
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text->find(',', start);
         const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!known_body(key)) refuse("--bodies", *text);
-        bool seen = false;
-        for (const std::string& k : list) seen = seen || k == key;
-        if (!seen) list.push_back(key);
+        if (known_body(key)) {
+            if (std::find(bodies.begin(), bodies.end(), key) == bodies.end()) bodies.push_back(key);
+        } else {
+            if (key.empty()) refuse("--bodies", *text);
+            const long hip = star_of("--bodies", key);
+            if (std::find(stars.begin(), stars.end(), hip) == stars.end()) stars.push_back(hip);
+        }
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    return list;
 }
 
 template <typename T>
@@ -151,12 +171,19 @@ settings read_settings(job what, const option_text& t)
         if (svg->empty() || what != job::now) refuse("--svg", *svg);
         s.chart_file = *svg;
     }
-    s.bodies = body_list(text_of(t, "--bodies"),
-                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys);
+    body_list(text_of(t, "--bodies"), what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
+              s.bodies, s.stars);
+    // The event searches take the nine bodies only.
+    if (what == job::events && !s.stars.empty())
+        throw usage_error{"--bodies: events of stars are not searched; give bodies only"};
+    if (const std::string* stars = text_of(t, "--stars")) {
+        if (what != job::now) refuse("--stars", *stars);
+        s.star_magnitude = number(t, "--stars", NAN, -2, 15);
+    }
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
-        if (!known_body(s.body)) refuse("--body", s.body);
+        if (!known_body(s.body)) s.star = star_of("--body", s.body);
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.from = instant_option("--from", from);

@@ -9,6 +9,7 @@
 
 #include <astro/time.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,11 +36,14 @@ struct settings {
     std::optional<Date> at;             // UTC; now when not given
     const date::time_zone* zone = nullptr;
     std::vector<std::string> bodies;    // body keys, in the order given
+    std::vector<long> stars;            // HIP numbers of the stars in --bodies, in the order given
+    double star_magnitude = NAN;        // --stars: also every star brighter than this above the horizon
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
     std::string chart_file;             // the sky now: also the chart, as SVG, into this file
-    // ephemeris
+    // ephemeris: a body key, or a star's key where star is set
     std::string body;
+    long star = 0;                      // HIP number
     Date from = Date(2000, 1, 1.5), to = Date(2000, 1, 1.5); // UTC
     double step = 0;                                          // [s]
     long long rows = 0;

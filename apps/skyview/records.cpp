@@ -16,18 +16,6 @@ double degrees(double rad) { return rad_to_deg(rad); }
 
 record radec_record(const radec& p) { return record{{"ra", degrees(p.ra())}, {"dec", degrees(p.dec())}}; }
 
-// The places, horizon and geocentric distance every record of a body carries.
-void add_places(record& r, const place& p)
-{
-    r["astrometric"] = radec_record(p.astrometric);
-    r["apparent"] = radec_record(p.apparent);
-    r["topocentric"] = radec_record(p.topocentric);
-    r["azimuth"] = degrees(p.horizon.azimuth());
-    r["altitude"] = degrees(p.horizon.altitude());
-    r["altitude_refracted"] = degrees(p.refracted_altitude);
-    r["distance_au"] = p.distance;
-}
-
 record time_or_null(const std::optional<Date>& t)
 {
     if (!t) return nullptr;
@@ -50,6 +38,17 @@ const lang always_up("always up", "immer oben", nullptr);
 const lang always_down("always down", "immer unten", nullptr);
 
 } // namespace
+
+void add_places(record& r, const place& p)
+{
+    r["astrometric"] = radec_record(p.astrometric);
+    r["apparent"] = radec_record(p.apparent);
+    r["topocentric"] = radec_record(p.topocentric);
+    r["azimuth"] = degrees(p.horizon.azimuth());
+    r["altitude"] = degrees(p.horizon.altitude());
+    r["altitude_refracted"] = degrees(p.refracted_altitude);
+    r["distance_au"] = p.distance;
+}
 
 observer default_observer()
 {

@@ -49,6 +49,8 @@ struct body_row {
 // The sky at one instant: the header of the JSON record, and its bodies.
 record sky_header(const sky_instant& t, const observer& o);
 record body_record(const body_row& b);
+// The places, horizon and geocentric distance every record of a target carries.
+void add_places(record& r, const place& p);
 // One ephemeris row: the places, horizon and distance of a body.
 record ephemeris_record(const Date& utc, const place& p);
 

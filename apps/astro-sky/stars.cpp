@@ -1,0 +1,101 @@
+#include "apps/astro-sky/stars.h"
+
+#include <sky/refraction.h>
+#include <sky/star_places.h>
+
+#include <astro/koord.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Astro {
+
+namespace {
+
+constexpr double au_per_light_year = 63241.077; // [AU]
+
+const lang star_label("Star", "Stern", nullptr);
+
+bool has_distance(const star& s) { return s.parallax > 0; }
+
+} // namespace
+
+std::vector<star_row> star_rows(const settings& s, const sky_instant& t)
+{
+    std::vector<const star*> chosen;
+    for (long hip : s.stars) chosen.push_back(star_by_hip(hip).found);
+    if (std::isfinite(s.star_magnitude)) {
+        const star_list all = star_catalogue();
+        const std::vector<star_sky> sky = star_sky_places(t.frame, s.where);
+        std::vector<const star*> up;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].magnitude < s.star_magnitude &&
+                refracted_altitude(sky[i].altitude, s.where.pressure, s.where.temperature) > 0)
+                up.push_back(&all[i]);
+        std::stable_sort(up.begin(), up.end(), [](const star* a, const star* b) { return a->magnitude < b->magnitude; });
+        for (const star* x : up)
+            if (std::find(chosen.begin(), chosen.end(), x) == chosen.end()) chosen.push_back(x);
+    }
+    std::vector<star_row> rows;
+    for (const star* x : chosen) rows.push_back({x, target_place(star_target(*x), t.frame, s.where)});
+    return rows;
+}
+
+record star_record(const star_row& r)
+{
+    const star& s = *r.which;
+    const target t = star_target(s);
+    const place& p = r.where;
+    record out{{"body", t.key}, {"name", t.name}, {"kind", "star"}, {"hip", s.hip}};
+    out["magnitude"] = std::isfinite(s.magnitude) ? record(s.magnitude) : record(nullptr);
+    add_places(out, p);
+    const bool far = !has_distance(s);
+    if (far) out["distance_au"] = nullptr;
+    out["distance_km"] = far ? record(nullptr) : record(p.distance_km());
+    out["elongation"] = rad_to_deg(p.elongation);
+    out["phase_angle"] = nullptr;
+    out["illuminated"] = nullptr;
+    out["semidiameter"] = 0;
+    out["rise"] = nullptr;
+    out["transit"] = nullptr;
+    out["set"] = nullptr;
+    out["day"] = nullptr;
+    return out;
+}
+
+record with_star_columns(const record& body, const place& p)
+{
+    record out;
+    for (const auto& [key, value] : body.items()) {
+        out[key] = value;
+        if (key == "name") {
+            out["kind"] = target_kind_key(p.kind);
+            out["hip"] = nullptr;
+            out["magnitude"] = nullptr;
+        }
+    }
+    return out;
+}
+
+text_table star_table(const std::vector<star_row>& rows)
+{
+    text_table t;
+    t.header = {utf8(star_label.Text()),      "HIP",
+                "V",                           column_label(column::ra),
+                column_label(column::dec),     column_label(column::azimuth),
+                column_label(column::altitude), column_label(column::distance),
+                column_label(column::elongation)};
+    t.right = {false, true, true, false, false, false, false, true, true};
+    for (const star_row& r : rows) {
+        const star& s = *r.which;
+        const place& p = r.where;
+        t.rows.push_back({star_target(s).name, std::to_string(s.hip), fixed_text(s.magnitude, 2),
+                          hours_text(p.topocentric.ra()), degrees_text(p.topocentric.dec()),
+                          degrees_text(p.horizon.azimuth()), degrees_text(p.refracted_altitude),
+                          has_distance(s) ? fixed_text(p.distance / au_per_light_year, 1) + " ly" : std::string("-"),
+                          fixed_text(rad_to_deg(p.elongation), 1) + "\xC2\xB0"});
+    }
+    return t;
+}
+
+} // namespace Astro
