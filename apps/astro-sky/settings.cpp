@@ -87,12 +87,14 @@ bool known_body(const std::string& key)
     return false;
 }
 
-// The star of a key that is no body key, or a usage_error naming the option with the
+// The star of a key that is no body key, or the usage_error of the option's text with the
 // library's reason (the closest names, or why a HIP number has no place).
-long star_of(const std::string& option, const std::string& key)
+long star_of(const std::string& option, const std::string& text, const std::string& key)
 {
     const star_lookup found = star_by_key(key);
-    if (!found.found) throw usage_error{option + ": " + found.error};
+    if (!found.found)
+        throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text) + "; " +
+                          found.error};
     return found.found->hip;
 }
 
@@ -112,7 +114,7 @@ void body_list(const std::string* text, const std::vector<std::string>& fallback
             if (std::find(bodies.begin(), bodies.end(), key) == bodies.end()) bodies.push_back(key);
         } else {
             if (key.empty()) refuse("--bodies", *text);
-            const long hip = star_of("--bodies", key);
+            const long hip = star_of("--bodies", *text, key);
             if (std::find(stars.begin(), stars.end(), hip) == stars.end()) stars.push_back(hip);
         }
         if (comma == std::string::npos) break;
@@ -183,7 +185,7 @@ settings read_settings(job what, const option_text& t)
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
-        if (!known_body(s.body)) s.star = star_of("--body", s.body);
+        if (!known_body(s.body)) s.star = star_of("--body", s.body, s.body);
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.from = instant_option("--from", from);

@@ -5,6 +5,7 @@
 #include <sky/events.h>
 #include <sky/observer.h>
 #include <sky/place.h>
+#include <sky/star.h>
 #include <sky/timescale.h>
 
 #include <astro/koord.h>
@@ -426,6 +427,13 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
         {{"--tz", "Europe/Nowhere"}, "--tz", "IANA"},
         {{"--bodies", "sun,pluto"}, "--bodies", "'sun,pluto'"},
         {{"--bodies", ""}, "--bodies", "sun moon"},
+        {{"--bodies", "mars,siruis"}, "--bodies", "closest names: Sirius"},
+        {{"--bodies", "hip:120412"}, "--bodies", "no astrometric solution"},
+        {{"--bodies", "hip:5"}, "--bodies", "not in the catalogue"},
+        {{"--stars", "bright"}, "--stars", "V magnitude"},
+        {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--bodies", "sirius"}, "--bodies", "events of stars"},
+        {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--stars", "2"}, "--stars", "V magnitude"},
+        {{"ephemeris", "--body", "vegaa", "--from", "2024-01-01", "--to", "2024-01-02"}, "--body", "Vega"},
         {{"--lang", "fr"}, "--lang", "en or de"},
         {{"--format", "xml"}, "--format", "text, csv or json"},
         {{"--frobnicate"}, "--frobnicate", "unknown option"},
@@ -766,6 +774,63 @@ TEST(SkyProgram, ProgressLineOnATerminalOnly)
     EXPECT_NE(long_job.find(" of 24481 rows ("), std::string::npos) << long_job;
     EXPECT_EQ(long_job.substr(long_job.size() - 4), "\r\033[K") << "the line is cleared at the end";
     EXPECT_EQ(on_terminal("2024-01-01T01:00Z"), "") << "a short job shows nothing";
+}
+
+// Stars: by name and number in --bodies, the bright ones above the horizon with --stars,
+// brightest first, each the library's place of its target; no distance for a star
+// without a positive parallax; the ephemeris of a star.
+TEST(SkyProgram, StarsAreTheLibrarysTargets)
+{
+    const observer o = observer_at(48.2, 16.4);
+    const run_result run = run_sky({"--lat", "48.2", "--lon", "16.4", "--at", "2024-03-20T21:00:00Z", "--bodies",
+                                    "moon,Sirius,hip:3649", "--stars", "2", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json bodies = json::parse(run.out)["bodies"];
+    ASSERT_GT(bodies.size(), 10u);
+    EXPECT_EQ(bodies[0]["body"], "moon");
+    EXPECT_EQ(bodies[1]["body"], "sirius");
+    EXPECT_EQ(bodies[2]["hip"], 3649);
+    EXPECT_TRUE(bodies[2]["distance_au"].is_null() && bodies[2]["distance_km"].is_null()) << "parallax -0.2 mas";
+    const instant t = utc_instant(Date(2024, 3, 20.0, 21, 0, 0));
+    const epoch e = make_epoch(t.tt, t.tdb, t.ut1);
+    double previous = -10;
+    for (std::size_t i = 1; i < bodies.size(); ++i) {
+        const json& r = bodies[i];
+        SCOPED_TRACE(r["body"].get<std::string>());
+        EXPECT_EQ(r["kind"], "star");
+        const star* s = star_by_hip(r["hip"].get<long>()).found;
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(r["magnitude"].get<double>(), s->magnitude);
+        const place p = target_place(star_target(*s), e, o);
+        if (s->parallax > 0) {
+            expect_same_place(r, p, r["body"].get<std::string>());
+        } else {
+            EXPECT_NEAR(r["topocentric"]["ra"].get<double>(), deg(p.topocentric.ra()), 1e-9);
+            EXPECT_NEAR(r["topocentric"]["dec"].get<double>(), deg(p.topocentric.dec()), 1e-9);
+        }
+        if (i >= 3) {
+            // The --stars part: brighter than 2, up, brightest first, not again those named.
+            EXPECT_LT(s->magnitude, 2);
+            EXPECT_GT(r["altitude_refracted"].get<double>(), 0);
+            EXPECT_GE(s->magnitude, previous);
+            EXPECT_NE(s->hip, 32349);
+            previous = s->magnitude;
+        }
+    }
+    // Every star brighter than 2 and up is there: Sirius (named) and the --stars part.
+    std::size_t up = 0;
+    for (const star& s : star_catalogue())
+        if (s.magnitude < 2 && target_place(star_target(s), e, o).refracted_altitude > 0) ++up;
+    EXPECT_EQ(bodies.size() - 3, up - 1);
+
+    const run_result ephemeris = run_sky({"ephemeris", "--body", "hip:91262", "--from", "2024-01-01", "--to",
+                                          "2024-01-02", "--lat", "48.2", "--lon", "16.4", "--format", "json"});
+    ASSERT_EQ(ephemeris.status, 0) << ephemeris.err;
+    const json rows = json::parse(ephemeris.out)["rows"];
+    ASSERT_EQ(rows.size(), 2u);
+    const instant t0 = utc_instant(Date(2024, 1, 1.0));
+    expect_same_place(rows[0], target_place(star_target(*star_by_name("Vega").found), make_epoch(t0.tt, t0.tdb, t0.ut1), o),
+                      "Vega");
 }
 
 } // namespace
