@@ -10,6 +10,7 @@
 #include <sky/events.h>
 #include <sky/observer.h>
 #include <sky/place.h>
+#include <sky/star.h>
 #include <sky/timescale.h>
 
 #include <erfa.h>
@@ -20,8 +21,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -101,6 +104,24 @@ body body_of(const std::string& key)
                           "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus or neptune");
 }
 
+// A body or a star of the catalogue, with whether its distance is unknown (a star without
+// a positive parallax).
+struct chosen_target {
+    target which;
+    bool no_distance = false;
+};
+
+chosen_target target_of(const std::string& key)
+{
+    if (const auto b = body_from_key(key)) return {body_target(*b)};
+    const star_lookup found = star_by_key(key);
+    if (!found.found)
+        throw py::value_error("unknown body '" + key.substr(0, 40) +
+                              "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus or neptune, or a star by "
+                              "name or hip:N (" + found.error.substr(0, 200) + ")");
+    return {star_target(*found.found), !(found.found->parallax > 0)};
+}
+
 nutation_series series_of(const std::string& name)
 {
     if (name == "iau2000a") return nutation_series::iau2000a;
@@ -128,7 +149,7 @@ struct radec_degrees {
 
 // One place as observe() gives it.
 struct observed {
-    body which;
+    target which;
     instant when;
     place p;
     bool topocentric;
@@ -284,7 +305,9 @@ PYBIND11_MODULE(_core, m)
     auto place_class = py::class_<observed>(
         m, "Place", "Where a body stands at one instant, as observe() gives it; without an observer the fields\n"
                     "seen from one (topocentric, azimuth, altitude, altitude_refracted) are None.");
-    place_class.def_property_readonly("body", [](const observed& o) { return body_key(o.which); }, "the body's key")
+    place_class.def_property_readonly("body", [](const observed& o) { return o.which.key; }, "the body's or star's key")
+        .def_property_readonly("kind", [](const observed& o) { return target_kind_key(o.which.kind); },
+                               "'sun', 'moon', 'planet' or 'star'")
         .def_readonly("instant", &observed::when, "the instant in the time scales")
         .def_property_readonly("astrometric", [](const observed& o) { return o.direction("astrometric"); },
                                "geocentric ICRS, light-time corrected (RaDec)")
@@ -310,7 +333,7 @@ PYBIND11_MODULE(_core, m)
             },
             "The numbers by the names of ephemeris(): apparent_ra [deg], ..., in a dict.")
         .def("__repr__", [](const observed& o) {
-            return std::string("<Place of ") + body_key(o.which) + " at UTC JD " +
+            return std::string("<Place of ") + o.which.key + " at UTC JD " +
                    py::repr(py::float_(o.when.utc)).cast<std::string>() + ">";
         });
 
@@ -318,18 +341,21 @@ PYBIND11_MODULE(_core, m)
         "observe",
         [](const std::string& key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const std::string& nutation) {
-            const body b = body_of(key);
+            const chosen_target c = target_of(key);
             const nutation_series series = series_of(nutation);
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
             const observer geocentre;
             py::gil_scoped_release unlocked;
-            return observed{b, t, body_place(b, make_epoch(t, series), seen_from ? seen_from->o : geocentre),
-                            seen_from != nullptr};
+            place p = target_place(c.which, make_epoch(t, series), seen_from ? seen_from->o : geocentre);
+            if (c.no_distance) p.distance = p.topocentric_distance = NAN;
+            return observed{c.which, t, p, seen_from != nullptr};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
-        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune') at an instant (a timezone-\n"
-        "aware datetime, ISO 8601 text with an offset, or numpy.datetime64 in UTC) for an Observer\n"
+        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune') or a star (a proper name such\n"
+        "as 'sirius', any case, or 'hip:N') at an instant (a timezone-aware datetime, ISO 8601 text\n"
+        "with an offset, or numpy.datetime64 in UTC) for an Observer (a star without a positive\n"
+        "parallax has NaN distances)\n"
         "(None: the geocentric places only). dut1, delta_t [s] replace the built-in Delta T;\n"
         "nutation 'iau2000b' is 20 times faster and within 1 mas of 'iau2000a' in 1995-2050.");
 
@@ -338,7 +364,9 @@ PYBIND11_MODULE(_core, m)
         [](const std::string& key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
             ephemeris_job job;
-            job.which = body_of(key);
+            const chosen_target c = target_of(key);
+            job.which = c.which;
+            job.no_distance = c.no_distance;
             job.series = series_of(nutation);
             job.times = overrides(dut1, delta_t);
             job.seen_from = seen_from ? &seen_from->o : nullptr;
@@ -372,13 +400,49 @@ PYBIND11_MODULE(_core, m)
         py::arg("body"), py::arg("times"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
         py::arg("threads") = py::none(),
-        "The places of a body at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
+        "The places of a body or a star (keys as for observe()) at many instants: times a NumPy\n"
+        "array of datetime64 (UTC, any shape).\n"
         "Returns a dict of float arrays of that shape: astrometric_ra, astrometric_dec, apparent_ra,\n"
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
         "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The same numbers as observe();\n"
         "computed without the GIL on `threads` threads (default: every core). ValueError naming the\n"
         "first value that is NaT or outside the years -13000 ... +17000.");
+
+    m.def(
+        "stars",
+        [](std::optional<double> brighter_than) {
+            if (brighter_than && std::isnan(*brighter_than)) throw py::value_error("brighter_than must be a number");
+            std::vector<const star*> picked;
+            for (const star& s : star_catalogue())
+                if (!brighter_than || s.magnitude < *brighter_than) picked.push_back(&s);
+            const auto n = static_cast<py::ssize_t>(picked.size());
+            py::dict columns;
+            py::array_t<std::int64_t> hip(n);
+            py::list names;
+            for (py::ssize_t i = 0; i < n; ++i) {
+                hip.mutable_data()[i] = picked[static_cast<std::size_t>(i)]->hip;
+                names.append(picked[static_cast<std::size_t>(i)]->name);
+            }
+            columns["hip"] = hip;
+            const std::pair<const char*, double star::*> numbers[] = {
+                {"ra", &star::ra},         {"dec", &star::dec},       {"parallax", &star::parallax},
+                {"pm_ra", &star::pm_ra},   {"pm_dec", &star::pm_dec}, {"magnitude", &star::magnitude},
+                {"colour", &star::colour}};
+            for (const auto& [name, field] : numbers) {
+                py::array_t<double> a(n);
+                for (py::ssize_t i = 0; i < n; ++i) a.mutable_data()[i] = picked[static_cast<std::size_t>(i)]->*field;
+                columns[name] = a;
+            }
+            columns["name"] = py::module_::import("numpy").attr("array")(names, "U");
+            return columns;
+        },
+        py::arg("brighter_than") = py::none(),
+        "The star catalogue (Hipparcos, ESA 1997: the 9,928 bright stars with astrometry), or its\n"
+        "stars brighter than V = brighter_than, by HIP number, as a dict of NumPy arrays: hip,\n"
+        "ra, dec [deg] (ICRS at J1991.25), parallax [mas], pm_ra (mu_alpha cos dec), pm_dec\n"
+        "[mas/yr], magnitude (V) and colour (B-V) (NaN where the catalogue gives none), and name\n"
+        "(the proper name, '' where there is none). observe() and ephemeris() take 'hip:N'.");
 
     py::object event_type = py::module_::import("collections").attr("namedtuple")(
         "Event", py::make_tuple("kind", "utc", "azimuth", "altitude"));

@@ -59,6 +59,8 @@ class Place:
     @property
     def body(self) -> str: ...
     @property
+    def kind(self) -> str: ...
+    @property
     def instant(self) -> Instant: ...
     @property
     def astrometric(self) -> RaDec: ...
@@ -116,12 +118,15 @@ def moon(jd_tdb: JulianDates, fit: str = "de405", prec: float = 0.0) -> npt.NDAr
 
 def observe(body: str, when: When, observer: Optional[Observer] = None, *, dut1: Optional[float] = None,
             delta_t: Optional[float] = None, nutation: str = "iau2000a") -> Place:
-    """The places of a body at an instant, for an observer or the geocentre."""
+    """The places of a body or a star ('sirius', 'hip:32349') at an instant, for an observer or the geocentre."""
 
 def ephemeris(body: str, times: npt.ArrayLike, observer: Optional[Observer] = None, *,
               dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
               threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
-    """The places of a body at datetime64 instants (UTC), as arrays by field name."""
+    """The places of a body or a star at datetime64 instants (UTC), as arrays by field name."""
+
+def stars(brighter_than: Optional[float] = None) -> Dict[str, npt.NDArray]:
+    """The star catalogue (or its stars brighter than V = brighter_than) as NumPy arrays by column."""
 
 def events(body: Optional[str], start: When, end: When, observer: Optional[Observer] = None, *,
            dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Event]:
