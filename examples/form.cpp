@@ -110,6 +110,7 @@ int main()
         const text_table cells = body_table(rows, form.zone);
         page.tables.push_back(page_table{utf8(sky_caption.Text()), cells.header, cells.rows});
         page.marks = body_marks(places, where);
+        page.stars = star_marks(t.frame, where);
         if (form.position_ok) {
             altazimuth seen(form.position, form.instant, observer);
             seen.altitude() = refract(seen.altitude(), where.pressure, where.temperature);

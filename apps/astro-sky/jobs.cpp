@@ -100,15 +100,15 @@ std::string delta_t_text(const instant& scales)
     return text;
 }
 
-// The chart of the bodies' places; the Sun's place turns the Moon's bright limb even where
-// the Sun is not among the bodies shown.
+// The chart of the bodies' places over the stars to V = 4.5; the Sun's place turns the
+// Moon's bright limb even where the Sun is not among the bodies shown.
 void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
 {
     std::vector<place> places;
     for (const body_row& b : rows) places.push_back(b.where);
     const place sun = body_place(body::sun, t.frame, s.where);
     std::ostringstream svg;
-    write_sky_chart(svg, body_marks(places, s.where, &sun), sky_chart_title());
+    write_sky_chart(svg, body_marks(places, s.where, &sun), sky_chart_title(), star_marks(t.frame, s.where));
     const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw chart_error{s.chart_file, errno};
     try {
