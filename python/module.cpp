@@ -7,7 +7,9 @@
 #include <astro/koord.h>
 #include <planets/moon.h>
 #include <planets/vsop87.h>
+#include <sky/constellation.h>
 #include <sky/events.h>
+#include <sky/magnitude.h>
 #include <sky/observer.h>
 #include <sky/place.h>
 #include <sky/star.h>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -97,18 +100,12 @@ py::object delta_t_of(py::handle when, double (*model)(double), double instant::
 }
 
 
-body body_of(const std::string& key)
-{
-    if (const auto b = body_from_key(key)) return *b;
-    throw py::value_error("unknown body '" + key.substr(0, 40) +
-                          "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus or neptune");
-}
-
 // A body or a star of the catalogue, with whether its distance is unknown (a star without
 // a positive parallax).
 struct chosen_target {
     target which;
     bool no_distance = false;
+    const star* from_catalogue = nullptr; // where the target is a star
 };
 
 chosen_target target_of(const std::string& key)
@@ -119,7 +116,7 @@ chosen_target target_of(const std::string& key)
         throw py::value_error("unknown body '" + key.substr(0, 40) +
                               "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus or neptune, or a star by "
                               "name or hip:N (" + found.error.substr(0, 200) + ")");
-    return {star_target(*found.found), !(found.found->parallax > 0)};
+    return {star_target(*found.found), !(found.found->parallax > 0), found.found};
 }
 
 nutation_series series_of(const std::string& name)
@@ -153,6 +150,7 @@ struct observed {
     instant when;
     place p;
     bool topocentric;
+    double magnitude; // V; NaN where unknown
 
     // The value of the field of that name; None where it needs an observer and has none.
     py::object field(const char* name) const
@@ -171,18 +169,14 @@ struct observed {
     }
 };
 
-// A timezone-aware datetime in UTC of a UTC Julian date [d] (ERFA's quasi-JD on a
-// leap-second day), to the microsecond; a time in the leap second itself shows as its
-// last microsecond before, as datetime has no 23:59:60.
+// A timezone-aware datetime in UTC of a UTC Julian date [d] (a clock reading, 86400 s in
+// every day), to the microsecond.
 py::object utc_datetime(double jd_utc)
 {
     int year, month, day, hmsf[4];
-    if (eraD2dtf("UTC", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
+    // Any scale but "UTC" reads the fraction as 86400 s.
+    if (eraD2dtf("UT1", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
         throw py::value_error("an event outside the years 1 ... 9999 has no datetime");
-    if (hmsf[2] == 60) {
-        hmsf[2] = 59;
-        hmsf[3] = 999999;
-    }
     py::module_ datetime = py::module_::import("datetime");
     return datetime.attr("datetime")(year, month, day, hmsf[0], hmsf[1], hmsf[2], hmsf[3],
                                      datetime.attr("timezone").attr("utc"));
@@ -202,7 +196,7 @@ PYBIND11_MODULE(_core, m)
     m.doc() = "Where the Sun, the Moon and the planets stand: the sky library from Python.";
 
     py::class_<instant>(m, "Instant", "One instant in the time scales: Julian dates [d] and offsets [s].")
-        .def_readonly("utc", &instant::utc, "[d] UTC Julian date (ERFA's quasi-JD on a leap-second day)")
+        .def_readonly("utc", &instant::utc, "[d] UTC Julian date, read as a clock (86400 s in every day)")
         .def_readonly("tai", &instant::tai, "[d] TAI Julian date")
         .def_readonly("tt", &instant::tt, "[d] TT Julian date")
         .def_readonly("tdb", &instant::tdb, "[d] TDB Julian date, the argument of vsop87() and moon()")
@@ -323,6 +317,27 @@ PYBIND11_MODULE(_core, m)
             name.c_str(), [f](const observed& o) { return o.field(place_fields[f].name); }, place_fields[f].doc);
     }
     place_class
+        .def_property_readonly(
+            "magnitude",
+            [](const observed& o) { return std::isnan(o.magnitude) ? py::object(py::none()) : py::object(py::float_(o.magnitude)); },
+            "V magnitude (Mallama and Hilton 2018 for the planets), seen from the observer or without one "
+            "from the geocentre; None where the model gives none")
+        .def_property_readonly(
+            "constellation",
+            [](const observed& o) {
+                const constellation* c = constellation_of(o.p);
+                return c ? py::object(py::str(c->abbreviation)) : py::object(py::none());
+            },
+            "the IAU constellation of the astrometric place, abbreviated ('Gem')")
+        .def_property_readonly(
+            "constellation_name",
+            [](const observed& o) {
+                const constellation* c = constellation_of(o.p);
+                if (!c) return py::object(py::none());
+                // The library's names are ISO 8859-1 ("Bo\366tes").
+                return py::reinterpret_steal<py::object>(PyUnicode_DecodeLatin1(c->name.en, std::strlen(c->name.en), nullptr));
+            },
+            "the constellation's IAU name ('Gemini')")
         .def(
             "fields",
             [](const observed& o) {
@@ -346,9 +361,14 @@ PYBIND11_MODULE(_core, m)
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
             const observer geocentre;
             py::gil_scoped_release unlocked;
-            place p = target_place(c.which, make_epoch(t, series), seen_from ? seen_from->o : geocentre);
+            const epoch e = make_epoch(t, series);
+            place p = target_place(c.which, e, seen_from ? seen_from->o : geocentre);
             if (c.no_distance) p.distance = p.topocentric_distance = NAN;
-            return observed{c.which, t, p, seen_from != nullptr};
+            // A star's brightness is the catalogue's; a body's is seen from the observer or the geocentre.
+            const double mag = c.from_catalogue ? c.from_catalogue->magnitude
+                               : seen_from ? magnitude(p, e)
+                                           : magnitude(static_cast<const geocentric_place&>(p), e);
+            return observed{c.which, t, p, seen_from != nullptr, mag};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
@@ -461,13 +481,13 @@ PYBIND11_MODULE(_core, m)
             const instant to = checked_instant(utc_date(end), options.times);
             std::vector<event> found;
             {
-                std::optional<body> b;
-                if (key) b = body_of(*key);
-                if (b && !seen_from) throw py::value_error("the rising and setting of a body need an observer");
+                std::optional<chosen_target> c;
+                if (key) c = target_of(*key);
+                if (c && !seen_from) throw py::value_error("the rising and setting of a body need an observer");
                 py::gil_scoped_release unlocked;
-                if (b) {
-                    options.twilight = *b == body::sun;
-                    found = find_events(*b, seen_from->o, from, to, options).events;
+                if (c) {
+                    options.twilight = c->which.which == body::sun;
+                    found = find_events(std::vector<target>{c->which}, seen_from->o, from, to, options).events;
                 } else {
                     found = find_phases(from, to, options);
                     const std::vector<event> seasons = find_seasons(from, to, options);
@@ -486,10 +506,10 @@ PYBIND11_MODULE(_core, m)
         py::arg("body"), py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
         "The events in [start, end) (instants as for observe()), in time order, as Event tuples\n"
-        "(kind, utc, azimuth [deg], altitude [deg]). For a body, its rise, transit and set for\n"
-        "the Observer (for the Sun also civil-, nautical- and astronomical-dawn and -dusk); rise\n"
-        "and set are the upper limb of the Sun and the Moon and the centre of the planets at\n"
-        "-34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"
+        "(kind, utc, azimuth [deg], altitude [deg]). For a body or a star (keys as for observe()),\n"
+        "its rise, transit and set for the Observer (for the Sun also civil-, nautical- and\n"
+        "astronomical-dawn and -dusk); rise and set are the upper limb of the Sun and the Moon\n"
+        "and the centre of the planets and stars at -34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"
         "the seasons (march-equinox, june-solstice, september-equinox, december-solstice), with\n"
         "azimuth and altitude None. A body that stays up or down all the window has no events.");
 }

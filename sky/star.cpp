@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include <erfa.h>
 #include <erfam.h>
@@ -25,6 +26,15 @@ std::string lower(std::string_view s)
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
+}
+
+// A whole number as text (snprintf: std::to_string would export a standard library
+// table from the shared library).
+std::string number_text(long n)
+{
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%ld", n);
+    return buf;
 }
 
 // The fewest single-letter insertions, deletions and substitutions from a to b.
@@ -93,9 +103,9 @@ star_lookup star_by_hip(long hip)
     }
     const long* none = h::without_astrometry + h::without_astrometry_count;
     if (std::find(h::without_astrometry, none, hip) != none)
-        out.error = "HIP " + std::to_string(hip) + " has no astrometric solution in the Hipparcos catalogue";
+        out.error = "HIP " + number_text(hip) + " has no astrometric solution in the Hipparcos catalogue";
     else
-        out.error = "HIP " + std::to_string(hip) + " is not in the catalogue of bright stars";
+        out.error = "HIP " + number_text(hip) + " is not in the catalogue of bright stars";
     return out;
 }
 
@@ -143,8 +153,8 @@ target star_target(const star& s)
 {
     target t;
     t.kind = target_kind::star;
-    t.key = *s.name ? lower(s.name) : "hip:" + std::to_string(s.hip);
-    t.name = *s.name ? s.name : "HIP " + std::to_string(s.hip);
+    t.key = *s.name ? lower(s.name) : "hip:" + number_text(s.hip);
+    t.name = *s.name ? s.name : "HIP " + number_text(s.hip);
     t.light = light_path::none;
     t.deflected = true;
     t.model = std::make_shared<star_motion>(s);

@@ -65,8 +65,9 @@ ASTRO_API target body_target(body b);
 // A fixed direction [rad] on ICRS axes (catalogue coordinates, J2000), infinitely far:
 // it gets deflection, aberration and precession-nutation like a star without motion.
 ASTRO_API target fixed_target(double ra, double dec, std::string key = "fixed", std::string name = "");
-// A fixed direction [rad] on the true equator and equinox of date, as read from a sky
-// atlas of date; turned to ICRS at each epoch before the same stages.
+// A fixed apparent direction [rad] on the true equator and equinox of date (as a telescope
+// of date reads it): its apparent place is the direction given; the observer's place adds
+// parallax-free diurnal aberration and the horizon as for any target.
 ASTRO_API target fixed_target_of_date(double ra, double dec, std::string key = "fixed", std::string name = "");
 
 // The name to show: body_name for the nine bodies (ISO 8859-1, by lang::id), else the

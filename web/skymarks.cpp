@@ -29,6 +29,15 @@ std::vector<chart_mark> body_marks(const std::vector<place>& places, const obser
     return marks;
 }
 
+std::vector<chart_mark> body_marks(const std::vector<body_row>& rows, const observer& o, const place* sun)
+{
+    std::vector<place> places;
+    for (const body_row& b : rows) places.push_back(b.where);
+    std::vector<chart_mark> marks = body_marks(places, o, sun);
+    for (std::size_t i = 0; i < rows.size(); ++i) marks[i].magnitude = rows[i].magnitude;
+    return marks;
+}
+
 std::vector<chart_star> star_marks(const epoch& e, const observer& o, double faintest, double named)
 {
     const star_list stars = star_catalogue();

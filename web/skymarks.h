@@ -4,6 +4,8 @@
 
 #include <web/skychart.h>
 
+#include "apps/skyview/records.h"
+
 #include <sky/observer.h>
 #include <sky/place.h>
 
@@ -18,6 +20,9 @@ namespace Astro {
 // Moon is drawn lit towards the zenith.
 std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o,
                                    const place* sun = nullptr);
+
+// The same for the rows of the body table, each dot sized by the row's magnitude.
+std::vector<chart_mark> body_marks(const std::vector<body_row>& rows, const observer& o, const place* sun = nullptr);
 
 // The catalogue's stars down to V = faintest above the horizon for the chart, at the
 // azimuth and refracted altitude seen from o at epoch e (star_sky_places), the named stars

@@ -10,6 +10,7 @@
 
 #include <astro/koord.h>
 #include <date/tz.h>
+#include <sky/magnitude.h>
 
 #include <cerrno>
 #include <cmath>
@@ -104,11 +105,9 @@ std::string delta_t_text(const instant& scales)
 // Moon's bright limb even where the Sun is not among the bodies shown.
 void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
 {
-    std::vector<place> places;
-    for (const body_row& b : rows) places.push_back(b.where);
     const place sun = body_place(body::sun, t.frame, s.where);
     std::ostringstream svg;
-    write_sky_chart(svg, body_marks(places, s.where, &sun), sky_chart_title(), star_marks(t.frame, s.where));
+    write_sky_chart(svg, body_marks(rows, s.where, &sun), sky_chart_title(), star_marks(t.frame, s.where));
     const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw chart_error{s.chart_file, errno};
     try {
@@ -161,7 +160,7 @@ void now_job(const settings& s, output& out)
             << "; " << delta_t_text(t.scales) << "\n\n";
         if (!rows.empty()) write_table(body_table(rows, s.zone), out);
         if (!rows.empty() && !stars.empty()) out << "\n";
-        if (!stars.empty()) write_table(star_table(stars), out);
+        if (!stars.empty()) write_table(star_table(stars, s.zone), out);
         out << "\n";
         for (const body_row& b : rows) {
             if (b.where.which == body::sun) out << twilight_text(day, s.zone) << "\n";
@@ -185,7 +184,8 @@ void ephemeris_job(const settings& s, output& out)
         std::string line = padded("UTC", 24, false);
         for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
             line += "  " + padded(column_label(c), 15, false);
-        out << line << "  " << padded(column_label(column::distance) + " [AU]", 15, true) << "\n";
+        out << line << "  " << padded(column_label(column::distance) + " [AU]", 15, true) << "  "
+            << padded(column_label(column::magnitude), 5, true) << "  " << column_label(column::constellation) << "\n";
         break;
     }
     case output_format::csv: break;
@@ -196,7 +196,8 @@ void ephemeris_job(const settings& s, output& out)
         const sky_instant t = at_utc(utc, s.given);
         place p = target_place(which, t.frame, s.where);
         if (no_distance) p.distance = p.topocentric_distance = NAN;
-        record row = ephemeris_record(utc, p);
+        const double mag = s.star ? star_by_hip(s.star).found->magnitude : magnitude(p, t.frame);
+        record row = ephemeris_record(utc, p, mag);
         if (no_distance) row["distance_au"] = nullptr;
         switch (s.format) {
         case output_format::json: out << (i ? ",\n" : "") << row.dump(); break;
@@ -216,7 +217,7 @@ void ephemeris_job(const settings& s, output& out)
                 << padded(degrees_text(where.dec()), 15, false) << "  "
                 << padded(degrees_text(p.horizon.azimuth()), 15, false) << "  "
                 << padded(degrees_text(p.refracted_altitude), 15, false) << "  " << padded(fixed_text(distance, 9), 15, true)
-                << "\n";
+                << "  " << padded(magnitude_text(mag), 5, true) << "  " << constellation_text(p) << "\n";
             break;
         }
         }
@@ -227,10 +228,13 @@ void ephemeris_job(const settings& s, output& out)
 
 void events_job(const settings& s, output& out)
 {
-    const std::vector<body> list = chosen_bodies(s);
-    // Fixed widths, so that the table streams: the longest names of the bodies and kinds.
+    std::vector<target> list;
+    for (body b : chosen_bodies(s)) list.push_back(body_target(b));
+    for (long hip : s.stars) list.push_back(star_target(*star_by_hip(hip).found));
+    // Fixed widths, so that the table streams: the longest names of the targets and kinds.
     std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
     for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
+    for (const target& t : list) body_width = std::max(body_width, width(utf8(target_label(t).c_str())));
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
     const std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
@@ -255,13 +259,15 @@ void events_job(const settings& s, output& out)
         shown.done(done++);
         const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
         for (const local_event& e : day.events) {
-            const record r = event_record(e.what, s.zone);
+            const record r = event_record(e.what, s.zone, list);
             switch (s.format) {
             case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
             case output_format::csv: out << csv_row(r) << "\n"; break;
             case output_format::text:
                 out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(),
-                                   utf8(body_name(e.what.which).Text()), event_name(e.what.kind),
+                                   e.what.which ? utf8(body_name(*e.what.which).Text())
+                                                : utf8(target_label(list[e.what.target]).c_str()),
+                                   event_name(e.what.kind),
                                    degrees_text(e.what.azimuth), degrees_text(e.what.altitude)},
                                   widths, right);
                 break;

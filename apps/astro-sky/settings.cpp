@@ -175,9 +175,6 @@ settings read_settings(job what, const option_text& t)
     }
     body_list(text_of(t, "--bodies"), what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
               s.bodies, s.stars);
-    // The event searches take the nine bodies only.
-    if (what == job::events && !s.stars.empty())
-        throw usage_error{"--bodies: events of stars are not searched; give bodies only"};
     if (const std::string* stars = text_of(t, "--stars")) {
         if (what != job::now) refuse("--stars", *stars);
         s.star_magnitude = number(t, "--stars", NAN, -2, 15);

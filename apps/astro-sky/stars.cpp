@@ -1,5 +1,7 @@
 #include "apps/astro-sky/stars.h"
 
+#include "apps/skyview/instant_text.h"
+
 #include <sky/refraction.h>
 #include <sky/star_places.h>
 
@@ -17,6 +19,12 @@ constexpr double au_per_light_year = 63241.077; // [AU]
 const lang star_label("Star", "Stern", nullptr);
 
 bool has_distance(const star& s) { return s.parallax > 0; }
+
+record time_or_null(const std::optional<Date>& t)
+{
+    if (!t) return nullptr;
+    return iso_utc(*t);
+}
 
 } // namespace
 
@@ -36,8 +44,12 @@ std::vector<star_row> star_rows(const settings& s, const sky_instant& t)
         for (const star* x : up)
             if (std::find(chosen.begin(), chosen.end(), x) == chosen.end()) chosen.push_back(x);
     }
+    std::vector<target> targets;
+    for (const star* x : chosen) targets.push_back(star_target(*x));
+    const local_day day = events_of_day(day_of(t.utc, s.zone), targets, s.where, s.zone, s.given);
     std::vector<star_row> rows;
-    for (const star* x : chosen) rows.push_back({x, target_place(star_target(*x), t.frame, s.where)});
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        rows.push_back({chosen[i], target_place(targets[i], t.frame, s.where), target_day_of(day, i)});
     return rows;
 }
 
@@ -46,20 +58,20 @@ record star_record(const star_row& r)
     const star& s = *r.which;
     const target t = star_target(s);
     const place& p = r.where;
-    record out{{"body", t.key}, {"name", t.name}, {"kind", "star"}, {"hip", s.hip}};
-    out["magnitude"] = std::isfinite(s.magnitude) ? record(s.magnitude) : record(nullptr);
-    add_places(out, p);
     const bool far = !has_distance(s);
+    record out{{"body", t.key}, {"name", t.name}, {"kind", "star"}, {"hip", s.hip}};
+    add_places(out, p);
     if (far) out["distance_au"] = nullptr;
     out["distance_km"] = far ? record(nullptr) : record(p.distance_km());
     out["elongation"] = rad_to_deg(p.elongation);
     out["phase_angle"] = nullptr;
     out["illuminated"] = nullptr;
     out["semidiameter"] = 0;
-    out["rise"] = nullptr;
-    out["transit"] = nullptr;
-    out["set"] = nullptr;
-    out["day"] = nullptr;
+    add_brightness(out, p, s.magnitude);
+    out["rise"] = time_or_null(r.day.rise);
+    out["transit"] = time_or_null(r.day.transit);
+    out["set"] = time_or_null(r.day.set);
+    out["day"] = r.day.state ? record(r.day.state) : record(nullptr);
     return out;
 }
 
@@ -71,29 +83,31 @@ record with_star_columns(const record& body, const place& p)
         if (key == "name") {
             out["kind"] = target_kind_key(p.kind);
             out["hip"] = nullptr;
-            out["magnitude"] = nullptr;
         }
     }
     return out;
 }
 
-text_table star_table(const std::vector<star_row>& rows)
+text_table star_table(const std::vector<star_row>& rows, const date::time_zone* zone)
 {
     text_table t;
-    t.header = {utf8(star_label.Text()),      "HIP",
-                "V",                           column_label(column::ra),
-                column_label(column::dec),     column_label(column::azimuth),
-                column_label(column::altitude), column_label(column::distance),
-                column_label(column::elongation)};
-    t.right = {false, true, true, false, false, false, false, true, true};
+    t.header = {utf8(star_label.Text()),        "HIP",
+                column_label(column::magnitude),  column_label(column::constellation),
+                column_label(column::ra),         column_label(column::dec),
+                column_label(column::azimuth),    column_label(column::altitude),
+                column_label(column::distance),   column_label(column::elongation),
+                column_label(column::rise),       column_label(column::transit),
+                column_label(column::set)};
+    t.right = {false, true, true, false, false, false, false, false, true, true, false, false, false};
     for (const star_row& r : rows) {
         const star& s = *r.which;
         const place& p = r.where;
-        t.rows.push_back({star_target(s).name, std::to_string(s.hip), fixed_text(s.magnitude, 2),
-                          hours_text(p.topocentric.ra()), degrees_text(p.topocentric.dec()),
+        t.rows.push_back({star_target(s).name, std::to_string(s.hip), magnitude_text(s.magnitude),
+                          constellation_text(p), hours_text(p.topocentric.ra()), degrees_text(p.topocentric.dec()),
                           degrees_text(p.horizon.azimuth()), degrees_text(p.refracted_altitude),
                           has_distance(s) ? fixed_text(p.distance / au_per_light_year, 1) + " ly" : std::string("-"),
                           fixed_text(rad_to_deg(p.elongation), 1) + "\xC2\xB0"});
+        for (std::string& cell : day_cells(r.day, zone)) t.rows.back().push_back(std::move(cell));
     }
     return t;
 }

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct body_day {
 struct body_row {
     place where;
     body_day day;
+    double magnitude = NAN; // V, from sky/magnitude.h; NaN where unknown
 };
 
 // The sky at one instant: the header of the JSON record, and its bodies.
@@ -51,8 +53,12 @@ record sky_header(const sky_instant& t, const observer& o);
 record body_record(const body_row& b);
 // The places, horizon and geocentric distance every record of a target carries.
 void add_places(record& r, const place& p);
-// One ephemeris row: the places, horizon and distance of a body.
-record ephemeris_record(const Date& utc, const place& p);
+// How bright the place is and where among the stars: magnitude (null where unknown),
+// constellation ("Gem") and constellation_name ("Gemini", in the language of lang::id).
+void add_brightness(record& r, const place& p, double magnitude);
+// One ephemeris row: the places, horizon and distance of a body, its magnitude (V, NaN
+// where unknown) and constellation.
+record ephemeris_record(const Date& utc, const place& p, double magnitude);
 
 // The body table: a header line and one line of cells per body, text in UTF-8, times
 // in the zone. The frame's angles are sexagesimal, as the library prints them.
@@ -62,10 +68,18 @@ struct text_table {
     std::vector<bool> right; // per column: aligned to the right
 };
 text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone);
+// The rise, transit and set cells of a day in local time ("-" where there is none), or
+// that the body stays up or down, in the language of lang::id.
+std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone);
 
 // The columns of the body table; their labels in the language of lang::id, UTF-8.
-enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, rise, transit, set };
+enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, magnitude, constellation, rise, transit, set };
 std::string column_label(column c);
+
+// The cells of a magnitude (one decimal) and of the constellation (its abbreviation); "-"
+// where there is none.
+std::string magnitude_text(double magnitude);
+std::string constellation_text(const place& p);
 
 // A number with a fixed count of decimals; "-" for a non-finite one.
 std::string fixed_text(double v, int decimals);

@@ -73,3 +73,17 @@ def test_unknown_stars_are_refused_with_the_reason(key, says):
         astrosky.observe(key, "2024-03-20T21:00:00Z")
     with pytest.raises(ValueError, match=says):
         astrosky.ephemeris(key, np.array(["2024-03-20T21:00"], dtype="datetime64[m]"))
+
+
+# A star's rise, transit and set are the event search's for its target, as for a body.
+def test_events_of_a_star():
+    observer = astrosky.Observer(**VIENNA)
+    found = astrosky.events("sirius", "2024-03-20T00:00Z", "2024-03-21T00:00Z", observer)
+    assert [e.kind for e in found] == ["rise", "transit", "set"]
+    transit = found[1]
+    assert transit.azimuth == pytest.approx(180, abs=1e-3)  # the search stops within 0.01 s
+    at_transit = astrosky.observe("sirius", transit.utc, observer)
+    assert at_transit.altitude == pytest.approx(transit.altitude, abs=1e-4)
+    assert astrosky.events("polaris", "2024-03-20T00:00Z", "2024-03-21T00:00Z", observer)[0].kind == "transit"
+    with pytest.raises(ValueError, match="need an observer"):
+        astrosky.events("sirius", "2024-03-20T00:00Z", "2024-03-21T00:00Z")

@@ -78,6 +78,14 @@ TEST(BrightLimb, MarksCarryTheMoonsPhaseAndTheNames)
     EXPECT_EQ(marks[2].label, "Mars");
     EXPECT_EQ(marks[2].azimuth, 1);
     EXPECT_EQ(marks[2].altitude, 0.5);
+    EXPECT_TRUE(std::isnan(marks[2].magnitude)) << "places alone carry no magnitude";
+    // The rows of the body table bring their magnitudes to the marks.
+    std::vector<body_row> rows;
+    for (const place& p : places) rows.push_back(body_row{p, body_day{}, 1.5});
+    const std::vector<chart_mark> row_marks = body_marks(rows, o);
+    ASSERT_EQ(row_marks.size(), 3u);
+    EXPECT_EQ(row_marks[2].magnitude, 1.5);
+    EXPECT_EQ(row_marks[1].lit, 0.679);
 }
 
 // The chart's stars are the catalogue's down to the faintest magnitude that stand above the
