@@ -17,10 +17,6 @@ namespace {
 
 namespace h = hipparcos_detail;
 
-// [AU] where a star without a measured parallax is put: as far as fixed_target puts a
-// direction (the Earth's orbit moves it by 1e-13 rad).
-constexpr double far_away = 1e13;
-
 std::string lower(std::string_view s)
 {
     std::string out(s);
@@ -72,7 +68,7 @@ public:
         if (!(s_.parallax > 0)) {
             double u[3];
             eraS2c(ra2, dec2, u);
-            for (int i = 0; i < 3; ++i) out.position[i] = far_away * u[i];
+            for (int i = 0; i < 3; ++i) out.position[i] = star_far_away * u[i];
             return out;
         }
         double pv[2][3];

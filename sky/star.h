@@ -22,6 +22,9 @@ namespace Astro {
 
 // The catalogue's Julian date of its positions, J1991.25 [d] (TT).
 constexpr double hipparcos_epoch = 2448349.0625;
+// [AU] where a star without a positive parallax is put: as far as fixed_target puts a
+// direction (the Earth's orbit moves it by 1e-13 rad).
+constexpr double star_far_away = 1e13;
 
 // One star as the catalogue gives it, in the catalogue's units.
 struct star {

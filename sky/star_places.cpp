@@ -13,7 +13,6 @@ namespace Astro {
 namespace {
 
 constexpr double light_speed = 86400 / ERFA_AULT; // [AU/d]
-constexpr double far_away = 1e13;                 // [AU] as star_target puts a star without parallax
 
 // A star's straight path in space as eraStarpm starts it: the place [AU] and velocity [AU/d]
 // about the barycentre at J1991.25 and the light-time then [d].
@@ -107,7 +106,7 @@ std::vector<star_sky> star_sky_places(const epoch& e, const observer& o)
         for (int k = 0; k < 3; ++k) p[k] = s.p[k] + s.v[k] * (dt + s.light_time - light_time);
         if (s.far) {
             const double r = eraPm(p);
-            for (double& x : p) x *= far_away / r;
+            for (double& x : p) x *= star_far_away / r;
         }
         double g[3], q[3];
         for (int k = 0; k < 3; ++k) {

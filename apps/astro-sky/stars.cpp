@@ -1,7 +1,5 @@
 #include "apps/astro-sky/stars.h"
 
-#include "apps/skyview/instant_text.h"
-
 #include <sky/refraction.h>
 #include <sky/star_places.h>
 
@@ -19,12 +17,6 @@ constexpr double au_per_light_year = 63241.077; // [AU]
 const lang star_label("Star", "Stern", nullptr);
 
 bool has_distance(const star& s) { return s.parallax > 0; }
-
-record time_or_null(const std::optional<Date>& t)
-{
-    if (!t) return nullptr;
-    return iso_utc(*t);
-}
 
 } // namespace
 
@@ -68,10 +60,7 @@ record star_record(const star_row& r)
     out["illuminated"] = nullptr;
     out["semidiameter"] = 0;
     add_brightness(out, p, s.magnitude);
-    out["rise"] = time_or_null(r.day.rise);
-    out["transit"] = time_or_null(r.day.transit);
-    out["set"] = time_or_null(r.day.set);
-    out["day"] = r.day.state ? record(r.day.state) : record(nullptr);
+    add_day(out, r.day);
     return out;
 }
 

@@ -60,6 +60,14 @@ void add_brightness(record& r, const place& p, double magnitude)
     r["constellation_name"] = c ? record(utf8(c->name.Text())) : record(nullptr);
 }
 
+void add_day(record& r, const body_day& day)
+{
+    r["rise"] = time_or_null(day.rise);
+    r["transit"] = time_or_null(day.transit);
+    r["set"] = time_or_null(day.set);
+    r["day"] = day.state ? record(day.state) : record(nullptr);
+}
+
 observer default_observer()
 {
     observer o; // the library's standard air
@@ -97,10 +105,7 @@ record body_record(const body_row& b)
     r["illuminated"] = p.illuminated;
     r["semidiameter"] = degrees(p.semidiameter) * 3600;
     add_brightness(r, p, b.magnitude);
-    r["rise"] = time_or_null(b.day.rise);
-    r["transit"] = time_or_null(b.day.transit);
-    r["set"] = time_or_null(b.day.set);
-    r["day"] = b.day.state ? record(b.day.state) : record(nullptr);
+    add_day(r, b.day);
     return r;
 }
 

@@ -56,6 +56,8 @@ void add_places(record& r, const place& p);
 // How bright the place is and where among the stars: magnitude (null where unknown),
 // constellation ("Gem") and constellation_name ("Gemini", in the language of lang::id).
 void add_brightness(record& r, const place& p, double magnitude);
+// The local day's "rise", "transit", "set" (UTC, or null) and "day" (a stay, or null).
+void add_day(record& r, const body_day& day);
 // One ephemeris row: the places, horizon and distance of a body, its magnitude (V, NaN
 // where unknown) and constellation.
 record ephemeris_record(const Date& utc, const place& p, double magnitude);
