@@ -4,10 +4,11 @@
 // A star is a target (sky/target.h): its model carries the catalogue place from the
 // catalogue epoch J1991.25 with its space motion (ERFA's eraPmsafe, the rigorous
 // straight-line motion in space from parallax and proper motion; Hipparcos gives no radial
-// velocity, taken as 0), and the pipeline of sky/place.h does the rest. The space motion
-// is good to the catalogue's own errors (about 1 mas and 1 mas/yr at J1991.25, so some
-// 0.2" after two centuries); without radial velocity the nearest fast stars (Barnard's)
-// drift a further 0.1 mas over 200 years.
+// velocity, taken as 0), and the pipeline of sky/place.h does the rest. The places are as
+// good as the catalogue (about 1 mas and 1 mas/yr at J1991.25 for the bright stars, so
+// some 0.2" two centuries away) less what the missing radial velocity costs: the
+// perspective acceleration, under 0.01" in 200 years for nearly every star, but 26" for
+// Barnard's star (HIP 87937, -110 km/s at 1.8 pc) and 2.5" for alpha Centauri.
 #pragma once
 
 #include <nuk/export.h>

@@ -5,7 +5,8 @@
 // motion from J1991.25 with the light-time of the star's own distance, as eraStarpm has it;
 // deflection by the Sun, aberration with the observer's velocity, precession-nutation, the
 // horizon), with the frame, the Earth and the observer's site made once and each star then
-// a few vector sums: within 0.01 mas of target_place, some 0.1 us a star.
+// a few vector sums: within 0.01 mas of target_place, some 0.17 us a star (1.7 ms for
+// the catalogue on one core).
 #pragma once
 
 #include <nuk/export.h>

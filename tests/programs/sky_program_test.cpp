@@ -872,6 +872,22 @@ TEST(SkyProgram, StarsAreTheLibrarysTargets)
         if (s.magnitude < 2 && target_place(star_target(s), e, o).refracted_altitude > 0) ++up;
     EXPECT_EQ(bodies.size() - 3, up - 1);
 
+    // CSV: one header for the bodies and the stars, each line the JSON's numbers.
+    const run_result csv = run_sky({"--lat", "48.2", "--lon", "16.4", "--at", "2024-03-20T21:00:00Z", "--tz", "UTC",
+                                    "--bodies", "moon,Sirius,hip:3649", "--stars", "2", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto lines = csv_records(csv.out);
+    ASSERT_EQ(lines.size(), bodies.size());
+    EXPECT_EQ(lines[0].at("kind"), "moon");
+    EXPECT_EQ(lines[0].at("hip"), "");
+    EXPECT_EQ(lines[2].at("distance_au"), "");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].at("kind"), "star");
+        EXPECT_EQ(std::stol(lines[i].at("hip")), bodies[i]["hip"].get<long>());
+        EXPECT_EQ(std::stod(lines[i].at("topocentric_ra")), bodies[i]["topocentric"]["ra"].get<double>());
+        EXPECT_EQ(lines[i].at("rise"), bodies[i]["rise"].is_null() ? "" : bodies[i]["rise"].get<std::string>());
+    }
+
     // The rise, transit and set of a star in the events job are the library's search.
     const run_result events = run_sky({"events", "--from", "2024-03-20", "--to", "2024-03-20", "--tz", "UTC",
                                        "--lat", "48.2", "--lon", "16.4", "--bodies", "sirius", "--format", "json"});
