@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -110,8 +111,9 @@ star_lookup star_by_name(std::string_view name)
     const std::string wanted = lower(name);
     for (std::size_t i = 0; i < h::name_count; ++i)
         if (lower(h::names[i].name) == wanted) return star_by_hip(h::names[i].hip);
+    // The message leaves the name out: the caller has it, and may show it escaped.
     star_lookup out;
-    out.error = "no star is named \"" + std::string(name) + "\"";
+    out.error = "no star of that name";
     const std::vector<std::string> near = closest_star_names(name);
     for (std::size_t i = 0; i < near.size(); ++i) out.error += (i ? ", " : "; the closest names: ") + near[i];
     return out;
@@ -122,11 +124,14 @@ star_lookup star_by_key(std::string_view key)
     const std::string prefix = "hip:";
     if (lower(key.substr(0, prefix.size())) != prefix) return star_by_name(key);
     const std::string number(key.substr(prefix.size()));
-    char* end = nullptr;
-    const long hip = std::strtol(number.c_str(), &end, 10);
-    if (number.empty() || *end != '\0' || !std::isdigit(static_cast<unsigned char>(number[0]))) {
+    const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    errno = 0;
+    const long hip = digits ? std::strtol(number.c_str(), nullptr, 10) : 0;
+    if (!digits || errno == ERANGE) {
         star_lookup out;
-        out.error = "\"" + std::string(key) + "\" is not hip: and a HIP number";
+        out.error = "not hip: and a HIP number";
         return out;
     }
     return star_by_hip(hip);
@@ -134,7 +139,8 @@ star_lookup star_by_key(std::string_view key)
 
 std::vector<std::string> closest_star_names(std::string_view name, std::size_t count)
 {
-    const std::string wanted = lower(name);
+    // No name is longer than 20 letters: beyond 64 the edits only grow.
+    const std::string wanted = lower(name.substr(0, 64));
     std::vector<std::pair<std::size_t, const char*>> ranked;
     for (std::size_t i = 0; i < h::name_count; ++i)
         ranked.emplace_back(edits(wanted, lower(h::names[i].name)), h::names[i].name);

@@ -60,7 +60,7 @@ struct star_lookup {
 // bright-star extract, is refused with its reason.
 ASTRO_API star_lookup star_by_hip(long hip);
 // The star of a proper name, ignoring case ("sirius", "Rigil Kentaurus"); an unknown name
-// is answered with the closest names.
+// is answered with the closest names (the message does not repeat the name).
 ASTRO_API star_lookup star_by_name(std::string_view name);
 // The star of a key: "hip:32349" or a proper name.
 ASTRO_API star_lookup star_by_key(std::string_view key);

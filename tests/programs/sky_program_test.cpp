@@ -526,7 +526,9 @@ TEST(SkyProgram, OffendingTextIsShortenedAndEscaped)
     const std::string escapes = "\x1B]0;owned\x07\x1B[2J\r\n";
     struct Case {
         std::string option, text;
-    } const cases[] = {{"--lat", long_text}, {"--at", escapes}, {"--tz", escapes + long_text}, {"--step", escapes}};
+    } const cases[] = {{"--lat", long_text},   {"--at", escapes},           {"--tz", escapes + long_text},
+                       {"--step", escapes},    {"--bodies", escapes},       {"--bodies", "mars," + long_text},
+                       {"--bodies", "hip:" + escapes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         std::vector<std::string> args = {c.option, c.text};

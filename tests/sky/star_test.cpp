@@ -62,7 +62,9 @@ TEST(StarCatalogue, LooksUpByNameHipAndKey)
         {"hip:", 0, "not hip: and a HIP number"},
         {"hip:-5", 0, "not hip: and a HIP number"},
         {"hip:12x", 0, "not hip: and a HIP number"},
-        {"", 0, "no star is named"},
+        {"", 0, "no star of that name"},
+        {"hip:99999999999999999999", 0, "not hip: and a HIP number"}, // beyond a long
+        {"hip: 12", 0, "not hip: and a HIP number"},
     };
     for (const Case& c : cases) {
         const star_lookup found = star_by_key(c.key);
