@@ -462,7 +462,12 @@ std::vector<phenomenon> find_phenomena(const std::vector<phenomenon_kind>& kinds
     }
     const bool impossible = observer_error(o) != nullptr;
     const site where = impossible ? site{} : make_site(o);
-    for (double k = std::floor((from.tt - piece_origin) / piece_days); piece_origin + k * piece_days < to.tt; ++k) {
+    // Only the apsides are searched on exact places alone.
+    const bool interpolated = std::any_of(kinds.begin(), kinds.end(), [](phenomenon_kind k) {
+        return k != phenomenon_kind::perihelion && k != phenomenon_kind::aphelion && k != phenomenon_kind::perigee &&
+               k != phenomenon_kind::apogee;
+    });
+    for (double k = std::floor((from.tt - piece_origin) / piece_days); interpolated && piece_origin + k * piece_days < to.tt; ++k) {
         const double a = piece_origin + k * piece_days;
         const double c0 = std::max(from.tt, a), c1 = std::min(to.tt, a + piece_days);
         if (!(c1 > c0)) continue;
