@@ -19,6 +19,7 @@ constexpr double tolerance = 0.01 * second;    // [d] of each crossing
 constexpr double orbital_step = 0.5;           // [d] samples of longitudes, latitudes and separations
 constexpr double diurnal_step = 2.0 / 24;      // [d] samples of altitudes and occultations
 constexpr double polish_reach = 600 * second; // [d] the farthest the exact places move a crossing (a planet behind the Sun)
+constexpr double near_sun = 5 * deg;           // [rad] where the Sun's deflection is too sharp to interpolate
 constexpr double rate_step = 1e-3;             // [d] half the base of the differences that find extrema
 // The interpolated places come in pieces of a fixed grid of TT, each reaching beyond its
 // ends for the samples outside a window, so that a window finds what a longer one does.
@@ -63,21 +64,25 @@ double position_angle(const double a[3], const double b[3])
 // The root of the exact quantity g near t, where the interpolated one crosses: the
 // interpolated places stand up to about 1" off the exact ones (the Moon's parallax, the
 // Sun's deflection of a planet beside it), a second or less of most crossings, and more
-// for a planet behind the Sun's disc. Secant
-// steps from t and t + 1 s; t itself where they wander off (a grazing pass that the exact
-// places do not make).
+// for a planet behind the Sun's disc. Secant steps from t and t + 0.1 s, until one lands
+// within half a second of both its points (the line is then true to far below 0.01 s) or
+// moves less than a thousandth of a second.
+// t itself where they wander off (a grazing pass that the exact places do not make).
 template <class Exact>
 double polish(Exact g, double t)
 {
-    double a = t, fa = g(a), b = t + second, fb = g(b);
-    for (int k = 0; k < 4 && fb != fa && std::fabs(b - a) > 0.1 * tolerance; ++k) {
+    double a = t, fa = g(a), b = t + 0.1 * second, fb = g(b);
+    for (int k = 0; k < 8 && fb != fa; ++k) {
         const double c = b - fb * (b - a) / (fb - fa);
+        if (!(std::fabs(c - t) < polish_reach)) break;
+        if (std::fabs(c - b) < 0.1 * tolerance || (std::fabs(c - a) < 0.5 * second && std::fabs(c - b) < 0.5 * second))
+            return c;
         a = b;
         fa = fb;
         b = c;
         fb = g(b);
     }
-    return std::fabs(b - t) < polish_reach && std::isfinite(b) ? b : t;
+    return t;
 }
 
 // The interpolated searches of one piece of the window: m holds the tracked bodies, the
@@ -145,20 +150,22 @@ struct piece_search {
         const auto difference = [&](double t) { return m.ecliptic_longitude(i, t) - m.ecliptic_longitude(0, t); };
         for (const crossing& c : find_crossings([&](double t) { return std::sin(difference(t)); }, c0, c1, orbital_step,
                                                 tolerance)) {
-            const double when = polish([&](double t) {
-                const epoch e = exact_epoch(t);
-                return std::sin(exact(i, e).apparent_ecliptic.Longitude() - exact(0, e).apparent_ecliptic.Longitude());
-            }, c.t);
-            if (!in_window(when)) continue;
-            const bool together = std::cos(difference(when)) > 0;
+            const bool together = std::cos(difference(c.t)) > 0;
             double u[3], s[3];
-            m.apparent(i, when, u);
-            m.apparent(0, when, s);
+            m.apparent(i, c.t, u);
+            m.apparent(0, c.t, s);
             const phenomenon_kind k = !together ? phenomenon_kind::opposition
                                       : !inner  ? phenomenon_kind::conjunction
                                       : dot(u, u) < dot(s, s) ? phenomenon_kind::inferior_conjunction
                                                               : phenomenon_kind::superior_conjunction;
             if (!wants(k)) continue;
+            const double when = polish(
+                [&](double t) {
+                    const epoch e = exact_epoch(t);
+                    return std::sin(exact(i, e).apparent_ecliptic.Longitude() - exact(0, e).apparent_ecliptic.Longitude());
+                },
+                c.t);
+            if (!in_window(when)) continue;
             phenomenon p = at(k, i, when);
             p.other = body::sun;
             p.elongation = elongation(i, when);
@@ -173,13 +180,14 @@ struct piece_search {
             return;
         const auto rate = [&](double t) { return elongation(i, t + rate_step) - elongation(i, t - rate_step); };
         for (const crossing& c : find_crossings(rate, c0, c1, orbital_step, tolerance)) {
-            const double when = polish([&](double t) { return exact_elongation(i, t + rate_step) - exact_elongation(i, t - rate_step); }, c.t);
-            if (!in_window(when)) continue;
             if (c.rising) continue; // a least elongation, near a conjunction
-            const bool east = std::sin(m.ecliptic_longitude(i, when) - m.ecliptic_longitude(0, when)) > 0;
+            const bool east = std::sin(m.ecliptic_longitude(i, c.t) - m.ecliptic_longitude(0, c.t)) > 0;
             const phenomenon_kind k =
                 east ? phenomenon_kind::greatest_elongation_east : phenomenon_kind::greatest_elongation_west;
             if (!wants(k)) continue;
+            const double when = polish(
+                [&](double t) { return exact_elongation(i, t + rate_step) - exact_elongation(i, t - rate_step); }, c.t);
+            if (!in_window(when)) continue;
             phenomenon p = at(k, i, when);
             p.elongation = elongation(i, when);
             out.push_back(p);
@@ -199,10 +207,11 @@ struct piece_search {
             return std::asin(std::clamp(-std::sin(e) * u[1] + std::cos(e) * u[2], -1.0, 1.0));
         };
         for (const crossing& c : find_crossings(latitude, c0, c1, orbital_step, tolerance)) {
-            const double when = polish([&](double t) { return exact(i, exact_epoch(t)).apparent_ecliptic.Latitude(); }, c.t);
-            if (!in_window(when)) continue;
             const phenomenon_kind k = c.rising ? phenomenon_kind::ascending_node : phenomenon_kind::descending_node;
-            if (wants(k)) out.push_back(at(k, i, when));
+            if (!wants(k)) continue;
+            const double when =
+                polish([&](double t) { return exact(i, exact_epoch(t)).apparent_ecliptic.Latitude(); }, c.t);
+            if (in_window(when)) out.push_back(at(k, i, when));
         }
     }
 
@@ -220,14 +229,17 @@ struct piece_search {
         };
         const auto rate = [&](double t) { return chord(t + rate_step) - chord(t - rate_step); };
         for (const crossing& c : find_crossings(rate, c0, c1, orbital_step, tolerance)) {
-            const double when = polish([&](double t) { return exact_chord(i, j, t + rate_step) - exact_chord(i, j, t - rate_step); }, c.t);
-            if (!in_window(when)) continue;
             if (!c.rising) continue;
             double a[3], b[3];
+            direction(i, c.t, a);
+            direction(j, c.t, b);
+            if (!(angle_between(a, b) < options.close_approach_limit)) continue;
+            const double when = polish(
+                [&](double t) { return exact_chord(i, j, t + rate_step) - exact_chord(i, j, t - rate_step); }, c.t);
+            if (!in_window(when)) continue;
             direction(i, when, a);
             direction(j, when, b);
             const double separation = angle_between(a, b);
-            if (!(separation < options.close_approach_limit)) continue;
             phenomenon p = at(phenomenon_kind::close_approach, i, when);
             p.other = which(j);
             p.separation = separation;
@@ -301,7 +313,9 @@ struct piece_search {
         };
         const auto exact_height = [&](double t) { return exact(i, exact_epoch(t)).horizon.altitude() - h; };
         for (const crossing& c : find_crossings(height, c0, c1, diurnal_step, tolerance)) {
-            const double when = polish(exact_height, c.t);
+            // The interpolated Sun, and planets away from it, are as good as the exact ones.
+            const bool off = which(i) == body::moon || (is_planet(which(i)) && elongation(i, c.t) < near_sun);
+            const double when = off ? polish(exact_height, c.t) : c.t;
             if (in_window(when)) found(c.rising, when);
         }
     }
