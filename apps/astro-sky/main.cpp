@@ -120,8 +120,11 @@ int run(int argc, char** argv, output& out)
         {"--step", "S", "step between rows (default 1d)"},
         {"--frame", "F", "the place in the text table (default apparent)"},
     });
-    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases and seasons");
-    text_options events_options(*events, {{"--from", "DAY", "first local day"}, {"--to", "DAY", "last local day"}});
+    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases, seasons and phenomena");
+    text_options events_options(*events, {{"--from", "DAY", "first local day"},
+                                          {"--to", "DAY", "last local day"},
+                                          {"--kinds", "LIST", "the kinds of events and phenomena (default: see astro-sky(1))"},
+                                          {"--altitude", "DEG", "the line of the kind altitude"}});
     app.require_subcommand(0, 1);
 
     try {
