@@ -93,6 +93,23 @@ class Event(NamedTuple):
     azimuth: Optional[float]
     altitude: Optional[float]
 
+class Phenomenon(NamedTuple):
+    """kind ('opposition', 'close-approach', ...), utc, body ('earth' for its apsides) and other
+    as keys, azimuth, altitude, separation, position_angle, elongation [deg], distance_au,
+    distance_km, visible (occultations); None where they do not apply."""
+    kind: str
+    utc: datetime.datetime
+    body: str
+    other: Optional[str]
+    azimuth: Optional[float]
+    altitude: Optional[float]
+    separation: Optional[float]
+    position_angle: Optional[float]
+    elongation: Optional[float]
+    distance_au: Optional[float]
+    distance_km: Optional[float]
+    visible: Optional[bool]
+
 def instant(when: When, *, dut1: Optional[float] = None, delta_t: Optional[float] = None) -> Instant:
     """The time scales of an instant; dut1, delta_t [s] replace the built-in Delta T."""
 
@@ -124,5 +141,7 @@ def ephemeris(body: str, times: npt.ArrayLike, observer: Optional[Observer] = No
     """The places of a body at datetime64 instants (UTC), as arrays by field name."""
 
 def events(body: Optional[str], start: When, end: When, observer: Optional[Observer] = None, *,
-           dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Event]:
-    """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons."""
+           kinds: Optional[List[str]] = None, altitudes: List[float] = [],
+           dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Union[Event, Phenomenon]]:
+    """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons;
+    kinds chooses among them and adds the phenomena (opposition, close-approach, ...)."""
