@@ -113,7 +113,7 @@ struct piece_search {
     bool in_window(double t) const { return t >= window_start && t < window_end; }
 
     bool wants(phenomenon_kind k) const { return std::find(kinds.begin(), kinds.end(), k) != kinds.end(); }
-    body which(std::size_t i) const { return m.bodies()[i]; }
+    body which(std::size_t i) const { return *m.targets()[i].which; } // the nine bodies only
 
     void direction(std::size_t i, double t, double u[3]) const
     {
@@ -357,7 +357,7 @@ struct piece_search {
 
     void run(double c0, double c1)
     {
-        const std::size_t n = m.bodies().size();
+        const std::size_t n = m.targets().size();
         for (std::size_t i = 1; i < n; ++i) {
             if (is_planet(which(i))) {
                 conjunctions(i, c0, c1);

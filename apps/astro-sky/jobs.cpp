@@ -10,6 +10,7 @@
 
 #include <astro/koord.h>
 #include <date/tz.h>
+#include <sky/magnitude.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -106,11 +107,9 @@ std::string delta_t_text(const instant& scales)
 // the Sun is not among the bodies shown.
 void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
 {
-    std::vector<place> places;
-    for (const body_row& b : rows) places.push_back(b.where);
     const place sun = body_place(body::sun, t.frame, s.where);
     std::ostringstream svg;
-    write_sky_chart(svg, body_marks(places, s.where, &sun), sky_chart_title());
+    write_sky_chart(svg, body_marks(rows, s.where, &sun), sky_chart_title());
     const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw chart_error{s.chart_file, errno};
     try {
@@ -157,8 +156,8 @@ void now_job(const settings& s, output& out)
         write_table(body_table(rows, s.zone), out);
         out << "\n";
         for (const body_row& b : rows) {
-            if (b.where.which == body::sun) out << twilight_text(day, s.zone) << "\n";
-            if (b.where.which == body::moon) out << moon_text(b.where, t.scales, s.zone, s.given) << "\n";
+            if (b.what.which == body::sun) out << twilight_text(day, s.zone) << "\n";
+            if (b.what.which == body::moon) out << moon_text(b.where, t.scales, s.zone, s.given) << "\n";
         }
         break;
     }
@@ -176,7 +175,8 @@ void ephemeris_job(const settings& s, output& out)
         std::string line = padded("UTC", 24, false);
         for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
             line += "  " + padded(column_label(c), 15, false);
-        out << line << "  " << padded(column_label(column::distance) + " [AU]", 15, true) << "\n";
+        out << line << "  " << padded(column_label(column::distance) + " [AU]", 15, true) << "  "
+            << padded(column_label(column::magnitude), 5, true) << "  " << column_label(column::constellation) << "\n";
         break;
     }
     case output_format::csv: break;
@@ -186,11 +186,12 @@ void ephemeris_job(const settings& s, output& out)
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
         const place p = body_place(b, t.frame, s.where);
+        const double mag = magnitude(p, t.frame);
         switch (s.format) {
-        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p).dump(); break;
+        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p, mag).dump(); break;
         case output_format::csv: {
             record r{{"body", s.body}};
-            r.update(ephemeris_record(utc, p));
+            r.update(ephemeris_record(utc, p, mag));
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
             break;
@@ -204,7 +205,7 @@ void ephemeris_job(const settings& s, output& out)
                 << padded(degrees_text(where.dec()), 15, false) << "  "
                 << padded(degrees_text(p.horizon.azimuth()), 15, false) << "  "
                 << padded(degrees_text(p.refracted_altitude), 15, false) << "  " << padded(fixed_text(distance, 9), 15, true)
-                << "\n";
+                << "  " << padded(magnitude_text(mag), 5, true) << "  " << constellation_text(p) << "\n";
             break;
         }
         }
@@ -290,7 +291,7 @@ void events_job(const settings& s, output& out)
                 if (!chosen(what.kind)) continue;
                 const record r = event_record(what, s.zone);
                 std::vector<std::string> cells = {r["local"].get<std::string>(), r["utc"].get<std::string>(),
-                                                  utf8(body_name(what.which).Text()), event_name(what.kind),
+                                                  utf8(body_name(*what.which).Text()), event_name(what.kind),
                                                   degrees_text(what.azimuth), degrees_text(what.altitude)};
                 if (details) cells.emplace_back();
                 write(r, cells);
