@@ -37,14 +37,15 @@ py::object make_phenomenon_type()
 {
     py::object type = py::module_::import("collections").attr("namedtuple")(
         "Phenomenon", py::make_tuple("kind", "utc", "body", "other", "azimuth", "altitude", "separation",
-                                     "position_angle", "elongation", "distance_au", "distance_km", "visible"));
+                                     "position_angle", "elongation", "distance_au", "distance_km", "visible",
+                                     "magnitude"));
     type.attr("__module__") = "astrosky";
     type.attr("__doc__") =
         "A phenomenon: kind ('opposition', 'close-approach', ...), utc (an aware datetime), body ('earth' for the "
         "Earth's apsides) and other (the Sun for conjunctions, the second body of an approach or occultation) as "
         "keys, azimuth and altitude [deg] of the body for the observer, separation and position_angle [deg] of "
         "other from body, elongation [deg] from the Sun, distance_au and distance_km of an apsis, visible (an "
-        "occultation with both bodies up); None where they do not apply.";
+        "occultation with both bodies up), magnitude (V, at greatest brilliancy); None where they do not apply.";
     return type;
 }
 
@@ -56,7 +57,8 @@ py::object phenomenon_tuple(const py::object& type, const phenomenon& p, const p
                 degrees_or_none(p.altitude), degrees_or_none(p.separation), degrees_or_none(p.position_angle),
                 degrees_or_none(p.elongation), distance ? py::object(py::float_(p.distance)) : py::object(py::none()),
                 distance ? py::object(py::float_(p.distance * au_km)) : py::object(py::none()),
-                is_occultation(p.kind) ? py::object(py::bool_(p.visible)) : py::object(py::none()));
+                is_occultation(p.kind) ? py::object(py::bool_(p.visible)) : py::object(py::none()),
+                std::isfinite(p.magnitude) ? py::object(py::float_(p.magnitude)) : py::object(py::none()));
 }
 
 } // namespace Astro::python

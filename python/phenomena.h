@@ -15,8 +15,8 @@ namespace Astro::python {
 std::vector<phenomenon_kind> chosen_phenomena(const std::vector<std::string>& keys);
 
 // The namedtuple Phenomenon(kind, utc, body, other, azimuth, altitude, separation,
-// position_angle, elongation, distance_au, distance_km, visible): angles [deg], None where
-// they do not apply.
+// position_angle, elongation, distance_au, distance_km, visible, magnitude): angles [deg],
+// None where they do not apply.
 pybind11::object make_phenomenon_type();
 // One phenomenon as that tuple, with its instant as the aware datetime utc.
 pybind11::object phenomenon_tuple(const pybind11::object& type, const phenomenon& p, const pybind11::object& utc);

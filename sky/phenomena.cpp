@@ -1,5 +1,6 @@
 #include <sky/phenomena.h>
 
+#include <sky/magnitude.h>
 #include <sky/motion.h>
 #include <sky/search.h>
 
@@ -31,7 +32,7 @@ const char* const kind_keys[phenomenon_kind_count] = {
     "conjunction", "opposition", "inferior-conjunction", "superior-conjunction", "greatest-elongation-east",
     "greatest-elongation-west", "perihelion", "aphelion", "perigee", "apogee", "ascending-node", "descending-node",
     "close-approach", "occultation-start", "occultation-end", "altitude", "golden-hour-start", "golden-hour-end",
-    "blue-hour-start", "blue-hour-end"};
+    "blue-hour-start", "blue-hour-end", "greatest-brilliancy"};
 
 bool is_planet(body b) { return b != body::sun && b != body::moon; }
 bool is_inner(body b) { return b == body::mercury || b == body::venus; }
@@ -377,6 +378,20 @@ struct piece_search {
     std::vector<bool> wanted_body; // the bodies asked for (the Sun is tracked in any case)
 };
 
+// The crossings of f in [t0, t1) from samples on a grid of the step fixed in TT, so that a
+// window finds just what a longer one does, to the last bit.
+template <class F>
+std::vector<crossing> crossings_on_grid(F f, double t0, double t1, double step)
+{
+    const double a = piece_origin + std::floor((t0 - piece_origin) / step) * step;
+    const double b = piece_origin + std::ceil((t1 - piece_origin) / step) * step;
+    // A hair over the step, so that rounding cannot make one more sample than the grid has.
+    std::vector<crossing> found = find_crossings(f, a, std::max(b, a + step), step * (1 + 1e-9), tolerance);
+    found.erase(std::remove_if(found.begin(), found.end(), [&](const crossing& c) { return c.t < t0 || !(c.t < t1); }),
+                found.end());
+    return found;
+}
+
 // [d] a step shorter than half the time between the extrema of the radial velocity: a
 // quarter of the period, and for the Earth a quarter of the month by which it circles
 // the Earth-Moon barycentre.
@@ -429,7 +444,7 @@ void apsides(std::optional<body> b, const std::vector<phenomenon_kind>& kinds, d
     if (!wants(near) && !wants(far)) return;
     const auto epoch_at = [&](double t) { return make_epoch(tt_instant(t, options.times), options.series); };
     const auto rate = [&](double t) { return radial_of(b, epoch_at(t)).rate; };
-    for (const crossing& c : find_crossings(rate, t0, t1, apsis_step(b), tolerance)) {
+    for (const crossing& c : crossings_on_grid(rate, t0, t1, apsis_step(b))) {
         const phenomenon_kind k = c.rising ? near : far;
         if (!wants(k)) continue;
         const epoch e = epoch_at(c.t);
@@ -440,6 +455,38 @@ void apsides(std::optional<body> b, const std::vector<phenomenon_kind>& kinds, d
             p.azimuth = where.horizon.azimuth();
             p.altitude = where.horizon.altitude();
         }
+        out.push_back(p);
+    }
+}
+
+// [d] samples of Venus's magnitude: its extrema lie weeks apart, but for the few days
+// about an inferior conjunction, where the light scattered forward brightens it again.
+constexpr double brilliancy_step = 2;
+constexpr double brilliancy_elongation = 20 * deg; // [rad] greatest brilliancy lies beyond this from the Sun
+
+// Venus at its brightest, on exact places: a least geocentric V magnitude away from the
+// Sun (the formula's lesser peaks about the conjunctions are left out).
+void brilliancies(const std::vector<phenomenon_kind>& kinds, double t0, double t1, const observer& o,
+                  const phenomenon_options& options, std::vector<phenomenon>& out)
+{
+    if (std::find(kinds.begin(), kinds.end(), phenomenon_kind::greatest_brilliancy) == kinds.end()) return;
+    const target venus = body_target(body::venus);
+    const auto epoch_at = [&](double t) { return make_epoch(tt_instant(t, options.times), options.series); };
+    const auto magnitude_at = [&](double t) {
+        const epoch e = epoch_at(t);
+        return magnitude(geocentric_stage(venus, e), e);
+    };
+    const auto rate = [&](double t) { return magnitude_at(t + rate_step) - magnitude_at(t - rate_step); };
+    for (const crossing& c : crossings_on_grid(rate, t0, t1, brilliancy_step)) {
+        if (!c.rising) continue; // the faintest
+        const epoch e = epoch_at(c.t);
+        const place where = body_place(body::venus, e, o);
+        if (!(where.elongation > brilliancy_elongation)) continue;
+        phenomenon p{phenomenon_kind::greatest_brilliancy, body::venus, std::nullopt, utc_of_tt(c.t, options.times)};
+        p.magnitude = magnitude(static_cast<const geocentric_place&>(where), e);
+        p.elongation = where.elongation;
+        p.azimuth = where.horizon.azimuth();
+        p.altitude = where.horizon.altitude();
         out.push_back(p);
     }
 }
@@ -476,10 +523,10 @@ std::vector<phenomenon> find_phenomena(const std::vector<phenomenon_kind>& kinds
     }
     const bool impossible = observer_error(o) != nullptr;
     const site where = impossible ? site{} : make_site(o);
-    // Only the apsides are searched on exact places alone.
+    // The apsides and Venus's brilliancy are searched on exact places alone.
     const bool interpolated = std::any_of(kinds.begin(), kinds.end(), [](phenomenon_kind k) {
         return k != phenomenon_kind::perihelion && k != phenomenon_kind::aphelion && k != phenomenon_kind::perigee &&
-               k != phenomenon_kind::apogee;
+               k != phenomenon_kind::apogee && k != phenomenon_kind::greatest_brilliancy;
     });
     for (double k = std::floor((from.tt - piece_origin) / piece_days); interpolated && piece_origin + k * piece_days < to.tt; ++k) {
         const double a = piece_origin + k * piece_days;
@@ -492,6 +539,8 @@ std::vector<phenomenon> find_phenomena(const std::vector<phenomenon_kind>& kinds
 
     for (std::size_t i = 1; i < tracked.size(); ++i) apsides(tracked[i], kinds, from.tt, to.tt, o, options, out);
     if (options.earth) apsides(std::nullopt, kinds, from.tt, to.tt, o, options, out);
+    if (std::find(tracked.begin(), tracked.end(), body::venus) != tracked.end())
+        brilliancies(kinds, from.tt, to.tt, o, options, out);
 
     std::stable_sort(out.begin(), out.end(), [](const phenomenon& a, const phenomenon& b) { return a.jd_utc < b.jd_utc; });
     return out;

@@ -26,9 +26,14 @@
 //   altitudes asked for, rising or falling. The presets: golden hour, the Sun between +6
 //   and -4 degrees (starting at +6 in the evening and at -4 in the morning), and blue hour,
 //   the Sun between -4 and -6 degrees.
+// - greatest brilliancy of Venus: a least geocentric V magnitude (sky/magnitude.h,
+//   Mallama and Hilton 2018) more than 20 degrees from the Sun: one some 36 days either
+//   side of each inferior conjunction (the formula's lesser peaks within 20 degrees of the
+//   Sun, about the conjunctions, are left out); with the magnitude and elongation.
 //
 // Instants are refined to better than 0.01 s of the exact places (sky/place.h), found first
-// on places interpolated as sky/motion.h does them. Windows are half-open,
+// on places interpolated as sky/motion.h does them (the apsides and Venus's brilliancy on
+// exact places alone). Windows are half-open,
 // [from, to), of any length; nothing of the window is missed (a close approach of a few
 // minutes, a grazing occultation) and nothing outside it reported. An empty window, or one
 // with an infinite end, finds nothing; an impossible observer (observer_error) finds only
@@ -54,15 +59,16 @@ enum class phenomenon_kind {
     perihelion, aphelion, perigee, apogee,
     ascending_node, descending_node,
     close_approach, occultation_start, occultation_end,
-    altitude, golden_hour_start, golden_hour_end, blue_hour_start, blue_hour_end
+    altitude, golden_hour_start, golden_hour_end, blue_hour_start, blue_hour_end,
+    greatest_brilliancy
 };
-constexpr int phenomenon_kind_count = 20;
+constexpr int phenomenon_kind_count = 21;
 
 // "conjunction", "opposition", "inferior-conjunction", "superior-conjunction",
 // "greatest-elongation-east", "greatest-elongation-west", "perihelion", "aphelion",
 // "perigee", "apogee", "ascending-node", "descending-node", "close-approach",
 // "occultation-start", "occultation-end", "altitude", "golden-hour-start",
-// "golden-hour-end", "blue-hour-start", "blue-hour-end".
+// "golden-hour-end", "blue-hour-start", "blue-hour-end", "greatest-brilliancy".
 ASTRO_API const char* phenomenon_key(phenomenon_kind k);
 // The kind of a key as phenomenon_key gives it; none for any other text.
 ASTRO_API std::optional<phenomenon_kind> phenomenon_from_key(std::string_view key);
@@ -79,6 +85,7 @@ struct phenomenon {
     double position_angle = NAN; // [rad] of other from which, north through east, the same places
     double elongation = NAN;    // [rad] from the Sun, geocentric apparent (elongations)
     double distance = NAN;      // [AU] heliocentric (perihelion, aphelion) or geocentric (perigee, apogee)
+    double magnitude = NAN;     // V, geocentric (greatest brilliancy)
     bool visible = false;       // occultations: both above the horizon
     bool rising = false;        // altitude crossings: going up
 };

@@ -35,6 +35,7 @@ const lang phenomenon_names[phenomenon_kind_count] = {
     {"golden hour end", "Ende der goldenen Stunde", nullptr},
     {"blue hour start", "Beginn der blauen Stunde", nullptr},
     {"blue hour end", "Ende der blauen Stunde", nullptr},
+    {"greatest brilliancy", "gr\xF6\xDFter Glanz", nullptr},
 };
 const lang earth_name("Earth", "Erde", nullptr);
 const lang visible_label("visible", "sichtbar", nullptr);
@@ -96,6 +97,7 @@ record phenomenon_record(const phenomenon& p, const date::time_zone* zone)
     if (p.kind == phenomenon_kind::occultation_start || p.kind == phenomenon_kind::occultation_end)
         r["visible"] = p.visible;
     if (p.kind == phenomenon_kind::altitude) r["rising"] = p.rising;
+    if (std::isfinite(p.magnitude)) r["magnitude"] = p.magnitude;
     return r;
 }
 
@@ -103,7 +105,8 @@ record csv_columns(const record& r)
 {
     record full;
     for (const char* name : {"body", "kind", "utc", "local", "azimuth", "altitude", "other", "separation",
-                             "position_angle", "elongation", "distance_au", "distance_km", "visible", "rising"})
+                             "position_angle", "elongation", "distance_au", "distance_km", "visible", "rising",
+                             "magnitude"})
         full[name] = r.contains(name) ? r[name] : record(nullptr);
     return full;
 }
@@ -131,6 +134,7 @@ std::string phenomenon_details(const phenomenon& p)
         add(p.which == body::moon ? fixed_text(p.distance * au_km, 0) + " km" : fixed_text(p.distance, 6) + " AU");
     if (p.kind == phenomenon_kind::occultation_start || p.kind == phenomenon_kind::occultation_end)
         add(utf8((p.visible ? visible_label : hidden_label).Text()));
+    if (std::isfinite(p.magnitude)) add(fixed_text(p.magnitude, 2) + " mag");
     return text;
 }
 

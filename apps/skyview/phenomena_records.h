@@ -31,7 +31,7 @@ std::vector<phenomenon_kind> phenomenon_kinds(const std::vector<std::string>& ke
 // {"body", "kind", "utc", "local", "azimuth", "altitude"} as for the events, then where
 // they apply "other", "separation" and "position_angle" [deg], "elongation" [deg],
 // "distance_au" (planets, the Earth) or "distance_km" (the Moon), "visible"
-// (occultations) and "rising" (altitude crossings).
+// (occultations), "rising" (altitude crossings) and "magnitude" (greatest brilliancy).
 record phenomenon_record(const phenomenon& p, const date::time_zone* zone);
 // A record of either list with every column of the CSV, null where it does not apply.
 record csv_columns(const record& r);
@@ -41,7 +41,7 @@ std::string phenomenon_name(phenomenon_kind k);
 // The body's name, the Earth's included, in the language of lang::id, UTF-8.
 std::string phenomenon_body_name(const phenomenon& p);
 // The details of the text table: "Mars 1.92 deg PA 187.3 deg", "47.11 deg", "0.983290 AU",
-// "356123 km", with "visible" or "not visible" for occultations.
+// "356123 km", "-4.87 mag", with "visible" or "not visible" for occultations.
 std::string phenomenon_details(const phenomenon& p);
 
 } // namespace Astro

@@ -102,7 +102,8 @@ class Event(NamedTuple):
 class Phenomenon(NamedTuple):
     """kind ('opposition', 'close-approach', ...), utc, body ('earth' for its apsides) and other
     as keys, azimuth, altitude, separation, position_angle, elongation [deg], distance_au,
-    distance_km, visible (occultations); None where they do not apply."""
+    distance_km, visible (occultations), magnitude (greatest brilliancy); None where they
+    do not apply."""
     kind: str
     utc: datetime.datetime
     body: str
@@ -115,6 +116,7 @@ class Phenomenon(NamedTuple):
     distance_au: Optional[float]
     distance_km: Optional[float]
     visible: Optional[bool]
+    magnitude: Optional[float]
 
 def instant(when: When, *, dut1: Optional[float] = None, delta_t: Optional[float] = None) -> Instant:
     """The time scales of an instant; dut1, delta_t [s] replace the built-in Delta T."""

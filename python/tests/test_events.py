@@ -97,9 +97,13 @@ def test_bad_input(args, error, message):
 # planets' oppositions of 2026 (almanac dates), the Earth's perihelion, and only what was asked.
 def test_kinds_choose_events_and_phenomena():
     found = astrosky.events(None, "2026-01-01T00:00Z", "2027-01-01T00:00Z",
-                            kinds=["opposition", "perihelion", "full-moon"])
+                            kinds=["opposition", "perihelion", "full-moon", "greatest-brilliancy"])
     assert [e.utc for e in found] == sorted(e.utc for e in found)
-    assert {e.kind for e in found} == {"opposition", "perihelion", "full-moon"}
+    assert {e.kind for e in found} == {"opposition", "perihelion", "full-moon", "greatest-brilliancy"}
+    # Venus at its brightest on either side of its inferior conjunction of 2026 October 24.
+    bright = [e for e in found if e.kind == "greatest-brilliancy"]
+    assert [e.body for e in bright] == ["venus", "venus"] and all(-5 < e.magnitude < -4.5 for e in bright)
+    assert bright[0].utc < dt.datetime(2026, 10, 24, tzinfo=UTC) < bright[1].utc
     oppositions = [(e.body, e.utc.date().isoformat()) for e in found if e.kind == "opposition"]
     assert oppositions == [("jupiter", "2026-01-10"), ("neptune", "2026-09-26"), ("saturn", "2026-10-04"),
                            ("uranus", "2026-11-25")]

@@ -706,13 +706,14 @@ TEST(SkyProgram, EventsWithPhenomena)
 {
     const std::vector<std::string> args = {"events", "--from", "2026-01-01", "--to", "2026-12-31", "--tz", "UTC",
                                            "--lat", "48.2", "--lon", "16.4", "--bodies", "moon,venus,mars,jupiter,saturn",
-                                           "--kinds", "opposition,close-approach,perigee"};
+                                           "--kinds", "opposition,close-approach,perigee,greatest-brilliancy"};
     const three_formats runs = run_in_each_format(args);
     const run_result &j = runs.json, &c = runs.csv, &t = runs.text;
     ASSERT_TRUE(j.status == 0 && c.status == 0 && t.status == 0) << j.err;
     const json events = json::parse(j.out)["events"];
     const std::vector<phenomenon> expected = find_phenomena(
-        {phenomenon_kind::opposition, phenomenon_kind::close_approach, phenomenon_kind::perigee},
+        {phenomenon_kind::opposition, phenomenon_kind::close_approach, phenomenon_kind::perigee,
+         phenomenon_kind::greatest_brilliancy},
         {body::moon, body::venus, body::mars, body::jupiter, body::saturn}, utc_instant_jd(2461041.5),
         utc_instant_jd(2461406.5), observer_at(48.2, 16.4));
     ASSERT_EQ(events.size(), expected.size()) << j.out;
@@ -739,6 +740,10 @@ TEST(SkyProgram, EventsWithPhenomena)
             EXPECT_NEAR(e["distance_km"].get<double>(), p.distance * au_km, 1e-6);
             EXPECT_FALSE(e.contains("distance_au"));
             break;
+        case phenomenon_kind::greatest_brilliancy:
+            EXPECT_NEAR(e["magnitude"].get<double>(), p.magnitude, 1e-12);
+            EXPECT_EQ(records[i].at("magnitude"), e["magnitude"].dump());
+            break;
         default:
             EXPECT_EQ(e["other"], "sun");
             EXPECT_NEAR(e["elongation"].get<double>(), deg(p.elongation), 1e-9);
@@ -748,7 +753,7 @@ TEST(SkyProgram, EventsWithPhenomena)
         EXPECT_EQ(records[i].at("kind"), e["kind"]);
         EXPECT_EQ(records[i].at("utc"), e["utc"]);
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"opposition", "close-approach", "perigee"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"opposition", "close-approach", "perigee", "greatest-brilliancy"}));
     EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
 }
 

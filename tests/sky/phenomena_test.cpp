@@ -1,5 +1,6 @@
 // The phenomena: each at the instant where the library's own exact quantity crosses, the
 // windows, and what impossible input gives.
+#include <sky/magnitude.h>
 #include <sky/phenomena.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@ namespace {
 constexpr double deg = 0.017453292519943295; // [rad]
 constexpr double second = 1.0 / 86400;       // [d]
 constexpr double jd_2024 = 2460310.5;        // 2024 January 1, 0h UTC
+constexpr double jd_2025 = 2460676.5;        // 2025 January 1, 0h UTC
 
 observer vienna()
 {
@@ -84,6 +86,13 @@ double quantity(const phenomenon& p, double dt, const observer& o)
     case phenomenon_kind::aphelion:
     case phenomenon_kind::perigee:
     case phenomenon_kind::apogee: return apsis_distance(p.which, t + h) - apsis_distance(p.which, t - h);
+    case phenomenon_kind::greatest_brilliancy: {
+        const auto v = [&](double at) {
+            const epoch e = make_epoch(utc_instant_jd(at));
+            return magnitude(geocentric_stage(body_target(body::venus), e), e);
+        };
+        return v(t + h) - v(t - h);
+    }
     case phenomenon_kind::ascending_node:
     case phenomenon_kind::descending_node: return exact(body::moon, t, 0, o).apparent_ecliptic.Latitude();
     case phenomenon_kind::close_approach:
@@ -111,14 +120,14 @@ double quantity(const phenomenon& p, double dt, const observer& o)
     return NAN;
 }
 
-// Each kind over 2024 at Vienna, for all nine bodies, each at its exact crossing.
+// Each kind over 2025 at Vienna, for all nine bodies, each at its exact crossing.
 TEST(Phenomena, EachAtTheCrossingOfItsQuantity)
 {
     const observer o = vienna();
     phenomenon_options options;
     options.altitudes = {10 * deg};
     const std::vector<phenomenon> found =
-        find_phenomena(every_kind(), nine, utc_instant_jd(jd_2024), utc_instant_jd(jd_2024 + 366), o, options);
+        find_phenomena(every_kind(), nine, utc_instant_jd(jd_2025), utc_instant_jd(jd_2025 + 365), o, options);
     std::set<phenomenon_kind> seen;
     for (const phenomenon& p : found) {
         seen.insert(p.kind);
@@ -127,9 +136,9 @@ TEST(Phenomena, EachAtTheCrossingOfItsQuantity)
                                  std::to_string(p.jd_utc);
         const double before = quantity(p, -0.1 * second, o), after = quantity(p, 0.1 * second, o);
         EXPECT_LT(before * after, 0) << name << ": " << before << " " << after;
-        EXPECT_TRUE(p.jd_utc >= jd_2024 && p.jd_utc < jd_2024 + 366) << name;
+        EXPECT_TRUE(p.jd_utc >= jd_2025 && p.jd_utc < jd_2025 + 365) << name;
     }
-    // Every kind happens in 2024 at Vienna (occultations of Mars and Saturn among them).
+    // Every kind happens in 2025 at Vienna (both greatest brilliancies of Venus among them).
     for (phenomenon_kind k : every_kind()) EXPECT_TRUE(seen.count(k)) << phenomenon_key(k);
     EXPECT_TRUE(std::is_sorted(found.begin(), found.end(),
                                [](const phenomenon& a, const phenomenon& b) { return a.jd_utc < b.jd_utc; }));
