@@ -45,6 +45,14 @@ void unit(double v[3])
     for (int k = 0; k < 3; ++k) v[k] /= r;
 }
 
+// The square of the chord between two unit vectors: smooth through their meeting, where
+// the angle is not.
+double chord_squared(const double a[3], const double b[3])
+{
+    const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return dot(d, d);
+}
+
 // [rad] the angle between two unit vectors, exact near 0 and pi.
 double angle_between(const double a[3], const double b[3])
 {
@@ -108,8 +116,7 @@ struct piece_search {
         const place p = exact(i, e), q = exact(j, e);
         eraS2c(p.apparent.ra(), p.apparent.dec(), a);
         eraS2c(q.apparent.ra(), q.apparent.dec(), b);
-        const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-        return dot(d, d);
+        return chord_squared(a, b);
     }
     bool in_window(double t) const { return t >= window_start && t < window_end; }
 
@@ -225,8 +232,7 @@ struct piece_search {
             double a[3], b[3];
             direction(i, t, a);
             direction(j, t, b);
-            const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-            return dot(d, d);
+            return chord_squared(a, b);
         };
         const auto rate = [&](double t) { return chord(t + rate_step) - chord(t - rate_step); };
         for (const crossing& c : find_crossings(rate, c0, c1, orbital_step, tolerance)) {
@@ -260,9 +266,8 @@ struct piece_search {
             double a[3], b[3], da, db;
             m.local_direction(i, t, *where, a, da);
             m.local_direction(j, t, *where, b, db);
-            const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
             const double half = std::sin(0.5 * std::asin(radius / da));
-            return 4 * half * half - dot(d, d);
+            return 4 * half * half - chord_squared(a, b);
         };
         for (const crossing& c : find_crossings(inside, c0, c1, diurnal_step, tolerance)) {
             const phenomenon_kind k = c.rising ? phenomenon_kind::occultation_start : phenomenon_kind::occultation_end;
@@ -292,14 +297,13 @@ struct piece_search {
     };
     contact exact_occultation(body planet, double t) const
     {
-        const epoch e = make_epoch(tt_instant(t, options.times), options.series);
+        const epoch e = exact_epoch(t);
         contact c{body_place(body::moon, e, *observer_at), body_place(planet, e, *observer_at), 0};
         double a[3], b[3];
         eraS2c(c.moon.topocentric.ra(), c.moon.topocentric.dec(), a);
         eraS2c(c.planet.topocentric.ra(), c.planet.topocentric.dec(), b);
-        const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
         const double half = std::sin(0.5 * c.moon.topocentric_semidiameter);
-        c.inside = 4 * half * half - dot(d, d);
+        c.inside = 4 * half * half - chord_squared(a, b);
         return c;
     }
 
