@@ -4,6 +4,7 @@
 #include <python/fields.h>
 #include <python/instant.h>
 #include <python/phenomena.h>
+#include <python/satellite.h>
 
 #include <astro/koord.h>
 #include <planets/moon.h>
@@ -180,6 +181,7 @@ unsigned thread_count(std::optional<int> threads)
 PYBIND11_MODULE(_core, m)
 {
     m.doc() = "Where the Sun, the Moon and the planets stand: the sky library from Python.";
+    add_satellites(m);
 
     py::class_<instant>(m, "Instant", "One instant in the time scales: Julian dates [d] and offsets [s].")
         .def_readonly("utc", &instant::utc, "[d] UTC Julian date, read as a clock (86400 s in every day)")

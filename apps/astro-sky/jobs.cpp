@@ -1,5 +1,7 @@
 #include "apps/astro-sky/jobs.h"
 
+#include "apps/astro-sky/targets.h"
+
 #include "apps/astro-sky/progress.h"
 #include "apps/skyview/days.h"
 #include "apps/skyview/instant_text.h"
@@ -24,12 +26,7 @@ namespace Astro {
 
 namespace {
 
-std::vector<body> chosen_bodies(const settings& s)
-{
-    std::vector<body> list;
-    for (const std::string& key : s.bodies) list.push_back(*body_from_key(key));
-    return list;
-}
+std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies); }
 
 // Characters on a terminal: UTF-8 continuation bytes take no room.
 std::size_t width(const std::string& text)
@@ -128,7 +125,7 @@ void write_chart(const settings& s, const sky_instant& t, const std::vector<body
 void now_job(const settings& s, output& out)
 {
     const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
-    const std::vector<body> list = chosen_bodies(s);
+    const std::vector<target> list = chosen_targets(s);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
     const std::vector<body_row> rows = body_rows(t, list, s.where, day);
     if (!s.chart_file.empty()) write_chart(s, t, rows);
@@ -165,12 +162,12 @@ void now_job(const settings& s, output& out)
 
 void ephemeris_job(const settings& s, output& out)
 {
-    const body b = *body_from_key(s.body);
+    const target b = *target_of_key(s.body);
     progress shown(s.rows, "rows");
     switch (s.format) {
     case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
     case output_format::text: {
-        out << utf8(body_name(b).Text()) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
+        out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
         std::string line = padded("UTC", 24, false);
         for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
@@ -185,7 +182,7 @@ void ephemeris_job(const settings& s, output& out)
         // Each row from the first instant, so that no error accumulates over the steps.
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
-        const place p = body_place(b, t.frame, s.where);
+        const place p = target_place(b, t.frame, s.where);
         const double mag = magnitude(p, t.frame);
         switch (s.format) {
         case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p, mag).dump(); break;
@@ -216,7 +213,11 @@ void ephemeris_job(const settings& s, output& out)
 
 void events_job(const settings& s, output& out)
 {
-    const std::vector<body> list = chosen_bodies(s);
+    const std::vector<target> list = chosen_targets(s);
+    // The phenomena are of the nine bodies among the targets.
+    std::vector<body> bodies;
+    for (const target& t : list)
+        if (t.which) bodies.push_back(*t.which);
     const std::vector<phenomenon_kind> phenomena = phenomenon_kinds(s.kinds);
     const auto chosen = [&](event_kind k) {
         return std::find(s.kinds.begin(), s.kinds.end(), event_key(k)) != s.kinds.end();
@@ -228,9 +229,10 @@ void events_job(const settings& s, output& out)
     // Phenomena: all five columns, and the CSV's columns of every field.
     const bool details = !phenomena.empty();
 
-    // Fixed widths, so that the table streams: the longest names of the bodies and kinds.
+    // Fixed widths, so that the table streams: the longest names of the targets and kinds.
     std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
     for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
+    for (const target& t : list) body_width = std::max(body_width, width(display_name(t)));
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
     for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
@@ -276,7 +278,7 @@ void events_job(const settings& s, output& out)
         if (std::isnan(covered)) covered = day.span.jd_utc_start;
         while (!phenomena.empty() && covered < day.span.jd_utc_end) {
             const std::vector<phenomenon> found =
-                find_phenomena(phenomena, list, utc_instant_jd(covered, s.given),
+                find_phenomena(phenomena, bodies, utc_instant_jd(covered, s.given),
                                utc_instant_jd(covered + window_days, s.given), s.where, options);
             ahead.insert(ahead.end(), found.begin(), found.end());
             covered += window_days;
@@ -289,9 +291,11 @@ void events_job(const settings& s, output& out)
             if (event_first) {
                 const event& what = day.events[e++].what;
                 if (!chosen(what.kind)) continue;
-                const record r = event_record(what, s.zone);
+                // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
+                const target& owner = what.which ? body_target(*what.which) : list[what.target];
+                const record r = event_record(what, owner.key, s.zone);
                 std::vector<std::string> cells = {r["local"].get<std::string>(), r["utc"].get<std::string>(),
-                                                  utf8(body_name(*what.which).Text()), event_name(what.kind),
+                                                  display_name(owner), event_name(what.kind),
                                                   degrees_text(what.azimuth), degrees_text(what.altitude)};
                 if (details) cells.emplace_back();
                 write(r, cells);

@@ -1,5 +1,6 @@
 #include "apps/astro-sky/settings.h"
 
+#include "apps/astro-sky/targets.h"
 #include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
 
@@ -86,12 +87,7 @@ civil_day day(const std::string& option, const std::string& text)
     return *d;
 }
 
-bool known_body(const std::string& key)
-{
-    for (const std::string& k : body_keys)
-        if (k == key) return true;
-    return false;
-}
+bool known_body(const std::string& key) { return target_of_key(key).has_value(); }
 
 // The keys of a comma-separated list, each once, each known to the option.
 std::vector<std::string> key_list(const std::string& option, const std::string* text,

@@ -142,9 +142,14 @@ std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& b
 
 record event_record(const event& e, const date::time_zone* zone)
 {
+    return event_record(e, e.which ? body_key(*e.which) : "", zone);
+}
+
+record event_record(const event& e, const std::string& key, const date::time_zone* zone)
+{
     const Date t = jd_date(e.jd_utc);
     const auto degrees_or_null = [](double rad) { return std::isfinite(rad) ? record(rad_to_deg(rad)) : record(nullptr); };
-    return record{{"body", body_key(*e.which)},         {"kind", event_key(e.kind)},
+    return record{{"body", key},                       {"kind", event_key(e.kind)},
                   {"utc", iso_utc(t)},                 {"local", iso_local(t, zone)},
                   {"azimuth", degrees_or_null(e.azimuth)}, {"altitude", degrees_or_null(e.altitude)}};
 }

@@ -44,6 +44,8 @@ std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& b
 // {"body", "kind", "utc", "local", "azimuth", "altitude"}: azimuth and altitude null for
 // phases and seasons.
 record event_record(const event& e, const date::time_zone* zone);
+// The same with the key of the target it belongs to, for targets other than the bodies.
+record event_record(const event& e, const std::string& key, const date::time_zone* zone);
 
 // The name of the kind of event in the language of lang::id, UTF-8: "rise", "civil dawn".
 std::string event_name(event_kind k);
