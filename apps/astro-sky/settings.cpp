@@ -1,8 +1,8 @@
 #include "apps/astro-sky/settings.h"
 
+#include "apps/astro-sky/targets.h"
+#include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
-
-#include <sky/star.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,13 @@ namespace {
 // At most this many ephemeris rows: beyond it a step is a typing error, not a wish.
 constexpr long long max_rows = 100000000;
 
+std::string kinds_form()
+{
+    std::string form = "a list such as rise,set,opposition of";
+    for (const std::string& key : every_event_kind()) form += " " + key;
+    return form;
+}
+
 const std::map<std::string, std::string>& forms()
 {
     static const std::map<std::string, std::string> f = {
@@ -32,7 +39,7 @@ const std::map<std::string, std::string>& forms()
         {"--delta-t", "seconds TT-UT1 from -1e6 to 1e6"},
         {"--bodies", "a list such as sun,moon,mars,sirius,hip:32349 of sun moon mercury venus mars jupiter saturn "
                      "uranus neptune, star names and hip:N"},
-        {"--stars", "a V magnitude from -2 to 15, as 2"},
+        {"--stars", "a V magnitude from -2 to 15, as 2 (the sky now only)"},
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
@@ -41,6 +48,8 @@ const std::map<std::string, std::string>& forms()
         {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
         {"--frame", "astrometric, apparent or topocentric"},
+        {"--kinds", kinds_form()},
+        {"--altitude", "degrees from -90 to 90, the line of the kind altitude"},
     };
     return f;
 }
@@ -48,6 +57,13 @@ const std::map<std::string, std::string>& forms()
 [[noreturn]] void refuse(const std::string& option, const std::string& text)
 {
     throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text)};
+}
+
+// The same with the reason (that a key of the text names no target, say).
+[[noreturn]] void refuse(const std::string& option, const std::string& text, const std::string& reason)
+{
+    throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text) + "; " +
+                      reason};
 }
 
 // The text of an option, or null when it was not given.
@@ -80,46 +96,31 @@ civil_day day(const std::string& option, const std::string& text)
     return *d;
 }
 
-bool known_body(const std::string& key)
-{
-    for (const std::string& k : body_keys)
-        if (k == key) return true;
-    return false;
-}
+bool known_body(const std::string& key) { return target_of_key(key).has_value(); }
 
-// The star of a key that is no body key, or the usage_error of the option's text with the
-// library's reason (the closest names, or why a HIP number has no place).
-long star_of(const std::string& option, const std::string& text, const std::string& key)
+// The keys of a comma-separated list, each once, each known to the option; an unknown one
+// refused with why it is unknown where why is given.
+std::vector<std::string> key_list(const std::string& option, const std::string* text,
+                                  const std::vector<std::string>& fallback, bool (*known)(const std::string&),
+                                  std::string (*why)(const std::string&) = nullptr)
 {
-    const star_lookup found = star_by_key(key);
-    if (!found.found)
-        throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text) + "; " +
-                          found.error};
-    return found.found->hip;
-}
-
-// The body keys of the list into bodies and its stars' HIP numbers into stars, each once.
-void body_list(const std::string* text, const std::vector<std::string>& fallback, std::vector<std::string>& bodies,
-               std::vector<long>& stars)
-{
-    if (!text) {
-        bodies = fallback;
-        return;
-    }
+    if (!text) return fallback;
+    std::vector<std::string> list;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text->find(',', start);
         const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (known_body(key)) {
-            if (std::find(bodies.begin(), bodies.end(), key) == bodies.end()) bodies.push_back(key);
-        } else {
-            if (key.empty()) refuse("--bodies", *text);
-            const long hip = star_of("--bodies", *text, key);
-            if (std::find(stars.begin(), stars.end(), hip) == stars.end()) stars.push_back(hip);
+        if (!known(key)) {
+            if (why && !key.empty()) refuse(option, *text, why(key));
+            refuse(option, *text);
         }
+        bool seen = false;
+        for (const std::string& k : list) seen = seen || k == key;
+        if (!seen) list.push_back(key);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    return list;
 }
 
 template <typename T>
@@ -173,8 +174,9 @@ settings read_settings(job what, const option_text& t)
         if (svg->empty() || what != job::now) refuse("--svg", *svg);
         s.chart_file = *svg;
     }
-    body_list(text_of(t, "--bodies"), what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
-              s.bodies, s.stars);
+    s.bodies = key_list("--bodies", text_of(t, "--bodies"),
+                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys, known_body,
+                        target_key_error);
     if (const std::string* stars = text_of(t, "--stars")) {
         if (what != job::now) refuse("--stars", *stars);
         s.star_magnitude = number(t, "--stars", NAN, -2, 15);
@@ -182,7 +184,7 @@ settings read_settings(job what, const option_text& t)
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
-        if (!known_body(s.body)) s.star = star_of("--body", s.body, s.body);
+        if (!known_body(s.body)) refuse("--body", s.body, target_key_error(s.body));
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.from = instant_option("--from", from);
@@ -212,6 +214,11 @@ settings read_settings(job what, const option_text& t)
         s.first_day = day("--from", from);
         s.last_day = day("--to", to);
         if (midnight(s.last_day) < midnight(s.first_day)) refuse("--to", to);
+        s.kinds_given = text_of(t, "--kinds") != nullptr;
+        s.kinds = key_list("--kinds", text_of(t, "--kinds"), default_event_kinds(), known_event_kind);
+        s.altitude = deg_to_rad(number(t, "--altitude", NAN, -90, 90));
+        if (std::find(s.kinds.begin(), s.kinds.end(), "altitude") != s.kinds.end() && std::isnan(s.altitude))
+            throw usage_error{"--altitude: required for the kind altitude, " + expected_form("--altitude")};
     }
     return s;
 }

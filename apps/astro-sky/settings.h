@@ -35,21 +35,22 @@ struct settings {
     time_overrides given;               // DUT1 and Delta T, NaN where not given
     std::optional<Date> at;             // UTC; now when not given
     const date::time_zone* zone = nullptr;
-    std::vector<std::string> bodies;    // body keys, in the order given
-    std::vector<long> stars;            // HIP numbers of the stars in --bodies, in the order given
+    std::vector<std::string> bodies;    // body and star keys, in the order given
     double star_magnitude = NAN;        // --stars: also every star brighter than this above the horizon
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
     std::string chart_file;             // the sky now: also the chart, as SVG, into this file
-    // ephemeris: a body key, or a star's key where star is set
+    // ephemeris
     std::string body;
-    long star = 0;                      // HIP number
     Date from = Date(2000, 1, 1.5), to = Date(2000, 1, 1.5); // UTC
     double step = 0;                                          // [s]
     long long rows = 0;
     frame_choice frame = frame_choice::apparent;
     // events: the local days from first_day to last_day in the zone
     civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
+    std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key
+    bool kinds_given = false;           // chosen with --kinds (else occultations only where visible)
+    double altitude = NAN;              // [rad] the line of the kind altitude
 };
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).

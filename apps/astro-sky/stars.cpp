@@ -1,6 +1,7 @@
 #include "apps/astro-sky/stars.h"
 
 #include <sky/refraction.h>
+#include <sky/star.h>
 #include <sky/star_places.h>
 
 #include <astro/koord.h>
@@ -16,14 +17,17 @@ constexpr double au_per_light_year = 63241.077; // [AU]
 
 const lang star_label("Star", "Stern", nullptr);
 
+// The catalogue's star of a star target (its key is a name or hip:N).
+const star& star_of(const target& t) { return *star_by_key(t.key).found; }
+
 bool has_distance(const star& s) { return s.parallax > 0; }
 
 } // namespace
 
-std::vector<star_row> star_rows(const settings& s, const sky_instant& t)
+std::vector<body_row> star_rows(const settings& s, const sky_instant& t, const std::vector<target>& named)
 {
     std::vector<const star*> chosen;
-    for (long hip : s.stars) chosen.push_back(star_by_hip(hip).found);
+    for (const target& x : named) chosen.push_back(&star_of(x));
     if (std::isfinite(s.star_magnitude)) {
         const star_list all = star_catalogue();
         const std::vector<star_sky> sky = star_sky_places(t.frame, s.where);
@@ -39,45 +43,39 @@ std::vector<star_row> star_rows(const settings& s, const sky_instant& t)
     std::vector<target> targets;
     for (const star* x : chosen) targets.push_back(star_target(*x));
     const local_day day = events_of_day(day_of(t.utc, s.zone), targets, s.where, s.zone, s.given);
-    std::vector<star_row> rows;
+    std::vector<body_row> rows;
     for (std::size_t i = 0; i < chosen.size(); ++i)
-        rows.push_back({chosen[i], target_place(targets[i], t.frame, s.where), target_day_of(day, i)});
+        rows.push_back({targets[i], target_place(targets[i], t.frame, s.where), target_day_of(day, i),
+                        chosen[i]->magnitude});
     return rows;
 }
 
-record star_record(const star_row& r)
+record star_record(const body_row& r)
 {
-    const star& s = *r.which;
-    const target t = star_target(s);
-    const place& p = r.where;
+    const star& s = star_of(r.what);
     const bool far = !has_distance(s);
-    record out{{"body", t.key}, {"name", t.name}, {"kind", "star"}, {"hip", s.hip}};
-    add_places(out, p);
-    if (far) out["distance_au"] = nullptr;
-    out["distance_km"] = far ? record(nullptr) : record(p.distance_km());
-    out["elongation"] = rad_to_deg(p.elongation);
-    out["phase_angle"] = nullptr;
-    out["illuminated"] = nullptr;
-    out["semidiameter"] = 0;
-    add_brightness(out, p, s.magnitude);
-    add_day(out, r.day);
-    return out;
-}
-
-record with_star_columns(const record& body, const place& p)
-{
+    const record base = body_record(r);
     record out;
-    for (const auto& [key, value] : body.items()) {
-        out[key] = value;
-        if (key == "name") {
-            out["kind"] = target_kind_key(p.kind);
-            out["hip"] = nullptr;
-        }
+    for (const auto& [key, value] : base.items()) {
+        const bool no_value = (far && (key == "distance_au" || key == "distance_km")) || key == "phase_angle" ||
+                              key == "illuminated";
+        out[key] = no_value ? record(nullptr) : value;
+        if (key == "kind") out["hip"] = s.hip;
     }
     return out;
 }
 
-text_table star_table(const std::vector<star_row>& rows, const date::time_zone* zone)
+record with_star_columns(const record& body)
+{
+    record out;
+    for (const auto& [key, value] : body.items()) {
+        out[key] = value;
+        if (key == "kind") out["hip"] = nullptr;
+    }
+    return out;
+}
+
+text_table star_table(const std::vector<body_row>& rows, const date::time_zone* zone)
 {
     text_table t;
     t.header = {utf8(star_label.Text()),        "HIP",
@@ -88,10 +86,10 @@ text_table star_table(const std::vector<star_row>& rows, const date::time_zone* 
                 column_label(column::rise),       column_label(column::transit),
                 column_label(column::set)};
     t.right = {false, true, true, false, false, false, false, false, true, true, false, false, false};
-    for (const star_row& r : rows) {
-        const star& s = *r.which;
+    for (const body_row& r : rows) {
+        const star& s = star_of(r.what);
         const place& p = r.where;
-        t.rows.push_back({star_target(s).name, std::to_string(s.hip), magnitude_text(s.magnitude),
+        t.rows.push_back({display_name(r.what), std::to_string(s.hip), magnitude_text(r.magnitude),
                           constellation_text(p), hours_text(p.topocentric.ra()), degrees_text(p.topocentric.dec()),
                           degrees_text(p.horizon.azimuth()), degrees_text(p.refracted_altitude),
                           has_distance(s) ? fixed_text(p.distance / au_per_light_year, 1) + " ly" : std::string("-"),

@@ -17,6 +17,28 @@ double degrees(double rad) { return rad_to_deg(rad); }
 
 record radec_record(const radec& p) { return record{{"ra", degrees(p.ra())}, {"dec", degrees(p.dec())}}; }
 
+// The places, horizon and geocentric distance every record of a body carries.
+void add_places(record& r, const place& p)
+{
+    r["astrometric"] = radec_record(p.astrometric);
+    r["apparent"] = radec_record(p.apparent);
+    r["topocentric"] = radec_record(p.topocentric);
+    r["azimuth"] = degrees(p.horizon.azimuth());
+    r["altitude"] = degrees(p.horizon.altitude());
+    r["altitude_refracted"] = degrees(p.refracted_altitude);
+    r["distance_au"] = p.distance;
+}
+
+// How bright the place is and where among the stars: magnitude (null where unknown),
+// constellation ("Gem") and constellation_name ("Gemini", in the language of lang::id).
+void add_brightness(record& r, const place& p, double magnitude)
+{
+    r["magnitude"] = std::isfinite(magnitude) ? record(magnitude) : record(nullptr);
+    const constellation* c = constellation_of(p);
+    r["constellation"] = c ? record(c->abbreviation) : record(nullptr);
+    r["constellation_name"] = c ? record(utf8(c->name.Text())) : record(nullptr);
+}
+
 record time_or_null(const std::optional<Date>& t)
 {
     if (!t) return nullptr;
@@ -40,33 +62,6 @@ const lang always_up("always up", "immer oben", nullptr);
 const lang always_down("always down", "immer unten", nullptr);
 
 } // namespace
-
-void add_places(record& r, const place& p)
-{
-    r["astrometric"] = radec_record(p.astrometric);
-    r["apparent"] = radec_record(p.apparent);
-    r["topocentric"] = radec_record(p.topocentric);
-    r["azimuth"] = degrees(p.horizon.azimuth());
-    r["altitude"] = degrees(p.horizon.altitude());
-    r["altitude_refracted"] = degrees(p.refracted_altitude);
-    r["distance_au"] = p.distance;
-}
-
-void add_brightness(record& r, const place& p, double magnitude)
-{
-    r["magnitude"] = std::isfinite(magnitude) ? record(magnitude) : record(nullptr);
-    const constellation* c = constellation_of(p);
-    r["constellation"] = c ? record(c->abbreviation) : record(nullptr);
-    r["constellation_name"] = c ? record(utf8(c->name.Text())) : record(nullptr);
-}
-
-void add_day(record& r, const body_day& day)
-{
-    r["rise"] = time_or_null(day.rise);
-    r["transit"] = time_or_null(day.transit);
-    r["set"] = time_or_null(day.set);
-    r["day"] = day.state ? record(day.state) : record(nullptr);
-}
 
 observer default_observer()
 {
@@ -97,7 +92,7 @@ record sky_header(const sky_instant& t, const observer& o)
 record body_record(const body_row& b)
 {
     const place& p = b.where;
-    record r{{"body", body_key(p.which)}, {"name", utf8(body_name(p.which).Text())}};
+    record r{{"body", b.what.key}, {"name", display_name(b.what)}, {"kind", target_kind_key(b.what.kind)}};
     add_places(r, p);
     r["distance_km"] = p.distance_km();
     r["elongation"] = degrees(p.elongation);
@@ -105,7 +100,10 @@ record body_record(const body_row& b)
     r["illuminated"] = p.illuminated;
     r["semidiameter"] = degrees(p.semidiameter) * 3600;
     add_brightness(r, p, b.magnitude);
-    add_day(r, b.day);
+    r["rise"] = time_or_null(b.day.rise);
+    r["transit"] = time_or_null(b.day.transit);
+    r["set"] = time_or_null(b.day.set);
+    r["day"] = b.day.state ? record(b.day.state) : record(nullptr);
     return r;
 }
 
@@ -115,6 +113,12 @@ record ephemeris_record(const Date& utc, const place& p, double magnitude)
     add_places(r, p);
     add_brightness(r, p, magnitude);
     return r;
+}
+
+std::string display_name(const target& t)
+{
+    if (t.which) return utf8(body_name(*t.which).Text());
+    return t.name.empty() ? t.key : t.name;
 }
 
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone)
@@ -133,9 +137,9 @@ text_table body_table(const std::vector<body_row>& bodies, const date::time_zone
     t.right = {false, false, false, false, false, true, true, true, true, false, false, false, false};
     for (const body_row& b : bodies) {
         const place& p = b.where;
-        const bool moon = p.which == body::moon;
+        const bool moon = p.kind == target_kind::moon;
         std::vector<std::string> row = {
-            utf8(body_name(p.which).Text()),
+            display_name(b.what),
             hours_text(p.topocentric.ra()),
             degrees_text(p.topocentric.dec()),
             degrees_text(p.horizon.azimuth()),

@@ -7,6 +7,7 @@
 #include <sky/body.h>
 #include <sky/observer.h>
 #include <sky/place.h>
+#include <sky/target.h>
 #include <sky/timescale.h>
 
 #include <nlohmann/json.hpp>
@@ -41,8 +42,9 @@ struct body_day {
     const char* state = nullptr;            // "always-up", "always-down" or null
 };
 
-// One body at one instant, with its local day.
+// One target at one instant, with its local day.
 struct body_row {
+    target what;
     place where;
     body_day day;
     double magnitude = NAN; // V, from sky/magnitude.h; NaN where unknown
@@ -51,13 +53,6 @@ struct body_row {
 // The sky at one instant: the header of the JSON record, and its bodies.
 record sky_header(const sky_instant& t, const observer& o);
 record body_record(const body_row& b);
-// The places, horizon and geocentric distance every record of a target carries.
-void add_places(record& r, const place& p);
-// How bright the place is and where among the stars: magnitude (null where unknown),
-// constellation ("Gem") and constellation_name ("Gemini", in the language of lang::id).
-void add_brightness(record& r, const place& p, double magnitude);
-// The local day's "rise", "transit", "set" (UTC, or null) and "day" (a stay, or null).
-void add_day(record& r, const body_day& day);
 // One ephemeris row: the places, horizon and distance of a body, its magnitude (V, NaN
 // where unknown) and constellation.
 record ephemeris_record(const Date& utc, const place& p, double magnitude);
@@ -70,6 +65,9 @@ struct text_table {
     std::vector<bool> right; // per column: aligned to the right
 };
 text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone);
+// The name of a target for people, UTF-8: the body's in the language of lang::id, else the
+// target's own name, else its key.
+std::string display_name(const target& t);
 // The rise, transit and set cells of a day in local time ("-" where there is none), or
 // that the body stays up or down, in the language of lang::id.
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone);
