@@ -2,6 +2,8 @@
 
 #include <sky/star.h>
 
+#include <algorithm>
+
 namespace Astro {
 
 std::optional<target> target_of_key(const std::string& key)
@@ -15,9 +17,12 @@ std::string target_key_error(const std::string& key) { return star_by_key(key).e
 
 std::vector<target> targets_of_keys(const std::vector<std::string>& keys)
 {
+    // Each once: "sirius", "Sirius" and "hip:32349" are one star.
     std::vector<target> out;
     for (const std::string& key : keys)
-        if (std::optional<target> t = target_of_key(key)) out.push_back(std::move(*t));
+        if (std::optional<target> t = target_of_key(key))
+            if (std::none_of(out.begin(), out.end(), [&](const target& o) { return o.key == t->key; }))
+                out.push_back(std::move(*t));
     return out;
 }
 

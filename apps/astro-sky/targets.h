@@ -17,7 +17,7 @@ std::optional<target> target_of_key(const std::string& key);
 // number has no place.
 std::string target_key_error(const std::string& key);
 
-// The targets of keys that target_of_key knows, in their order.
+// The targets of keys that target_of_key knows, in their order, each once.
 std::vector<target> targets_of_keys(const std::vector<std::string>& keys);
 
 } // namespace Astro

@@ -894,7 +894,8 @@ TEST(SkyProgram, StarsAreTheLibrarysTargets)
 {
     const observer o = observer_at(48.2, 16.4);
     const run_result run = run_sky({"--lat", "48.2", "--lon", "16.4", "--at", "2024-03-20T21:00:00Z", "--tz", "UTC",
-                                    "--bodies", "moon,Sirius,hip:3649", "--stars", "2", "--format", "json"});
+                                    "--bodies", "moon,Sirius,hip:3649,hip:32349,sirius", "--stars", "2", "--format",
+                                    "json"});
     ASSERT_EQ(run.status, 0) << run.err;
     const json bodies = json::parse(run.out)["bodies"];
     ASSERT_GT(bodies.size(), 10u);
