@@ -10,14 +10,15 @@
 // the mean ecliptic and equinox of J2000.
 //
 // Model: two-body motion about the Sun from the osculating elements (sky/two_body.h); the
-// planets' perturbations are neglected. The error therefore grows with the time from the
-// elements' epoch: for a main-belt asteroid about 0.3' a month away and a few arcminutes
-// a year away, mostly along the orbit (measured for Ceres, Pallas, Juno and Vesta against
-// the MPC's osculating elements of the same bodies for 2019 April 27: the difference
-// between the two sets of elements carried to one instant, see tests/sky/minor_body_test).
-// Use elements whose epoch is within a few months of the instant for 10" places; the MPC
-// issues new ones every 200 days. The elements' epochs, perihelion times and the states
-// are taken on TDB, which stays within 2 ms of TT.
+// planets' perturbations are neglected, so the error grows with the time from the
+// elements' epoch. For Ceres, Pallas, Juno and Vesta it is under 0.015' (1") 30 days from
+// the epoch and 0.2' to 2' a year from it, growing about as the square of the time at
+// first: measured against the same bodies integrated with the pull of the eight planets
+// (VSOP87 places, Runge-Kutta steps of 2 d) from the state the elements give, as seen from
+// the Earth (tests/sky/minor_body_test, NeglectedPlanets...). For places within 10" take
+// elements whose epoch is within a few months of the instant; the MPC issues new ones
+// every 200 days. Comets also feel the push of their own outgassing, which no elements
+// here describe. Epochs and perihelion times are taken on TDB, within 2 ms of TT.
 #pragma once
 
 #include <nuk/export.h>
