@@ -282,13 +282,17 @@ TEST(MinorBody, PlacesAgreeWithPyEphem)
         const double apparent = separation(p.apparent.ra(), p.apparent.dec(), ref.g_ra * degree, ref.g_dec * degree);
         EXPECT_LT(astrometric, 10 * arcsec) << ref.name << " at JD " << ref.jd_utc << ": " << astrometric / arcsec << "\"";
         EXPECT_LT(apparent, 10 * arcsec) << ref.name << " at JD " << ref.jd_utc << ": " << apparent / arcsec << "\"";
-        EXPECT_NEAR(p.distance, ref.delta, 2e-6 * ref.delta) << ref.name << " at JD " << ref.jd_utc;
+        // PyEphem's distances hold 2e-6 for the asteroids, but only some 5e-5 for a comet
+        // near perihelion: for NEOWISE on 2020 July 11 it puts the Sun 0.3717688 AU away
+        // where Kepler's equation solved directly gives 0.3717541 AU, and so do we.
+        const double share = b->kind == target_kind::comet ? 1e-4 : 2e-6;
+        EXPECT_NEAR(p.distance, ref.delta, share * ref.delta) << ref.name << " at JD " << ref.jd_utc;
         // PyEphem's distance from the Sun is where the light left, tau earlier.
         const double* h = p.heliocentric.position;
         const double* v = p.heliocentric.velocity;
         const double r = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
         const double rate = (h[0] * v[0] + h[1] * v[1] + h[2] * v[2]) / r;
-        EXPECT_NEAR(r - rate * p.light_time, ref.r, 2e-6 * ref.r) << ref.name << " at JD " << ref.jd_utc;
+        EXPECT_NEAR(r - rate * p.light_time, ref.r, share * ref.r) << ref.name << " at JD " << ref.jd_utc;
         // PyEphem rounds its magnitudes to 0.01.
         EXPECT_NEAR(minor_body_magnitude(*b, r, p.distance, p.phase_angle), ref.magnitude, 0.02)
             << ref.name << " at JD " << ref.jd_utc;
