@@ -3,6 +3,7 @@
 #include <python/ephemeris.h>
 #include <python/fields.h>
 #include <python/instant.h>
+#include <python/minor_bodies.h>
 
 #include <astro/koord.h>
 #include <planets/moon.h>
@@ -128,7 +129,7 @@ struct radec_degrees {
 
 // One place as observe() gives it.
 struct observed {
-    body which;
+    chosen_target chosen;
     instant when;
     place p;
     bool topocentric;
@@ -284,7 +285,18 @@ PYBIND11_MODULE(_core, m)
     auto place_class = py::class_<observed>(
         m, "Place", "Where a body stands at one instant, as observe() gives it; without an observer the fields\n"
                     "seen from one (topocentric, azimuth, altitude, altitude_refracted) are None.");
-    place_class.def_property_readonly("body", [](const observed& o) { return body_key(o.which); }, "the body's key")
+    place_class.def_property_readonly("body", [](const observed& o) { return o.chosen.what.key; }, "the body's key")
+        .def_property_readonly("kind", [](const observed& o) { return target_kind_key(o.chosen.what.kind); },
+                               "'sun', 'moon', 'planet', 'asteroid' or 'comet'")
+        .def_property_readonly(
+            "magnitude",
+            [](const observed& o) -> py::object {
+                if (!o.chosen.minor) return py::none();
+                const double* h = o.p.heliocentric.position;
+                const double r = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
+                return py::float_(minor_body_magnitude(*o.chosen.minor, r, o.p.distance, o.p.phase_angle));
+            },
+            "visual magnitude of a MinorBody, geocentric (H, G for asteroids, H, k for comets); None otherwise")
         .def_readonly("instant", &observed::when, "the instant in the time scales")
         .def_property_readonly("astrometric", [](const observed& o) { return o.direction("astrometric"); },
                                "geocentric ICRS, light-time corrected (RaDec)")
@@ -310,35 +322,35 @@ PYBIND11_MODULE(_core, m)
             },
             "The numbers by the names of ephemeris(): apparent_ra [deg], ..., in a dict.")
         .def("__repr__", [](const observed& o) {
-            return std::string("<Place of ") + body_key(o.which) + " at UTC JD " +
+            return std::string("<Place of ") + o.chosen.what.key + " at UTC JD " +
                    py::repr(py::float_(o.when.utc)).cast<std::string>() + ">";
         });
 
     m.def(
         "observe",
-        [](const std::string& key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
+        [](py::handle key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const std::string& nutation) {
-            const body b = body_of(key);
+            chosen_target chosen = target_of(key);
             const nutation_series series = series_of(nutation);
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
             const observer geocentre;
             py::gil_scoped_release unlocked;
-            return observed{b, t, body_place(b, make_epoch(t, series), seen_from ? seen_from->o : geocentre),
-                            seen_from != nullptr};
+            const place p = target_place(chosen.what, make_epoch(t, series), seen_from ? seen_from->o : geocentre);
+            return observed{std::move(chosen), t, p, seen_from != nullptr};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
-        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune') at an instant (a timezone-\n"
+        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune', or a MinorBody) at an instant (a timezone-\n"
         "aware datetime, ISO 8601 text with an offset, or numpy.datetime64 in UTC) for an Observer\n"
         "(None: the geocentric places only). dut1, delta_t [s] replace the built-in Delta T;\n"
         "nutation 'iau2000b' is 20 times faster and within 1 mas of 'iau2000a' in 1995-2050.");
 
     m.def(
         "ephemeris",
-        [](const std::string& key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
+        [](py::handle key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
             ephemeris_job job;
-            job.which = body_of(key);
+            job.what = target_of(key).what;
             job.series = series_of(nutation);
             job.times = overrides(dut1, delta_t);
             job.seen_from = seen_from ? &seen_from->o : nullptr;
@@ -372,13 +384,34 @@ PYBIND11_MODULE(_core, m)
         py::arg("body"), py::arg("times"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
         py::arg("threads") = py::none(),
-        "The places of a body at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
+        "The places of a body (as for observe()) at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
         "Returns a dict of float arrays of that shape: astrometric_ra, astrometric_dec, apparent_ra,\n"
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
         "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The same numbers as observe();\n"
         "computed without the GIL on `threads` threads (default: every core). ValueError naming the\n"
         "first value that is NaT or outside the years -13000 ... +17000.");
+
+    add_minor_bodies(m);
+    m.def(
+        "minor_body_places",
+        [](py::handle q, py::handle e, py::handle inclination, py::handle node, py::handle perihelion,
+           py::handle perihelion_time, py::handle when, const observer_degrees& seen_from, std::optional<double> dut1,
+           std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
+            const nutation_series series = series_of(nutation);
+            const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
+            return minor_body_places(q, e, inclination, node, perihelion, perihelion_time, make_epoch(t, series),
+                                     seen_from.o, thread_count(threads));
+        },
+        py::arg("q"), py::arg("e"), py::arg("inclination"), py::arg("node"), py::arg("perihelion"),
+        py::arg("perihelion_time"), py::arg("when"), py::arg("observer"), py::kw_only(), py::arg("dut1") = py::none(),
+        py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a", py::arg("threads") = py::none(),
+        "The topocentric places at one instant of many two-body orbits given as arrays of one shape:\n"
+        "q [AU], e, inclination, node, perihelion (argument) [deg] on the ecliptic of J2000, and\n"
+        "perihelion_time [d] (TDB Julian date). Returns a dict of arrays of that shape:\n"
+        "topocentric_ra, topocentric_dec, azimuth, altitude [deg] and distance_au [AU], the numbers\n"
+        "observe() gives a MinorBody of those elements; the instant's work is done once, the bodies\n"
+        "are spread over `threads` threads (default: every core). Impossible elements give NaN.");
 
     py::object event_type = py::module_::import("collections").attr("namedtuple")(
         "Event", py::make_tuple("kind", "utc", "azimuth", "altitude"));
