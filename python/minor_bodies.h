@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sky/minor_body.h>
+#include <sky/minor_target.h>
 #include <sky/place.h>
 
 #include <pybind11/numpy.h>

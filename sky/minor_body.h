@@ -1,5 +1,5 @@
 // Comets and asteroids from the Minor Planet Center's orbital elements: reading its two
-// formats, their places as targets of sky/place.h, and their magnitudes.
+// formats, their orbits and their magnitudes (sky/minor_target.h makes them targets).
 //
 // Formats (fixed columns, as the MPC documents them): MPCORB ("Export Format for
 // Minor-Planet Orbits": packed designation, H, G, packed epoch, M, argument of perihelion,
@@ -30,9 +30,6 @@
 #include <vector>
 
 namespace Astro {
-
-struct epoch;
-struct observer;
 
 struct minor_body {
     target_kind kind = target_kind::asteroid; // asteroid or comet
@@ -85,11 +82,6 @@ ASTRO_API bool minor_body_named(const minor_body& b, std::string_view text);
 
 // The conic of the elements.
 ASTRO_API conic minor_body_conic(const minor_body& b);
-// The body as a target: kind asteroid or comet, key minor_body_key, name the readable
-// designation, a point, deflected by the Sun. Its model gives the heliocentric state at
-// the epoch's TDB.
-ASTRO_API target minor_body_target(const minor_body& b);
-
 // The apparent visual magnitude at heliocentric distance r [AU], geocentric (or
 // topocentric) distance delta [AU] and phase angle [rad]. Asteroids: the IAU H, G system
 // (Bowell et al. 1989, in Asteroids II), m = H + 5 log10(r delta) - 2.5 log10((1 - G) phi1
@@ -97,13 +89,5 @@ ASTRO_API target minor_body_target(const minor_body& b);
 // some 0.1 mag below 120 deg phase. Comets: m = H + 5 log10(delta) + 2.5 k log10(r), the
 // file's total magnitude H and slope k; comets stray from it by magnitudes. NaN without H.
 ASTRO_API double minor_body_magnitude(const minor_body& b, double r, double delta, double phase);
-
-// Topocentric places of many bodies at one epoch, for one observer: the same stages as
-// target_place, with the epoch's and the observer's work done once. For body i, ra[i],
-// dec[i] [rad] topocentric apparent, of date; azimuth[i], altitude[i] [rad] airless;
-// distance[i] [AU] topocentric. Split over threads (0: the hardware's count).
-ASTRO_API void minor_body_places(const conic* bodies, std::size_t count, const epoch& e, const observer& o,
-                                 double* ra, double* dec, double* azimuth, double* altitude, double* distance,
-                                 unsigned threads = 0);
 
 } // namespace Astro

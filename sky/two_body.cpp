@@ -20,14 +20,48 @@ struct anomaly {
     double c[4];
 };
 
+// c0..c3 of x (|x| > 1) from cos y (cosh y) and sin y (sinh y), y = sqrt|x|: the closed
+// forms, which lose no more than a few bits there; c1 = 1 - x c3 and c0 = 1 - x c2 keep
+// them exact to their last digits.
+void closed_stumpff(double x, double y, double c0, double sy, double c[4])
+{
+    const double inverse = 1 / x;
+    c[0] = c0;
+    c[1] = sy / y;
+    c[2] = (1 - c0) * inverse;
+    c[3] = (1 - c[1]) * inverse;
+}
+
+// The Stumpff functions at s + ds from those at s (both in the closed forms' range): the
+// angle y turned by dy to third order, exact to 1e-20 for |dy| < 1e-6 y, with no
+// transcendental function called again.
+void stumpff_after_step(double beta, double s, double ds, double c[4])
+{
+    const double root = std::sqrt(std::fabs(beta));
+    const double y = std::fabs(s) * root, y_next = std::fabs(s + ds) * root, d = y_next - y;
+    const double c0 = c[0], sy = c[1] * y, d2 = d * d / 2, d3 = d2 * d / 3;
+    if (beta > 0)
+        closed_stumpff(beta * (s + ds) * (s + ds), y_next, c0 - sy * d - c0 * d2 + sy * d3,
+                       sy + c0 * d - sy * d2 - c0 * d3, c);
+    else
+        closed_stumpff(beta * (s + ds) * (s + ds), y_next, c0 + sy * d + c0 * d2 + sy * d3,
+                       sy + c0 * d + sy * d2 + c0 * d3, c);
+}
+
 anomaly solve_kepler(const conic& k, double dt)
 {
     const double gm = gm_sun_au, q = k.q, e = k.e, beta = k.beta;
     double s;
     if (beta > 0 && e < 0.9) {
-        // The eccentric anomaly from the mean one (Conway's start), E = sqrt(beta) s.
+        // The eccentric anomaly from the mean one to third order in e, E = sqrt(beta) s.
         const double M = beta * std::sqrt(beta) / gm * dt;
-        s = (M + 0.85 * e * (M < 0 ? -1 : 1)) / std::sqrt(beta);
+        const double sm = std::sin(M), cm = std::cos(M);
+        s = (M + e * sm * (1 + e * cm)) / std::sqrt(beta);
+    } else if (beta < 0 && e > 1.01) {
+        // The hyperbolic anomaly, H = sqrt(-beta) s, from e sinh H - H = M (its logarithm
+        // far out, a fair start near perihelion too).
+        const double M = -beta * std::sqrt(-beta) / gm * dt;
+        s = std::copysign(std::log(2 * std::fabs(M) / e + 1.8), M) / std::sqrt(-beta);
     } else {
         // The parabola's cubic q s + GM e s^3 / 6 = dt: from below for an ellipse, above
         // for a hyperbola.
@@ -44,10 +78,14 @@ anomaly solve_kepler(const conic& k, double dt)
         const double f2 = gm * e * s * a.c[1];
         const double root = std::sqrt(std::fabs((n - 1) * (n - 1) * f1 * f1 - n * (n - 1) * f * f2));
         const double ds = -n * f / (f1 + std::copysign(root, f1));
-        if (!(std::fabs(ds) > 1e-10 * std::fabs(s))) {
-            // Cubic convergence: one more step is exact to the last bit.
+        if (!(std::fabs(ds) > 1e-6 * std::fabs(s))) {
+            // Cubic convergence: after a step this small s is exact to the last bit.
+            const double x = beta * s * s, x_next = beta * (s + ds) * (s + ds);
+            if (std::fabs(x) > 1 && std::fabs(x_next) > 1)
+                stumpff_after_step(beta, s, ds, a.c);
+            else
+                stumpff(x_next, a.c);
             s += ds;
-            stumpff(beta * s * s, a.c);
             break;
         }
         s += ds;
@@ -64,7 +102,21 @@ void stumpff(double x, double c[4])
         c[0] = c[1] = c[2] = c[3] = NAN;
         return;
     }
-    // Quarter x until the series converge in a few terms, then double back up with
+    if (x > 1 || x < -1) {
+        const double y = std::sqrt(std::fabs(x));
+        double c0, sy;
+        if (x > 0) {
+            c0 = std::cos(y);
+            sy = std::sin(y);
+        } else {
+            const double g = std::exp(y);
+            c0 = (g + 1 / g) / 2;
+            sy = (g - 1 / g) / 2;
+        }
+        closed_stumpff(x, y, c0, sy, c);
+        return;
+    }
+    // Near 0, quarter x until the series converge in a few terms, then double back up with
     // c0(4x) = 2 c0^2 - 1, c1(4x) = c0 c1, c2(4x) = c1^2 / 2, c3(4x) = (c2 + c0 c3) / 4.
     int quarters = 0;
     while (std::fabs(x) > 0.1) {

@@ -3,6 +3,7 @@
 // tools/minor_bodies_pyephem.py), their magnitudes, and how far the neglected planets
 // carry the places off in a year.
 #include <sky/minor_body.h>
+#include <sky/minor_target.h>
 #include <sky/place.h>
 
 #include <gtest/gtest.h>
