@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <erfa.h>
@@ -28,6 +29,14 @@ std::string_view trimmed(std::string_view s)
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A whole number as text (std::to_string would export its digit table from the library).
+std::string decimal(long n)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", n);
+    return text;
+}
 
 // A decimal number filling the field but for blanks; NaN otherwise.
 double number(std::string_view s)
@@ -88,7 +97,7 @@ std::string packed_number(std::string_view s)
         n = lead * 10000L + rest;
     }
     if (n == 0) return {};
-    return std::to_string(n);
+    return decimal(n);
 }
 
 // A packed provisional designation of seven characters: "K20F030" -> "2020 F3" (comets:
@@ -103,24 +112,24 @@ std::string packed_provisional(std::string_view s, bool comet)
     if (!comet && s[2] == 'S' && (palomar_leiden || trojan)) {
         const long n = digits(s.substr(3));
         if (n <= 0) return {};
-        return std::to_string(n) + (palomar_leiden ? " P-L" : std::string(" T-") + s[1]);
+        return decimal(n) + (palomar_leiden ? " P-L" : std::string(" T-") + s[1]);
     }
     const int year = packed_year(s.substr(0, 3));
     const char half = s[3];
     const int tens = packed_digit(s[4]);
     if (year < 0 || half < 'A' || half > 'Z' || half == 'I' || tens < 0 || !is_digit(s[5])) return {};
     const int order = tens * 10 + (s[5] - '0');
-    std::string out = std::to_string(year) + ' ' + half;
+    std::string out = decimal(year) + ' ' + half;
     if (comet) {
         if (order == 0) return {};
-        out += std::to_string(order);
+        out += decimal(order);
         if (s[6] >= 'a' && s[6] <= 'z') out += std::string("-") + static_cast<char>(s[6] - 'a' + 'A');
         else if (s[6] != '0') return {};
         return out;
     }
     if (s[6] < 'A' || s[6] > 'Z') return {};
     out += s[6];
-    if (order > 0) out += std::to_string(order);
+    if (order > 0) out += decimal(order);
     return out;
 }
 
@@ -244,7 +253,7 @@ minor_body_line read_comet_line(std::string_view line)
     if (!number.empty()) {
         const long n = digits(number);
         r.require(n > 0, 1, "the periodic comet number is not a whole number");
-        b.designation = std::to_string(n) + type;
+        b.designation = decimal(n) + type;
     } else {
         const std::string provisional = packed_provisional(packed, true);
         r.require(!provisional.empty(), 6, "the designation is not a packed provisional designation");
@@ -341,7 +350,7 @@ minor_body_file read_minor_bodies(std::string_view text)
 
 std::string error_text(const minor_body_error& e)
 {
-    return "line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": " + e.message;
+    return "line " + decimal(e.line) + ", column " + decimal(e.column) + ": " + e.message;
 }
 
 std::string minor_body_key(const minor_body& b) { return lower(b.name.empty() ? b.designation : b.name); }

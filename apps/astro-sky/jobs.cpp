@@ -1,11 +1,14 @@
 #include "apps/astro-sky/jobs.h"
 
+#include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/progress.h"
 #include "apps/skyview/days.h"
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/records.h"
 
 #include <web/skymarks.h>
+
+#include <sky/minor_target.h>
 
 #include <astro/koord.h>
 #include <date/tz.h>
@@ -129,20 +132,28 @@ void now_job(const settings& s, output& out)
     const std::vector<body> list = chosen_bodies(s);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
     const std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    // The chart marks the nine bodies only.
     if (!s.chart_file.empty()) write_chart(s, t, rows);
+    std::vector<body_row> minor_rows;
+    for (const minor_body& m : s.minor) minor_rows.push_back(minor_row(m, t, s.where));
 
     switch (s.format) {
     case output_format::json: {
         record r = sky_header(t, s.where);
         r["bodies"] = record::array();
         for (const body_row& b : rows) r["bodies"].push_back(body_record(b));
+        for (std::size_t i = 0; i < minor_rows.size(); ++i) r["bodies"].push_back(minor_record(s.minor[i], minor_rows[i]));
         out << r.dump(2) << "\n";
         break;
     }
     case output_format::csv: {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
+        // With comets or asteroids among them, every row has their columns.
+        for (std::size_t i = 0; i < rows.size() + minor_rows.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
-            r.update(body_record(rows[i]));
+            if (i >= rows.size())
+                r.update(minor_record(s.minor[i - rows.size()], minor_rows[i - rows.size()]));
+            else
+                r.update(minor_rows.empty() ? body_record(rows[i]) : body_record_with_minor_columns(rows[i]));
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
         }
@@ -151,7 +162,16 @@ void now_job(const settings& s, output& out)
     case output_format::text:
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
             << "; " << delta_t_text(t.scales) << "\n\n";
-        write_table(body_table(rows, s.zone), out);
+        std::vector<body_row> all = rows;
+        all.insert(all.end(), minor_rows.begin(), minor_rows.end());
+        text_table table = body_table(all, s.zone);
+        for (std::size_t k = 0; k < minor_rows.size(); ++k) {
+            std::vector<std::string>& row = table.rows[rows.size() + k];
+            row[0] = s.minor[k].readable;
+            row[5] = fixed_text(minor_rows[k].where.distance, 6) + " AU";
+            row[8] = row[9] = row[10] = "";
+        }
+        write_table(table, out);
         out << "\n";
         for (const body_row& b : rows) {
             if (b.where.which == body::sun) out << twilight_text(day, s.zone) << "\n";
@@ -163,12 +183,18 @@ void now_job(const settings& s, output& out)
 
 void ephemeris_job(const settings& s, output& out)
 {
-    const body b = *body_from_key(s.body);
+    const minor_body* minor = s.minor.empty() ? nullptr : &s.minor.front();
+    const target what = minor ? minor_body_target(*minor) : body_target(*body_from_key(s.body));
     progress shown(s.rows, "rows");
     switch (s.format) {
-    case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
+    case output_format::json:
+        out << "{\"body\": " << record(s.body).dump();
+        if (minor)
+            out << ", \"kind\": \"" << target_kind_key(minor->kind) << "\", \"designation\": " << record(minor->designation).dump();
+        out << ", \"rows\": [\n";
+        break;
     case output_format::text: {
-        out << utf8(body_name(b).Text()) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
+        out << (minor ? minor->readable : utf8(target_label(what).c_str())) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
         std::string line = padded("UTC", 24, false);
         for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
@@ -182,12 +208,13 @@ void ephemeris_job(const settings& s, output& out)
         // Each row from the first instant, so that no error accumulates over the steps.
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
-        const place p = body_place(b, t.frame, s.where);
+        const place p = target_place(what, t.frame, s.where);
+        const record row = minor ? minor_ephemeris_record(*minor, utc, p) : ephemeris_record(utc, p);
         switch (s.format) {
-        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p).dump(); break;
+        case output_format::json: out << (i ? ",\n" : "") << row.dump(); break;
         case output_format::csv: {
             record r{{"body", s.body}};
-            r.update(ephemeris_record(utc, p));
+            r.update(row);
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
             break;

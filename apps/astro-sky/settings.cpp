@@ -27,11 +27,14 @@ const std::map<std::string, std::string>& forms()
         {"--temperature", "degrees Celsius from -90 to 60"},
         {"--dut1", "seconds UT1-UTC from -0.9 to 0.9"},
         {"--delta-t", "seconds TT-UT1 from -1e6 to 1e6"},
-        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune "
+                     "and the comets and asteroids of --elements by designation or name"},
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
-        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, or a comet or asteroid "
+                   "of --elements by designation or name"},
+        {"--elements", "a file of orbital elements in the MPC's MPCORB or comet format"},
         {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
         {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
@@ -82,7 +85,17 @@ bool known_body(const std::string& key)
     return false;
 }
 
-std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback)
+// The first of the comets and asteroids that the text names, or null.
+const minor_body* minor_named(const std::string& text, const std::vector<minor_body>& elements)
+{
+    for (const minor_body& b : elements)
+        if (minor_body_named(b, text)) return &b;
+    return nullptr;
+}
+
+// The nine bodies' keys of the list, and into `minor` the comets and asteroids it names.
+std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback,
+                                   const std::vector<minor_body>& elements, std::vector<minor_body>& minor)
 {
     if (!text) return fallback;
     std::vector<std::string> list;
@@ -90,10 +103,13 @@ std::vector<std::string> body_list(const std::string* text, const std::vector<st
     while (true) {
         const std::size_t comma = text->find(',', start);
         const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!known_body(key)) refuse("--bodies", *text);
+        const minor_body* named = known_body(key) ? nullptr : minor_named(key, elements);
+        if (!known_body(key) && !named) refuse("--bodies", *text);
         bool seen = false;
         for (const std::string& k : list) seen = seen || k == key;
-        if (!seen) list.push_back(key);
+        for (const minor_body& m : minor) seen = seen || (named && m.designation == named->designation);
+        if (!seen && named) minor.push_back(*named);
+        else if (!seen) list.push_back(key);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -125,7 +141,7 @@ std::string expected_form(const std::string& option)
     return it == forms().end() ? std::string("see --help") : it->second;
 }
 
-settings read_settings(job what, const option_text& t)
+settings read_settings(job what, const option_text& t, const std::vector<minor_body>& elements)
 {
     settings s;
     s.what = what;
@@ -152,11 +168,20 @@ settings read_settings(job what, const option_text& t)
         s.chart_file = *svg;
     }
     s.bodies = body_list(text_of(t, "--bodies"),
-                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys);
+                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys, elements, s.minor);
+    if (what == job::events && !s.minor.empty())
+        throw usage_error{"--bodies: " + quote_for_message(s.minor.front().readable) +
+                          ": the events are found for the nine bodies only"};
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
-        if (!known_body(s.body)) refuse("--body", s.body);
+        s.minor.clear();
+        if (const minor_body* named = known_body(s.body) ? nullptr : minor_named(s.body, elements)) {
+            s.minor = {*named};
+            s.body = minor_body_key(*named);
+        } else if (!known_body(s.body)) {
+            refuse("--body", s.body);
+        }
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.from = instant_option("--from", from);

@@ -4,6 +4,7 @@
 
 #include "apps/skyview/input.h"
 
+#include <sky/minor_body.h>
 #include <sky/observer.h>
 #include <sky/timescale.h>
 
@@ -35,10 +36,11 @@ struct settings {
     std::optional<Date> at;             // UTC; now when not given
     const date::time_zone* zone = nullptr;
     std::vector<std::string> bodies;    // body keys, in the order given
+    std::vector<minor_body> minor;      // the comets and asteroids named, from --elements
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
     std::string chart_file;             // the sky now: also the chart, as SVG, into this file
-    // ephemeris
+    // ephemeris: the body's key; a comet or asteroid is minor[0]
     std::string body;
     Date from = Date(2000, 1, 1.5), to = Date(2000, 1, 1.5); // UTC
     double step = 0;                                          // [s]
@@ -51,8 +53,9 @@ struct settings {
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
 extern const std::vector<std::string> body_keys;
 
-// Reads and checks every option given for the job; throws usage_error.
-settings read_settings(job what, const option_text& text);
+// Reads and checks every option given for the job; --bodies and --body may also name the
+// comets and asteroids of `elements` by designation or name. Throws usage_error.
+settings read_settings(job what, const option_text& text, const std::vector<minor_body>& elements = {});
 
 // The expected form of an option, as the help and the messages give it.
 std::string expected_form(const std::string& option);
