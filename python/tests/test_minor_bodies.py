@@ -128,3 +128,27 @@ def test_many_places_at_once_are_those_of_observe():
     assert math.isnan(bad["altitude"][0])
     with pytest.raises(ValueError, match="one shape"):
         astrosky.minor_body_places(q, e[:5], inclination, node, perihelion, perihelion_time, when, VIENNA)
+
+
+def test_readme_example():
+    """The README's example of comets and asteroids runs as printed, from the repository root."""
+    import contextlib
+    import io
+    import re
+    readme = os.environ["ASTROSKY_README"]
+    root = os.path.dirname(readme)
+    if not os.path.exists(os.path.join(root, "../shared/minor-bodies/CometEls.txt")):
+        pytest.skip("no ../shared/minor-bodies")
+    with open(readme) as f:
+        section = f.read().split("## Comets and asteroids", 1)[1]
+    code = re.search(r"```python\n(.*?)```", section, re.S).group(1)
+    shown = re.search(r"it prints:\n\n```\n(.*?)```", section, re.S).group(1)
+    printed = io.StringIO()
+    here = os.getcwd()
+    try:
+        os.chdir(root)
+        with contextlib.redirect_stdout(printed):
+            exec(compile(code, "README.md", "exec"), {"__name__": "__main__"})
+    finally:
+        os.chdir(here)
+    assert printed.getvalue() == shown
