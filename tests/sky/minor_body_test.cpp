@@ -6,6 +6,8 @@
 #include <sky/minor_target.h>
 #include <sky/place.h>
 
+#include "mpc_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,15 +24,9 @@ using namespace Astro;
 constexpr double degree = 0.017453292519943295; // [rad]
 constexpr double arcsec = degree / 3600;        // [rad]
 
-const char ceres_line[] =
-    "00001    3.4   0.15 K205V 162.68631   73.73161   80.28698   10.58862  0.0775571  0.21406009   2.7676569  0 "
-    "MPO492748  6751 115 1801-2019 0.60 M-v 30h Williams   0000      (1) Ceres              20190915";
-const char neowise_line[] =
-    "    CK20F030  2020 07  3.6813  0.294707  0.999191   37.2744   61.0112  128.9373  20200723   7.5  5.2  "
-    "C/2020 F3 (NEOWISE)                                      MPEC 2020-N31";
-const char halley_line[] =
-    "0001P         1986 01 20.4321  0.604387  0.966180  111.2268   58.2875  162.3035  20200707   4.0  6.0  "
-    "1P/Halley                                                 98, 1083";
+const char* const ceres_line = mpc_lines::ceres;
+const char* const neowise_line = mpc_lines::neowise;
+const char* const halley_line = mpc_lines::halley;
 
 // The Ceres line with columns [first, first + text.size()) replaced.
 std::string ceres_with(int first, const std::string& text)
