@@ -1,6 +1,7 @@
 #include <python/minor_bodies.h>
 
 #include <astro/koord.h>
+#include <sky/magnitude.h>
 
 #include <pybind11/stl.h>
 
@@ -47,6 +48,16 @@ chosen_target target_of(py::handle body)
     if (const auto b = body_from_key(key)) return {body_target(*b), std::nullopt};
     throw py::value_error("unknown body '" + key.substr(0, 40) +
                           "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus, neptune or a MinorBody");
+}
+
+double target_magnitude(const chosen_target& c, const geocentric_place& p, const epoch& e)
+{
+    return c.minor ? minor_body_magnitude(*c.minor, p, e) : magnitude(p, e);
+}
+
+double target_magnitude(const chosen_target& c, const place& p, const epoch& e)
+{
+    return c.minor ? minor_body_magnitude(*c.minor, p, e) : magnitude(p, e);
 }
 
 void add_minor_bodies(py::module_& m)

@@ -21,6 +21,12 @@ struct chosen_target {
 // ValueError for an unknown key, TypeError for anything but text or a MinorBody.
 chosen_target target_of(pybind11::handle body);
 
+// The V magnitude of the chosen target at its place p at epoch e (seen from the observer,
+// or for a geocentric_place from the geocentre): sky/magnitude.h's for the nine bodies, H
+// and the slope for a MinorBody; NaN where unknown.
+double target_magnitude(const chosen_target& c, const geocentric_place& p, const epoch& e);
+double target_magnitude(const chosen_target& c, const place& p, const epoch& e);
+
 // Adds MinorBody, read_minor_bodies() to the module.
 void add_minor_bodies(pybind11::module_& m);
 

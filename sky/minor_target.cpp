@@ -1,5 +1,6 @@
 #include <sky/minor_target.h>
 
+#include <sky/magnitude.h>
 #include <sky/place.h>
 
 #include <algorithm>
@@ -38,6 +39,18 @@ target minor_body_target(const minor_body& b)
     t.deflected = true;
     t.model = std::make_shared<conic_model>(minor_body_conic(b));
     return t;
+}
+
+double minor_body_magnitude(const minor_body& b, const geocentric_place& p, const epoch& e)
+{
+    const magnitude_geometry g = magnitude_geometry_of(p, e);
+    return minor_body_magnitude(b, g.r, g.delta, g.phase_angle);
+}
+
+double minor_body_magnitude(const minor_body& b, const place& p, const epoch& e)
+{
+    const magnitude_geometry g = magnitude_geometry_of(p, e);
+    return minor_body_magnitude(b, g.r, g.delta, g.phase_angle);
 }
 
 void minor_body_places(const conic* bodies, std::size_t count, const epoch& e, const observer& o, double* ra,

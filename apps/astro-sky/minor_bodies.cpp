@@ -1,10 +1,11 @@
 #include "apps/astro-sky/minor_bodies.h"
 
 #include "apps/astro-sky/settings.h"
+#include "apps/astro-sky/targets.h"
 
+#include <sky/magnitude.h>
 #include <sky/minor_target.h>
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -25,52 +26,33 @@ std::vector<minor_body> read_element_files(const std::vector<std::string>& files
     return out;
 }
 
-body_row minor_row(const minor_body& b, const sky_instant& t, const observer& o)
-{
-    return body_row{target_place(minor_body_target(b), t.frame, o), body_day{}};
-}
-
-double minor_magnitude(const minor_body& b, const place& p)
-{
-    const double* h = p.heliocentric.position;
-    return minor_body_magnitude(b, std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]), p.distance, p.phase_angle);
-}
-
 namespace {
 
-// A number, or null where it is none (a body without H).
-record number_or_null(double v) { return std::isfinite(v) ? record(v) : record(nullptr); }
+const minor_body* minor_of(const target& t, const std::vector<minor_body>& elements)
+{
+    const bool minor = t.kind == target_kind::asteroid || t.kind == target_kind::comet;
+    return minor ? minor_body_of_key(t.key, elements) : nullptr;
+}
 
 } // namespace
 
-record minor_record(const minor_body& b, const body_row& row)
+double target_magnitude(const target& t, const place& p, const epoch& e, const std::vector<minor_body>& elements)
 {
-    // The fields of the nine bodies, but the names first and the body's own.
-    record out{{"body", minor_body_key(b)}, {"name", b.readable}, {"kind", target_kind_key(b.kind)},
-               {"designation", b.designation}};
-    const record fields = body_record(row);
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        if (!out.contains(it.key())) out[it.key()] = it.value();
-    out["magnitude"] = number_or_null(minor_magnitude(b, row.where));
-    return out;
+    const minor_body* m = minor_of(t, elements);
+    return m ? minor_body_magnitude(*m, p, e) : magnitude(p, e);
 }
 
-record body_record_with_minor_columns(const body_row& row)
+record row_record(const body_row& row, const std::vector<minor_body>& elements, bool every_row)
 {
     const record fields = body_record(row);
-    record out{{"body", fields["body"]}, {"name", fields["name"]},
-               {"kind", target_kind_key(body_target(row.where.which).kind)}, {"designation", nullptr}};
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        if (!out.contains(it.key())) out[it.key()] = it.value();
-    out["magnitude"] = nullptr;
+    const minor_body* m = minor_of(row.what, elements);
+    if (!m && !every_row) return fields;
+    record out;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        out[it.key()] = it.value();
+        if (it.key() == "kind") out["designation"] = m ? record(m->designation) : record(nullptr);
+    }
     return out;
-}
-
-record minor_ephemeris_record(const minor_body& b, const Date& utc, const place& p)
-{
-    record r = ephemeris_record(utc, p);
-    r["magnitude"] = number_or_null(minor_magnitude(b, p));
-    return r;
 }
 
 } // namespace Astro

@@ -1,6 +1,5 @@
-// Comets and asteroids in astro-sky: the element files of --elements, and the rows and
-// records of the bodies chosen from them (the schema of the nine bodies' records, with
-// "kind", "designation" and "magnitude").
+// Comets and asteroids in astro-sky: the element files of --elements, and what their rows
+// add to those of the nine bodies (their magnitudes and designations).
 #pragma once
 
 #include "apps/skyview/records.h"
@@ -16,16 +15,12 @@ namespace Astro {
 // line goes into `problems` as "FILE: line 3, column 27: ...", and the rest load.
 std::vector<minor_body> read_element_files(const std::vector<std::string>& files, std::vector<std::string>& problems);
 
-// The body at the instant, seen from o; it has no day of events.
-body_row minor_row(const minor_body& b, const sky_instant& t, const observer& o);
-// [mag] seen from the Earth.
-double minor_magnitude(const minor_body& b, const place& p);
-// body_record's fields with the body's own key, name, kind, designation and magnitude.
-record minor_record(const minor_body& b, const body_row& row);
-// body_record of one of the nine bodies with the columns of minor_record, for a table
-// that has both: its kind, and designation and magnitude null.
-record body_record_with_minor_columns(const body_row& row);
-// An ephemeris row: ephemeris_record and the magnitude.
-record minor_ephemeris_record(const minor_body& b, const Date& utc, const place& p);
+// The V magnitude of a target at its place p at epoch e: sky/magnitude.h's for the nine
+// bodies, its H and slope for a comet or asteroid of the elements; NaN where unknown.
+double target_magnitude(const target& t, const place& p, const epoch& e, const std::vector<minor_body>& elements);
+
+// body_record, and after "kind" the "designation" of a comet or asteroid; with
+// every_row, null for the nine bodies too (a CSV table that has both has one set of columns).
+record row_record(const body_row& row, const std::vector<minor_body>& elements, bool every_row);
 
 } // namespace Astro

@@ -1,5 +1,7 @@
 #include "apps/astro-sky/settings.h"
 
+#include "apps/astro-sky/targets.h"
+
 #include "apps/skyview/records.h"
 
 #include <cmath>
@@ -78,38 +80,28 @@ civil_day day(const std::string& option, const std::string& text)
     return *d;
 }
 
-bool known_body(const std::string& key)
+// The key of the target that the text names, or none.
+std::optional<std::string> known_body(const std::string& text, const std::vector<minor_body>& elements)
 {
-    for (const std::string& k : body_keys)
-        if (k == key) return true;
-    return false;
+    if (const std::optional<target> t = target_of_key(text, elements)) return t->key;
+    return std::nullopt;
 }
 
-// The first of the comets and asteroids that the text names, or null.
-const minor_body* minor_named(const std::string& text, const std::vector<minor_body>& elements)
-{
-    for (const minor_body& b : elements)
-        if (minor_body_named(b, text)) return &b;
-    return nullptr;
-}
-
-// The nine bodies' keys of the list, and into `minor` the comets and asteroids it names.
+// The targets' keys of the list, each once.
 std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback,
-                                   const std::vector<minor_body>& elements, std::vector<minor_body>& minor)
+                                   const std::vector<minor_body>& elements)
 {
     if (!text) return fallback;
     std::vector<std::string> list;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text->find(',', start);
-        const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const minor_body* named = known_body(key) ? nullptr : minor_named(key, elements);
-        if (!known_body(key) && !named) refuse("--bodies", *text);
+        const std::optional<std::string> key =
+            known_body(text->substr(start, comma == std::string::npos ? std::string::npos : comma - start), elements);
+        if (!key) refuse("--bodies", *text);
         bool seen = false;
-        for (const std::string& k : list) seen = seen || k == key;
-        for (const minor_body& m : minor) seen = seen || (named && m.designation == named->designation);
-        if (!seen && named) minor.push_back(*named);
-        else if (!seen) list.push_back(key);
+        for (const std::string& k : list) seen = seen || k == *key;
+        if (!seen) list.push_back(*key);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -168,20 +160,14 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
         s.chart_file = *svg;
     }
     s.bodies = body_list(text_of(t, "--bodies"),
-                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys, elements, s.minor);
-    if (what == job::events && !s.minor.empty())
-        throw usage_error{"--bodies: " + quote_for_message(s.minor.front().readable) +
-                          ": the events are found for the nine bodies only"};
+                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys, elements);
+    s.elements = elements;
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
-        s.minor.clear();
-        if (const minor_body* named = known_body(s.body) ? nullptr : minor_named(s.body, elements)) {
-            s.minor = {*named};
-            s.body = minor_body_key(*named);
-        } else if (!known_body(s.body)) {
-            refuse("--body", s.body);
-        }
+        const std::optional<std::string> key = known_body(s.body, elements);
+        if (!key) refuse("--body", s.body);
+        s.body = *key;
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.from = instant_option("--from", from);

@@ -35,12 +35,12 @@ struct settings {
     time_overrides given;               // DUT1 and Delta T, NaN where not given
     std::optional<Date> at;             // UTC; now when not given
     const date::time_zone* zone = nullptr;
-    std::vector<std::string> bodies;    // body keys, in the order given
-    std::vector<minor_body> minor;      // the comets and asteroids named, from --elements
+    std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given
+    std::vector<minor_body> elements;   // the comets and asteroids of --elements
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
     std::string chart_file;             // the sky now: also the chart, as SVG, into this file
-    // ephemeris: the body's key; a comet or asteroid is minor[0]
+    // ephemeris
     std::string body;
     Date from = Date(2000, 1, 1.5), to = Date(2000, 1, 1.5); // UTC
     double step = 0;                                          // [s]

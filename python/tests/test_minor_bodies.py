@@ -93,7 +93,6 @@ def test_observe_and_ephemeris_agree_with_pyephem(line, name, make):
         p = astrosky.observe(body, when, VIENNA)
         assert columns["topocentric_ra"][i] == pytest.approx(p.topocentric.ra, abs=1e-9)
         assert columns["altitude"][i] == pytest.approx(p.altitude, abs=1e-9)
-    assert astrosky.observe("mars", rows[0][0]).magnitude is None
 
 
 def test_many_places_at_once_are_those_of_observe():

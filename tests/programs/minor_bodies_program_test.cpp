@@ -105,7 +105,7 @@ TEST_F(MinorBodiesProgram, SkyNowCarriesTheChosenBodies)
     const json bodies = json::parse(r.out)["bodies"];
     ASSERT_EQ(bodies.size(), 4u);
     EXPECT_EQ(bodies[0]["body"], "sun");
-    EXPECT_FALSE(bodies[0].contains("kind"));
+    EXPECT_FALSE(bodies[0].contains("designation"));
     const epoch e = make_epoch(utc_instant_jd(2459046.375));
     struct Case {
         const char* line;
@@ -128,11 +128,7 @@ TEST_F(MinorBodiesProgram, SkyNowCarriesTheChosenBodies)
         const place p = target_place(minor_body_target(m), e, vienna());
         EXPECT_NEAR(b["topocentric"]["ra"].get<double>(), p.topocentric.ra() / degree, 1e-9) << c.key;
         EXPECT_NEAR(b["altitude"].get<double>(), p.horizon.altitude() / degree, 1e-9) << c.key;
-        const double* h = p.heliocentric.position;
-        const double magnitude =
-            minor_body_magnitude(m, std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]), p.distance, p.phase_angle);
-        EXPECT_NEAR(b["magnitude"].get<double>(), magnitude, 1e-9) << c.key;
-        EXPECT_TRUE(b["rise"].is_null());
+        EXPECT_NEAR(b["magnitude"].get<double>(), minor_body_magnitude(m, p, e), 1e-9) << c.key;
     }
 }
 
@@ -174,6 +170,23 @@ TEST_F(MinorBodiesProgram, EphemerisOfACometByItsName)
     EXPECT_FALSE(json::parse(plain.out).contains("kind"));
 }
 
+// The events of comets and asteroids as of a planet: Ceres rises, transits and sets on
+// 2020 July 15 (UTC) at Vienna; NEOWISE, circumpolar there, transits.
+TEST_F(MinorBodiesProgram, EventsOfCometsAndAsteroids)
+{
+    const run_result r = run({"events", "--bodies", "ceres,neowise", "--from", "2020-07-15", "--to", "2020-07-15",
+                              "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int ceres = 0, neowise = 0;
+    const json events = json::parse(r.out)["events"];
+    for (const json& e : events) {
+        ceres += e["body"] == "ceres";
+        neowise += e["body"] == "neowise";
+    }
+    EXPECT_EQ(ceres, 3) << r.out;
+    EXPECT_GE(neowise, 1) << r.out;
+}
+
 TEST_F(MinorBodiesProgram, RefusesWhatItCannotDo)
 {
     struct Case {
@@ -183,8 +196,6 @@ TEST_F(MinorBodiesProgram, RefusesWhatItCannotDo)
     const Case cases[] = {
         {{"--bodies", "ceres,pallas"}, "--bodies: expected"},
         {{"ephemeris", "--body", "2020 F3", "--from", "2020-07-01", "--to", "2020-07-02"}, "--body: expected"},
-        {{"events", "--bodies", "ceres", "--from", "2020-07-01", "--to", "2020-07-02"},
-         "the events are found for the nine bodies only"},
         {{"--elements", "/nonexistent/elements", "--bodies", "sun"}, "--elements: cannot read"},
     };
     for (const Case& c : cases) {
