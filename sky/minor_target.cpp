@@ -15,9 +15,11 @@ namespace Astro {
 namespace {
 
 // Two-body motion about the Sun. The pipeline takes the light-time by moving this state
-// back along the Sun's pull to second order (light_path::solar_orbit): over a light-time
-// of tau = 8-60 min the third-order term, GM v tau^3 / r^3, stays below 1e-11 AU even for a
-// comet at 0.1 AU from the Sun, so solving the conic again at t - tau would gain nothing.
+// back along the Sun's pull to second order (light_path::solar_orbit) and the Sun along its
+// own motion. What that leaves out is the third-order term, about GM v tau^3 / (2 r^3): for
+// a main-belt asteroid (tau 20 min) 2e-13 AU, for a comet 0.1 AU from the Sun and 1 AU from
+// the Earth (tau 8 min) 2e-9 AU, 0.0005" as seen; solving the conic again at t - tau would
+// gain nothing visible.
 class conic_model : public target_model {
 public:
     explicit conic_model(const conic& k) : k_(k) {}
