@@ -97,14 +97,6 @@ py::object delta_t_of(py::handle when, double (*model)(double), double instant::
     return std::move(out);
 }
 
-
-body body_of(const std::string& key)
-{
-    if (const auto b = body_from_key(key)) return *b;
-    throw py::value_error("unknown body '" + key.substr(0, 40) +
-                          "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus or neptune");
-}
-
 nutation_series series_of(const std::string& name)
 {
     if (name == "iau2000a") return nutation_series::iau2000a;
@@ -437,7 +429,7 @@ PYBIND11_MODULE(_core, m)
 
     m.def(
         "events",
-        [event_type](std::optional<std::string> key, py::handle start, py::handle end,
+        [event_type](py::handle key, py::handle start, py::handle end,
                      const observer_degrees* seen_from, std::optional<double> dut1, std::optional<double> delta_t) {
             event_options options;
             options.times = overrides(dut1, delta_t);
@@ -445,13 +437,13 @@ PYBIND11_MODULE(_core, m)
             const instant to = checked_instant(utc_date(end), options.times);
             std::vector<event> found;
             {
-                std::optional<body> b;
-                if (key) b = body_of(*key);
-                if (b && !seen_from) throw py::value_error("the rising and setting of a body need an observer");
+                std::optional<target> t;
+                if (!key.is_none()) t = target_of(key).what;
+                if (t && !seen_from) throw py::value_error("the rising and setting of a body need an observer");
                 py::gil_scoped_release unlocked;
-                if (b) {
-                    options.twilight = *b == body::sun;
-                    found = find_events(*b, seen_from->o, from, to, options).events;
+                if (t) {
+                    options.twilight = t->which == body::sun;
+                    found = find_events(std::vector<target>{*t}, seen_from->o, from, to, options).events;
                 } else {
                     found = find_phases(from, to, options);
                     const std::vector<event> seasons = find_seasons(from, to, options);
@@ -470,7 +462,7 @@ PYBIND11_MODULE(_core, m)
         py::arg("body"), py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
         "The events in [start, end) (instants as for observe()), in time order, as Event tuples\n"
-        "(kind, utc, azimuth [deg], altitude [deg]). For a body, its rise, transit and set for\n"
+        "(kind, utc, azimuth [deg], altitude [deg]). For a body (a name or a MinorBody), its rise, transit and set for\n"
         "the Observer (for the Sun also civil-, nautical- and astronomical-dawn and -dusk); rise\n"
         "and set are the upper limb of the Sun and the Moon and the centre of the planets at\n"
         "-34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"

@@ -174,6 +174,6 @@ def ephemeris(body: Union[str, MinorBody], times: npt.ArrayLike, observer: Optio
               threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
     """The places of a body at datetime64 instants (UTC), as arrays by field name."""
 
-def events(body: Optional[str], start: When, end: When, observer: Optional[Observer] = None, *,
+def events(body: Union[None, str, MinorBody], start: When, end: When, observer: Optional[Observer] = None, *,
            dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Event]:
     """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons."""

@@ -95,6 +95,16 @@ def test_observe_and_ephemeris_agree_with_pyephem(line, name, make):
         assert columns["altitude"][i] == pytest.approx(p.altitude, abs=1e-9)
 
 
+def test_events_of_a_comet():
+    """NEOWISE, circumpolar from Vienna in mid-July 2020, transits once a day at its highest."""
+    neowise = astrosky.MinorBody.from_comet(NEOWISE)
+    found = astrosky.events(neowise, "2020-07-15T00:00:00Z", "2020-07-16T00:00:00Z", VIENNA)
+    assert [e.kind for e in found] == ["transit"]
+    p = astrosky.observe(neowise, found[0].utc, VIENNA)
+    assert found[0].altitude == pytest.approx(p.altitude, abs=1e-3)
+    assert p.azimuth == pytest.approx(180, abs=0.1)
+
+
 def test_many_places_at_once_are_those_of_observe():
     ceres = astrosky.MinorBody.from_mpcorb(CERES)
     n = 300
