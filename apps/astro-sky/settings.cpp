@@ -1,10 +1,12 @@
 #include "apps/astro-sky/settings.h"
 
 #include "apps/astro-sky/targets.h"
-
+#include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace Astro {
@@ -16,6 +18,13 @@ namespace {
 
 // At most this many ephemeris rows: beyond it a step is a typing error, not a wish.
 constexpr long long max_rows = 100000000;
+
+std::string kinds_form()
+{
+    std::string form = "a list such as rise,set,opposition of";
+    for (const std::string& key : every_event_kind()) form += " " + key;
+    return form;
+}
 
 const std::map<std::string, std::string>& forms()
 {
@@ -41,6 +50,8 @@ const std::map<std::string, std::string>& forms()
         {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
         {"--frame", "astrometric, apparent or topocentric"},
+        {"--kinds", kinds_form()},
+        {"--altitude", "degrees from -90 to 90, the line of the kind altitude"},
     };
     return f;
 }
@@ -87,9 +98,11 @@ std::optional<std::string> known_body(const std::string& text, const std::vector
     return std::nullopt;
 }
 
-// The targets' keys of the list, each once.
-std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback,
-                                   const std::vector<minor_body>& elements)
+// The keys of a comma-separated list, each once, each as `known` names it (none for text
+// the option does not know).
+std::vector<std::string> key_list(const std::string& option, const std::string* text,
+                                  const std::vector<std::string>& fallback,
+                                  const std::function<std::optional<std::string>(const std::string&)>& known)
 {
     if (!text) return fallback;
     std::vector<std::string> list;
@@ -97,8 +110,8 @@ std::vector<std::string> body_list(const std::string* text, const std::vector<st
     while (true) {
         const std::size_t comma = text->find(',', start);
         const std::optional<std::string> key =
-            known_body(text->substr(start, comma == std::string::npos ? std::string::npos : comma - start), elements);
-        if (!key) refuse("--bodies", *text);
+            known(text->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!key) refuse(option, *text);
         bool seen = false;
         for (const std::string& k : list) seen = seen || k == *key;
         if (!seen) list.push_back(*key);
@@ -159,8 +172,9 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
         if (svg->empty() || what != job::now) refuse("--svg", *svg);
         s.chart_file = *svg;
     }
-    s.bodies = body_list(text_of(t, "--bodies"),
-                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys, elements);
+    s.bodies = key_list("--bodies", text_of(t, "--bodies"),
+                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
+                        [&](const std::string& k) { return known_body(k, elements); });
     s.elements = elements;
 
     if (what == job::ephemeris) {
@@ -197,6 +211,13 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
         s.first_day = day("--from", from);
         s.last_day = day("--to", to);
         if (midnight(s.last_day) < midnight(s.first_day)) refuse("--to", to);
+        s.kinds_given = text_of(t, "--kinds") != nullptr;
+        s.kinds = key_list("--kinds", text_of(t, "--kinds"), default_event_kinds(), [](const std::string& k) {
+            return known_event_kind(k) ? std::optional<std::string>(k) : std::nullopt;
+        });
+        s.altitude = deg_to_rad(number(t, "--altitude", NAN, -90, 90));
+        if (std::find(s.kinds.begin(), s.kinds.end(), "altitude") != s.kinds.end() && std::isnan(s.altitude))
+            throw usage_error{"--altitude: required for the kind altitude, " + expected_form("--altitude")};
     }
     return s;
 }

@@ -48,6 +48,9 @@ struct settings {
     frame_choice frame = frame_choice::apparent;
     // events: the local days from first_day to last_day in the zone
     civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
+    std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key
+    bool kinds_given = false;           // chosen with --kinds (else occultations only where visible)
+    double altitude = NAN;              // [rad] the line of the kind altitude
 };
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
