@@ -3,6 +3,7 @@
 #include <python/ephemeris.h>
 #include <python/fields.h>
 #include <python/instant.h>
+#include <python/minor_bodies.h>
 #include <python/phenomena.h>
 #include <python/satellite.h>
 
@@ -14,7 +15,6 @@
 #include <sky/magnitude.h>
 #include <sky/observer.h>
 #include <sky/place.h>
-#include <sky/star.h>
 #include <sky/timescale.h>
 
 #include <erfa.h>
@@ -101,26 +101,6 @@ py::object delta_t_of(py::handle when, double (*model)(double), double instant::
     return std::move(out);
 }
 
-
-// A body or a star of the catalogue, with whether its distance is unknown (a star without
-// a positive parallax).
-struct chosen_target {
-    target which;
-    bool no_distance = false;
-    const star* from_catalogue = nullptr; // where the target is a star
-};
-
-chosen_target target_of(const std::string& key)
-{
-    if (const auto b = body_from_key(key)) return {body_target(*b)};
-    const star_lookup found = star_by_key(key);
-    if (!found.found)
-        throw py::value_error("unknown body '" + key.substr(0, 40) +
-                              "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus or neptune, or a star by "
-                              "name or hip:N (" + found.error.substr(0, 200) + ")");
-    return {star_target(*found.found), !(found.found->parallax > 0), found.found};
-}
-
 nutation_series series_of(const std::string& name)
 {
     if (name == "iau2000a") return nutation_series::iau2000a;
@@ -148,7 +128,7 @@ struct radec_degrees {
 
 // One place as observe() gives it.
 struct observed {
-    target which;
+    chosen_target chosen;
     instant when;
     place p;
     bool topocentric;
@@ -302,9 +282,9 @@ PYBIND11_MODULE(_core, m)
     auto place_class = py::class_<observed>(
         m, "Place", "Where a body stands at one instant, as observe() gives it; without an observer the fields\n"
                     "seen from one (topocentric, azimuth, altitude, altitude_refracted) are None.");
-    place_class.def_property_readonly("body", [](const observed& o) { return o.which.key; }, "the body's or star's key")
-        .def_property_readonly("kind", [](const observed& o) { return target_kind_key(o.which.kind); },
-                               "'sun', 'moon', 'planet' or 'star'")
+    place_class.def_property_readonly("body", [](const observed& o) { return o.chosen.what.key; }, "the body's key")
+        .def_property_readonly("kind", [](const observed& o) { return target_kind_key(o.chosen.what.kind); },
+                               "'sun', 'moon', 'planet', 'star', 'asteroid' or 'comet'")
         .def_readonly("instant", &observed::when, "the instant in the time scales")
         .def_property_readonly("astrometric", [](const observed& o) { return o.direction("astrometric"); },
                                "geocentric ICRS, light-time corrected (RaDec)")
@@ -323,8 +303,8 @@ PYBIND11_MODULE(_core, m)
         .def_property_readonly(
             "magnitude",
             [](const observed& o) { return std::isnan(o.magnitude) ? py::object(py::none()) : py::object(py::float_(o.magnitude)); },
-            "V magnitude (Mallama and Hilton 2018 for the planets), seen from the observer or without one "
-            "from the geocentre; None where the model gives none")
+            "V magnitude (Mallama and Hilton 2018 for the planets; H, G or H, k for a MinorBody), seen from "
+            "the observer or without one from the geocentre; None where the model gives none")
         .def_property_readonly(
             "constellation",
             [](const observed& o) {
@@ -351,45 +331,42 @@ PYBIND11_MODULE(_core, m)
             },
             "The numbers by the names of ephemeris(): apparent_ra [deg], ..., in a dict.")
         .def("__repr__", [](const observed& o) {
-            return std::string("<Place of ") + o.which.key + " at UTC JD " +
+            return std::string("<Place of ") + o.chosen.what.key + " at UTC JD " +
                    py::repr(py::float_(o.when.utc)).cast<std::string>() + ">";
         });
 
     m.def(
         "observe",
-        [](const std::string& key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
+        [](py::handle key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const std::string& nutation) {
-            const chosen_target c = target_of(key);
+            chosen_target chosen = target_of(key);
             const nutation_series series = series_of(nutation);
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
             const observer geocentre;
             py::gil_scoped_release unlocked;
             const epoch e = make_epoch(t, series);
-            place p = target_place(c.which, e, seen_from ? seen_from->o : geocentre);
-            if (c.no_distance) p.distance = p.topocentric_distance = NAN;
-            // A star's brightness is the catalogue's; a body's is seen from the observer or the geocentre.
-            const double mag = c.from_catalogue ? c.from_catalogue->magnitude
-                               : seen_from ? magnitude(p, e)
-                                           : magnitude(static_cast<const geocentric_place&>(p), e);
-            return observed{c.which, t, p, seen_from != nullptr, mag};
+            place p = target_place(chosen.what, e, seen_from ? seen_from->o : geocentre);
+            if (chosen.no_distance()) p.distance = p.topocentric_distance = NAN;
+            const double m = seen_from ? target_magnitude(chosen, p, e)
+                                       : target_magnitude(chosen, static_cast<const geocentric_place&>(p), e);
+            return observed{std::move(chosen), t, p, seen_from != nullptr, m};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
-        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune') or a star (a proper name such\n"
-        "as 'sirius', any case, or 'hip:N') at an instant (a timezone-aware datetime, ISO 8601 text\n"
-        "with an offset, or numpy.datetime64 in UTC) for an Observer (a star without a positive\n"
-        "parallax has NaN distances)\n"
-        "(None: the geocentric places only). dut1, delta_t [s] replace the built-in Delta T;\n"
+        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune', a star by its proper name in\n"
+        "any case or 'hip:N', or a MinorBody) at an instant (a timezone-aware datetime, ISO 8601\n"
+        "text with an offset, or numpy.datetime64 in UTC) for an Observer (None: the geocentric\n"
+        "places only; a star without a positive parallax has NaN distances). dut1, delta_t [s] replace the built-in Delta T;\n"
         "nutation 'iau2000b' is 20 times faster and within 1 mas of 'iau2000a' in 1995-2050.");
 
     m.def(
         "ephemeris",
-        [](const std::string& key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
+        [](py::handle key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
             ephemeris_job job;
-            const chosen_target c = target_of(key);
-            job.which = c.which;
-            job.no_distance = c.no_distance;
+            const chosen_target chosen = target_of(key);
+            job.what = chosen.what;
+            job.no_distance = chosen.no_distance();
             job.series = series_of(nutation);
             job.times = overrides(dut1, delta_t);
             job.seen_from = seen_from ? &seen_from->o : nullptr;
@@ -423,14 +400,34 @@ PYBIND11_MODULE(_core, m)
         py::arg("body"), py::arg("times"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
         py::arg("threads") = py::none(),
-        "The places of a body or a star (keys as for observe()) at many instants: times a NumPy\n"
-        "array of datetime64 (UTC, any shape).\n"
+        "The places of a body (as for observe()) at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
         "Returns a dict of float arrays of that shape: astrometric_ra, astrometric_dec, apparent_ra,\n"
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
         "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The same numbers as observe();\n"
         "computed without the GIL on `threads` threads (default: every core). ValueError naming the\n"
         "first value that is NaT or outside the years -13000 ... +17000.");
+
+    add_minor_bodies(m);
+    m.def(
+        "minor_body_places",
+        [](py::handle q, py::handle e, py::handle inclination, py::handle node, py::handle perihelion,
+           py::handle perihelion_time, py::handle when, const observer_degrees& seen_from, std::optional<double> dut1,
+           std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
+            const nutation_series series = series_of(nutation);
+            const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
+            return minor_body_places(q, e, inclination, node, perihelion, perihelion_time, make_epoch(t, series),
+                                     seen_from.o, thread_count(threads));
+        },
+        py::arg("q"), py::arg("e"), py::arg("inclination"), py::arg("node"), py::arg("perihelion"),
+        py::arg("perihelion_time"), py::arg("when"), py::arg("observer"), py::kw_only(), py::arg("dut1") = py::none(),
+        py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a", py::arg("threads") = py::none(),
+        "The topocentric places at one instant of many two-body orbits given as arrays of one shape:\n"
+        "q [AU], e, inclination, node, perihelion (argument) [deg] on the ecliptic of J2000, and\n"
+        "perihelion_time [d] (TDB Julian date). Returns a dict of arrays of that shape:\n"
+        "topocentric_ra, topocentric_dec, azimuth, altitude [deg] and distance_au [AU], the numbers\n"
+        "observe() gives a MinorBody of those elements; the instant's work is done once, the bodies\n"
+        "are spread over `threads` threads (default: every core). Impossible elements give NaN.");
 
     m.def(
         "stars",
@@ -478,7 +475,7 @@ PYBIND11_MODULE(_core, m)
 
     m.def(
         "events",
-        [event_type, phenomenon_type](std::optional<std::string> key, py::handle start, py::handle end,
+        [event_type, phenomenon_type](py::handle key, py::handle start, py::handle end,
                                       const observer_degrees* seen_from, std::optional<std::vector<std::string>> kinds,
                                       std::vector<double> altitudes, std::optional<double> dut1, std::optional<double> delta_t) {
             event_options options;
@@ -494,27 +491,28 @@ PYBIND11_MODULE(_core, m)
             std::vector<event> found;
             std::vector<phenomenon> seen;
             {
-                std::optional<chosen_target> c;
-                if (key) c = target_of(*key);
-                // The body's phenomena, where the target is one of the nine.
-                const bool of_body = c && c->which.which.has_value();
-                const body b = of_body ? *c->which.which : body::sun;
-                if (c && !seen_from && any_event) throw py::value_error("the rising and setting of a body need an observer");
+                std::optional<target> t;
+                std::optional<body> b;
+                if (!key.is_none()) {
+                    t = target_of(key).what;
+                    b = t->which;
+                }
+                if (t && !seen_from && any_event) throw py::value_error("the rising and setting of a body need an observer");
                 py::gil_scoped_release unlocked;
-                if (!phenomena.empty()) {
+                // The phenomena are the nine bodies' (of all, or of the one asked for).
+                if (!phenomena.empty() && (!t || b)) {
                     phenomenon_options looks;
                     looks.times = options.times;
                     for (double h : altitudes) looks.altitudes.push_back(deg_to_rad(h));
                     observer nowhere;
                     nowhere.latitude = NAN;
                     const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
-                    // A star takes part in none of the phenomena of the nine bodies.
                     for (const phenomenon& p : find_phenomena(phenomena, nine, from, to, seen_from ? seen_from->o : nowhere, looks))
-                        if (!c || (of_body && (p.which == b || p.other == b))) seen.push_back(p);
+                        if (!b || p.which == b || p.other == b) seen.push_back(p);
                 }
-                if (any_event && c) {
-                    options.twilight = c->which.kind == target_kind::sun;
-                    found = find_events(std::vector<target>{c->which}, seen_from->o, from, to, options).events;
+                if (any_event && t) {
+                    options.twilight = t->kind == target_kind::sun;
+                    found = find_events(std::vector<target>{*t}, seen_from->o, from, to, options).events;
                 } else if (any_event) {
                     found = find_phases(from, to, options);
                     const std::vector<event> seasons = find_seasons(from, to, options);
@@ -543,12 +541,11 @@ PYBIND11_MODULE(_core, m)
         py::arg("body"), py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("kinds") = py::none(), py::arg("altitudes") = std::vector<double>{}, py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
         "The events in [start, end) (instants as for observe()), in time order, as Event tuples\n"
-        "(kind, utc, azimuth [deg], altitude [deg]). For a body or a star (keys as for observe()),\n"
-        "its rise, transit and set for the Observer (for the Sun also civil-, nautical- and\n"
-        "astronomical-dawn and -dusk); rise and set are the upper limb of the Sun and the Moon\n"
-        "and the centre of the planets and stars at -34'. For None, the Moon's phases (new-moon,\n"
-        "first-quarter, full-moon, last-quarter) and the seasons (march-equinox, june-solstice,\n"
-        "september-equinox, december-solstice), with\n"
+        "(kind, utc, azimuth [deg], altitude [deg]). For a body (a name or a MinorBody), its rise, transit and set for\n"
+        "the Observer (for the Sun also civil-, nautical- and astronomical-dawn and -dusk); rise\n"
+        "and set are the upper limb of the Sun and the Moon and the centre of the planets at\n"
+        "-34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"
+        "the seasons (march-equinox, june-solstice, september-equinox, december-solstice), with\n"
         "azimuth and altitude None. A body that stays up or down all the window has no events.\n"
         "kinds, a list of keys, chooses among these and adds the phenomena (opposition,\n"
         "close-approach, perigee, occultation-start, ...; see astrosky.Phenomenon) of the body,\n"

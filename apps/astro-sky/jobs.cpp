@@ -1,5 +1,6 @@
 #include "apps/astro-sky/jobs.h"
 
+#include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/targets.h"
 
 #include "apps/astro-sky/progress.h"
@@ -28,7 +29,7 @@ namespace Astro {
 
 namespace {
 
-std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies); }
+std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies, s.elements); }
 
 // Characters on a terminal: UTF-8 continuation bytes take no room.
 std::size_t width(const std::string& text)
@@ -131,7 +132,12 @@ void now_job(const settings& s, output& out)
     std::vector<target> list, named_stars;
     for (const target& c : chosen_targets(s)) (c.kind == target_kind::star ? named_stars : list).push_back(c);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
-    const std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    bool minor = false;
+    for (body_row& row : rows) {
+        row.magnitude = target_magnitude(row.what, row.where, t.frame, s.elements);
+        minor = minor || row.what.kind == target_kind::asteroid || row.what.kind == target_kind::comet;
+    }
     const std::vector<body_row> stars = star_rows(s, t, named_stars);
     if (!s.chart_file.empty()) write_chart(s, t, rows);
 
@@ -139,16 +145,19 @@ void now_job(const settings& s, output& out)
     case output_format::json: {
         record r = sky_header(t, s.where);
         r["bodies"] = record::array();
-        for (const body_row& b : rows) r["bodies"].push_back(body_record(b));
-        for (const body_row& x : stars) r["bodies"].push_back(star_record(x));
+        for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
+        for (const body_row& x : stars) r["bodies"].push_back(star_record(row_record(x, s.elements, false), x));
         out << r.dump(2) << "\n";
         break;
     }
     case output_format::csv: {
         // With stars, every line takes the star columns, so that one header fits them all.
         std::vector<record> lines;
-        for (const body_row& b : rows) lines.push_back(stars.empty() ? body_record(b) : with_star_columns(body_record(b)));
-        for (const body_row& x : stars) lines.push_back(star_record(x));
+        for (const body_row& b : rows) {
+            const record fields = row_record(b, s.elements, minor);
+            lines.push_back(stars.empty() ? fields : with_star_columns(fields));
+        }
+        for (const body_row& x : stars) lines.push_back(star_record(row_record(x, s.elements, minor), x));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
             r.update(lines[i]);
@@ -174,13 +183,19 @@ void now_job(const settings& s, output& out)
 
 void ephemeris_job(const settings& s, output& out)
 {
-    const target b = *target_of_key(s.body);
+    const target b = *target_of_key(s.body, s.elements);
+    const minor_body* minor = minor_body_of_key(s.body, s.elements);
     // A star shines with the catalogue's V; without a positive parallax it has no distance.
     const star* catalogued = b.kind == target_kind::star ? star_by_key(s.body).found : nullptr;
     const bool no_distance = catalogued && !(catalogued->parallax > 0);
     progress shown(s.rows, "rows");
     switch (s.format) {
-    case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
+    case output_format::json:
+        out << "{\"body\": " << record(s.body).dump();
+        if (minor)
+            out << ", \"kind\": \"" << target_kind_key(minor->kind) << "\", \"designation\": " << record(minor->designation).dump();
+        out << ", \"rows\": [\n";
+        break;
     case output_format::text: {
         out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
@@ -199,7 +214,7 @@ void ephemeris_job(const settings& s, output& out)
         const sky_instant t = at_utc(utc, s.given);
         place p = target_place(b, t.frame, s.where);
         if (no_distance) p.distance = p.topocentric_distance = NAN;
-        const double mag = catalogued ? catalogued->magnitude : magnitude(p, t.frame);
+        const double mag = catalogued ? catalogued->magnitude : target_magnitude(b, p, t.frame, s.elements);
         record row = ephemeris_record(utc, p, mag);
         if (no_distance) row["distance_au"] = nullptr;
         switch (s.format) {

@@ -50,13 +50,12 @@ std::vector<body_row> star_rows(const settings& s, const sky_instant& t, const s
     return rows;
 }
 
-record star_record(const body_row& r)
+record star_record(const record& fields, const body_row& r)
 {
     const star& s = star_of(r.what);
     const bool far = !has_distance(s);
-    const record base = body_record(r);
     record out;
-    for (const auto& [key, value] : base.items()) {
+    for (const auto& [key, value] : fields.items()) {
         const bool no_value = (far && (key == "distance_au" || key == "distance_km")) || key == "phase_angle" ||
                               key == "illuminated";
         out[key] = no_value ? record(nullptr) : value;

@@ -16,9 +16,9 @@ namespace Astro {
 // in s.zone that holds t.
 std::vector<body_row> star_rows(const settings& s, const sky_instant& t, const std::vector<target>& named);
 
-// The record of a star's row: body_record's keys, with "hip" after "kind", the distances
-// null where the parallax is not positive, and the phase null.
-record star_record(const body_row& r);
+// The record of a star's row from the fields of its row (row_record): "hip" after "kind",
+// the distances null where the parallax is not positive, and the phase null.
+record star_record(const record& fields, const body_row& r);
 // A body's record with the star column "hip" (null), for CSV lines that mix bodies and
 // stars under one header.
 record with_star_columns(const record& body);
