@@ -1,0 +1,158 @@
+// Eclipses of the Sun and the Moon and transits of Mercury and Venus: when they happen, how
+// deep they are, where on the Earth, what an observer sees, and how uncertain their UT is.
+//
+// Model: everything is built on the library's geocentric apparent places of the Sun and the
+// Moon (VSOP87B, ELP/MPP02, sky/place.h) or of the planet. Around each candidate syzygy the
+// apparent vectors (true equator and equinox of date) are sampled at five Chebyshev nodes
+// over +-0.8 d and fitted by degree-4 polynomials (error a few tens of metres for the Moon),
+// and the Earth's rotation angle likewise; every quantity below is computed from these fits.
+// - Solar eclipses use Besselian elements formed from the fitted vectors: the shadow axis
+//   joins the apparent Moon and Sun; x, y, the axis direction (a, d), the half-angles f1, f2
+//   and the radii l1, l2 of the penumbra and umbra on the fundamental plane. The Moon is a
+//   sphere of k = 0.2724880 Earth radii for the penumbra and 0.2722810 for the umbra (its
+//   mean minimum radius, the valleys of the limb); no limb profile, so contacts near the
+//   path's edges and second and third contacts can be off by a few seconds. The Sun's
+//   radius is 959.63" at 1 AU. The Earth is the WGS84 ellipsoid.
+// - Lunar eclipses: the Moon's apparent centre against the point opposite the apparent Sun.
+//   The Earth's shadow is enlarged by Danjon's rule (the Earth's radius by 1/85 for its
+//   atmosphere; with the mean flattening, 1.01 times the Moon's parallax): penumbral radius
+//   1.01 pi_M + s_S + pi_S, umbral radius 1.01 pi_M - s_S + pi_S (pi_M, pi_S parallaxes,
+//   s_S the Sun's semidiameter), as Espenak's catalogues do (Chauvenet's 2% is not used).
+// - Transits: the apparent centres of the planet and the Sun; contacts where their distance
+//   is the sum (I, IV) or difference (II, III) of the semidiameters.
+//
+// Accuracy against Espenak's catalogues 1701-2000 (tests/sky/eclipse_test.cpp): every
+// eclipse found and none extra, the same kind; greatest eclipse within a few seconds,
+// magnitudes within 0.005, the place of greatest eclipse within a few km; transit contacts
+// within their minute rounding.
+//
+// Time: instants are TT Julian dates [d]; their UT follows from the library's Delta T
+// (sky/timescale.h). The UT of a historical eclipse is only as good as Delta T: each result
+// carries delta_t_uncertainty at its instant, and a central solar eclipse the longitude
+// uncertainty of its path, 15 degrees per hour of it (the Earth turns under the shadow).
+//
+// The Moon's tidal acceleration: ELP/MPP02 (fitted to DE405/DE406) has the Moon's mean
+// longitude accelerate as the lunar laser ranging gives, a tidal term of about -25.86"/cy^2,
+// while the Delta T curves of Stephenson, Morrison and Hohenkerk assume -25.82"/cy^2. The
+// difference moves the Moon by about 0.02 T^2 arcsec (T centuries from 2000), i.e. shifts
+// the eclipse's UT by about 0.04 T^2 s: under 1 s after 1600 and about 15 s in the year 0,
+// well inside Delta T's uncertainty, so no correction is applied. Before 1600 the UT of an
+// eclipse and the longitude of its path are set by Delta T alone: tens of minutes and
+// degrees before the year 0.
+//
+// Range: wherever the Sun and Moon theories hold (-3000 ... +3000); windows are half-open
+// [from, to) in TT; an empty, reversed or infinite window gives nothing. Nothing throws.
+#pragma once
+
+#include <nuk/export.h>
+#include <sky/observer.h>
+
+#include <cmath>
+#include <vector>
+
+namespace Astro {
+
+enum class eclipse_kind {
+    lunar_penumbral, lunar_partial, lunar_total,
+    solar_partial, solar_annular, solar_total, solar_hybrid,
+    transit_mercury, transit_venus,
+    none // not seen from the place asked about
+};
+// "lunar-penumbral", "lunar-partial", ... "solar-hybrid", "transit-mercury", "transit-venus", "none".
+ASTRO_API const char* eclipse_kind_key(eclipse_kind k);
+
+// Which kinds a search takes.
+struct eclipse_kinds {
+    bool lunar = true, solar = true, transit = true;
+};
+
+// An instant of the library's Delta T.
+struct eclipse_instant {
+    double tt = NAN;  // [d] Julian date, TT
+    double ut = NAN;  // [d] Julian date, UTC (from 1960) or UT1 (before), as sky/timescale reads it
+    bool valid() const { return tt == tt; }
+};
+
+// Where an observer sees the body at a contact: the airless altitude and azimuth of its centre.
+struct contact_sky {
+    eclipse_instant when;
+    double altitude = NAN;      // [rad] topocentric, airless
+    double azimuth = NAN;       // [rad] from north through east, [0, 2pi)
+    bool above_horizon = false; // altitude > 0
+};
+
+struct lunar_eclipse {
+    eclipse_kind kind;
+    eclipse_instant greatest;              // the Moon closest to the shadow's axis
+    eclipse_instant p1, u1, u2, u3, u4, p4; // invalid where there is none
+    double penumbral_magnitude;            // fraction of the Moon's diameter in the penumbra
+    double umbral_magnitude;               // the same for the umbra (negative: outside it)
+    double gamma;                          // [Earth radii] the Moon's distance from the axis, + north
+    double latitude, longitude;            // [rad] where the Moon stands at the zenith at greatest
+    double delta_t_uncertainty;            // [s] of every UT instant
+};
+
+struct solar_eclipse {
+    eclipse_kind kind;
+    eclipse_instant greatest;      // the shadow's axis closest to the Earth's centre
+    eclipse_instant p1, p4;        // the penumbra first and last touches the Earth
+    double magnitude;              // at greatest: fraction of the Sun's diameter covered; for a
+                                   // central eclipse the ratio of the Moon's diameter to the Sun's
+    double gamma;                  // [Earth radii] the axis's least distance from the centre, + north
+    double latitude, longitude;    // [rad] geodetic, where greatest eclipse is seen
+    double sun_altitude;           // [rad] the Sun's altitude there
+    double path_width_km;          // of the central path there; NaN for a partial eclipse
+    double central_duration;       // [s] of totality or annularity there; NaN for a partial one
+    double delta_t_uncertainty;    // [s] of every UT instant
+    double longitude_uncertainty;  // [rad] of the central path, from delta_t_uncertainty; NaN if not central
+};
+
+// A solar eclipse seen from one place.
+struct local_solar_eclipse {
+    eclipse_kind kind;                  // partial, annular or total there; none if not seen
+    contact_sky c1, c2, greatest, c3, c4; // c2, c3 only inside the central path
+    double magnitude;                   // at greatest, fraction of the Sun's diameter covered
+    double obscuration;                 // at greatest, fraction of the Sun's disc covered
+    // Whether with Delta T off by its uncertainty either way the place could have seen
+    // another kind (outside the central path, or inside it); it matters before 1600.
+    bool kind_uncertain;
+};
+
+// A lunar eclipse seen from one place: the Moon at each contact.
+struct local_lunar_eclipse {
+    contact_sky p1, u1, u2, greatest, u3, u4, p4; // invalid instants where there is none
+};
+
+struct transit {
+    eclipse_kind kind;              // transit_mercury or transit_venus
+    eclipse_instant c1, c2, c3, c4; // geocentric contacts I-IV; c2, c3 invalid for a grazing one
+    eclipse_instant greatest;       // least separation
+    double least_separation;        // [rad] of the centres, geocentric
+    double delta_t_uncertainty;     // [s]
+};
+
+// A transit seen from one place: topocentric contacts with the Sun's altitude.
+struct local_transit {
+    contact_sky c1, c2, greatest, c3, c4; // invalid where there is none
+    double least_separation;              // [rad] topocentric
+};
+
+// How the Earth's shadow is enlarged for its atmosphere.
+enum class shadow_rule {
+    danjon,   // the Earth's radius by 1/85: radii 1.01 pi_M +- s_S + pi_S (the modern rule)
+    chauvenet // the whole shadow by 2%: radii 1.02 (0.998340 pi_M +- s_S + pi_S) (older catalogues)
+};
+
+// Every lunar eclipse, penumbral ones included, with greatest eclipse in [from, to) [TT JD].
+ASTRO_API std::vector<lunar_eclipse> lunar_eclipses(double from, double to, shadow_rule rule = shadow_rule::danjon);
+// Every solar eclipse with greatest eclipse in [from, to) [TT JD].
+ASTRO_API std::vector<solar_eclipse> solar_eclipses(double from, double to);
+// Every transit of Mercury and Venus with least separation in [from, to) [TT JD].
+ASTRO_API std::vector<transit> transits(double from, double to);
+
+// What o sees of the eclipse; for an impossible observer (observer_error) kind none.
+ASTRO_API local_solar_eclipse local_circumstances(const solar_eclipse& e, const observer& o);
+ASTRO_API local_lunar_eclipse local_circumstances(const lunar_eclipse& e, const observer& o);
+ASTRO_API local_transit local_circumstances(const transit& t, const observer& o);
+
+} // namespace Astro
