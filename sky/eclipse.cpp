@@ -48,11 +48,12 @@ constexpr double mean_flattening = 0.998340; // the Earth's radius at latitude 4
 constexpr double path_turn = 15.0 / 3600 * pi / 180; // [rad/s] 15 degrees per hour of Delta T
 constexpr double sidereal_rate = 2 * pi * 1.00273781191135448; // [rad/d] of UT1
 
-constexpr int nodes = 5;               // Chebyshev nodes per fit: degree 4
-constexpr double syzygy_half = 0.45;   // [d] half the fitted span around a syzygy
+constexpr int nodes = 4;               // Chebyshev nodes per fit: degree 3
+constexpr double syzygy_half = 0.3;    // [d] half the fitted span around a syzygy
 constexpr double transit_half = 0.45;  // [d] the same around an inferior conjunction
-constexpr double search_step = 0.01;   // [d] sampling of the fitted functions (14 min)
+constexpr double search_step = 0.02;   // [d] sampling of the fitted functions (29 min)
 constexpr double tolerance = 1e-7;     // [d] of every instant (9 ms)
+constexpr double central_span = 0.02;  // [d] either side of greatest eclipse, for its central duration
 
 using vec = std::array<double, 3>;
 
@@ -66,7 +67,7 @@ double angle_between(const vec& a, const vec& b)
     return std::atan2(norm(c), dot(a, b));
 }
 
-// A degree-4 Chebyshev series on [mid - half, mid + half].
+// A degree-3 Chebyshev series on [mid - half, mid + half].
 struct chebyshev {
     double c[nodes];
     double value(double u) const
@@ -176,11 +177,12 @@ eclipse_instant instant_if(const std::optional<double>& tt) { return tt ? instan
 constexpr double rate_step = 1e-4;
 
 // The least of f over the fitted span (its rate crossing zero upwards), if it is inside.
-std::optional<double> least(const std::function<double(double)>& f, double from, double to)
+std::optional<double> least(const std::function<double(double)>& f, double from, double to,
+                            double step = search_step)
 {
     const auto rate = [&](double t) { return f(t + rate_step) - f(t - rate_step); };
     std::optional<double> best;
-    for (const crossing& c : find_crossings(rate, from, to, search_step, tolerance))
+    for (const crossing& c : find_crossings(rate, from, to, step, tolerance))
         if (c.rising && (!best || f(c.t) < f(*best))) best = c.t;
     return best;
 }
@@ -189,10 +191,11 @@ std::optional<double> least(const std::function<double(double)>& f, double from,
 struct span {
     std::optional<double> begin, end;
 };
-span contacts_of(const std::function<double(double)>& f, double from, double to, double around)
+span contacts_of(const std::function<double(double)>& f, double from, double to, double around,
+                 double step = search_step)
 {
     span s;
-    for (const crossing& c : find_crossings(f, from, to, search_step, tolerance)) {
+    for (const crossing& c : find_crossings(f, from, to, step, tolerance)) {
         if (!c.rising && c.t <= around) s.begin = c.t;
         if (c.rising && c.t >= around && !s.end) s.end = c.t;
     }
@@ -450,23 +453,23 @@ struct local_geometry {
     std::optional<double> c1, c2, greatest, c3, c4;
     local_shadow at{};
 };
-local_geometry local_geometry_of(const pair_fit& fit, const vec& site)
+// Searched over [from, to) sampled at step [d], inside the fit.
+local_geometry local_geometry_of(const pair_fit& fit, const vec& site, double from, double to, double step)
 {
     local_geometry l;
     const auto distance = [&](double t) { return local_at(fit, site, t).distance; };
-    const double from = fit.from() + search_step, to = fit.to() - search_step;
-    l.greatest = least(distance, from, to);
+    l.greatest = least(distance, from + step, to - step, step);
     if (!l.greatest) return l;
     l.at = local_at(fit, site, *l.greatest);
     if (!(l.at.distance < l.at.penumbra)) return l;
     const span outer = contacts_of([&](double t) { const local_shadow s = local_at(fit, site, t); return s.distance - s.penumbra; },
-                                   fit.from(), fit.to(), *l.greatest);
+                                   from, to, *l.greatest, step);
     l.c1 = outer.begin;
     l.c4 = outer.end;
     l.kind = eclipse_kind::solar_partial;
     if (l.at.distance < std::fabs(l.at.umbra)) {
         const span inner = contacts_of([&](double t) { const local_shadow s = local_at(fit, site, t); return s.distance - std::fabs(s.umbra); },
-                                       fit.from(), fit.to(), *l.greatest);
+                                       from, to, *l.greatest, step);
         l.c2 = inner.begin;
         l.c3 = inner.end;
         l.kind = l.at.umbra < 0 ? eclipse_kind::solar_total : eclipse_kind::solar_annular;
@@ -547,7 +550,8 @@ std::optional<solar_eclipse> solar_eclipse_near(double syzygy, double from, doub
 
     if (central) {
         e.longitude_uncertainty = e.delta_t_uncertainty * path_turn;
-        const local_geometry l = local_geometry_of(fit, site);
+        // Totality or annularity on the axis lasts 13 minutes at most.
+        const local_geometry l = local_geometry_of(fit, site, *g - central_span, *g + central_span, central_span / 8);
         if (l.c2 && l.c3) e.central_duration = (*l.c3 - *l.c2) * 86400;
         // Path width: the edges lie |L2| either side of the axis, across the shadow's motion
         // over the ground (the relative velocity on the fundamental plane).
@@ -712,7 +716,7 @@ local_solar_eclipse local_circumstances(const solar_eclipse& e, const observer& 
     out.magnitude = out.obscuration = NAN;
     if (observer_error(o) || !e.greatest.valid()) return out;
     const pair_fit fit = fit_pair(moon_target(), e.greatest.tt, syzygy_half);
-    const local_geometry l = local_geometry_of(fit, site_of(o));
+    const local_geometry l = local_geometry_of(fit, site_of(o), fit.from(), fit.to(), search_step);
     if (l.kind == eclipse_kind::none) return out;
     out.kind = l.kind;
     out.c1 = sky_at(l.c1, o, body::sun);
@@ -727,7 +731,8 @@ local_solar_eclipse local_circumstances(const solar_eclipse& e, const observer& 
     for (const double sign : {-1.0, 1.0}) {
         observer shifted = o;
         shifted.longitude = std::remainder(o.longitude + sign * turn, 2 * pi);
-        if (local_geometry_of(fit, site_of(shifted)).kind != l.kind) out.kind_uncertain = true;
+        if (local_geometry_of(fit, site_of(shifted), fit.from(), fit.to(), search_step).kind != l.kind)
+            out.kind_uncertain = true;
     }
     return out;
 }

@@ -248,3 +248,175 @@ TEST(Eclipses, TransitsOfEspenaksCatalogue)
 }
 
 } // namespace
+
+namespace {
+
+observer at(double latitude_deg, double longitude_deg)
+{
+    observer o;
+    o.latitude = latitude_deg * deg;
+    o.longitude = longitude_deg * deg;
+    o.height = 0;
+    return o;
+}
+
+solar_eclipse only_solar(double from, double to)
+{
+    const std::vector<solar_eclipse> found = solar_eclipses(from, to);
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? solar_eclipse{} : found.front();
+}
+
+// Seen from the place of greatest eclipse, an eclipse is what the global circumstances say.
+TEST(LocalSolarEclipse, AtThePlaceOfGreatestEclipse)
+{
+    struct Case {
+        const char* name;
+        double from, to; // [TT JD] a window holding the eclipse
+    };
+    const Case cases[] = {
+        {"total 2026-08-12", 2461264.5, 2461265.5},
+        {"annular 2024-10-02", 2460585.5, 2460586.5},
+        {"hybrid 2023-04-20", 2460054.5, 2460055.5},
+        {"partial 2025-03-29", 2460763.5, 2460764.5},
+    };
+    for (const Case& c : cases) {
+        const solar_eclipse e = only_solar(c.from, c.to);
+        const local_solar_eclipse l = local_circumstances(e, at(e.latitude / deg, e.longitude / deg));
+        const bool central = e.kind != eclipse_kind::solar_partial;
+        EXPECT_EQ(l.kind, e.kind == eclipse_kind::solar_hybrid ? eclipse_kind::solar_total : e.kind) << c.name;
+        EXPECT_NEAR(l.greatest.when.tt, e.greatest.tt, central ? 2 / 1440.0 : 30 / 1440.0) << c.name;
+        EXPECT_NEAR(l.magnitude, e.magnitude, central ? 1e-4 : 0.01) << c.name;
+        EXPECT_NEAR(l.greatest.altitude, e.sun_altitude, 0.2 * deg) << c.name;
+        EXPECT_FALSE(l.kind_uncertain) << c.name;
+        ASSERT_TRUE(l.c1.when.valid() && l.c4.when.valid()) << c.name;
+        EXPECT_LT(l.c1.when.tt, l.greatest.when.tt) << c.name;
+        EXPECT_LT(l.greatest.when.tt, l.c4.when.tt) << c.name;
+        EXPECT_EQ(l.c2.when.valid(), central) << c.name;
+        EXPECT_EQ(l.c3.when.valid(), central) << c.name;
+        if (central) {
+            EXPECT_NEAR((l.c3.when.tt - l.c2.when.tt) * 86400, e.central_duration, 0.5) << c.name;
+            EXPECT_LT(l.c2.when.tt, l.greatest.when.tt) << c.name;
+            EXPECT_LT(l.greatest.when.tt, l.c3.when.tt) << c.name;
+        }
+        EXPECT_GT(l.obscuration, 0) << c.name;
+        EXPECT_LE(l.obscuration, 1) << c.name;
+    }
+}
+
+// The total eclipse of 2026 August 12 from places in and out of its path, with the Sun low
+// in Spain: totality near sunset, the last contact after it.
+TEST(LocalSolarEclipse, TheTotalEclipseOf2026FromSeveralPlaces)
+{
+    const solar_eclipse e = only_solar(2461264.5, 2461265.5);
+    EXPECT_EQ(e.kind, eclipse_kind::solar_total);
+    struct Case {
+        const char* name;
+        double latitude, longitude; // [deg]
+        eclipse_kind kind;
+        bool c4_above_horizon; // in Spain the Sun sets before the eclipse ends
+    };
+    const Case cases[] = {
+        {"Burgos (in the path)", 42.34, -3.70, eclipse_kind::solar_total, false},
+        {"Valencia (in the path)", 39.47, -0.38, eclipse_kind::solar_total, false},
+        {"Reykjavik (in the path, the Sun higher)", 64.15, -21.94, eclipse_kind::solar_total, true},
+        {"Lisbon (south of the path)", 38.72, -9.14, eclipse_kind::solar_partial, false},
+        {"Sydney (night)", -33.87, 151.21, eclipse_kind::none, false},
+    };
+    for (const Case& c : cases) {
+        const local_solar_eclipse l = local_circumstances(e, at(c.latitude, c.longitude));
+        EXPECT_EQ(l.kind, c.kind) << c.name;
+        if (c.kind == eclipse_kind::none) continue;
+        EXPECT_TRUE(l.c1.above_horizon) << c.name;
+        if (c.kind == eclipse_kind::solar_total) {
+            EXPECT_EQ(l.c4.above_horizon, c.c4_above_horizon) << c.name << " altitude " << l.c4.altitude / deg;
+        }
+        EXPECT_EQ(l.magnitude >= 1, c.kind == eclipse_kind::solar_total) << c.name;
+    }
+    observer nowhere = at(95, 0);
+    EXPECT_EQ(local_circumstances(e, nowhere).kind, eclipse_kind::none);
+}
+
+// With Delta T's uncertainty of an eclipse of the second millennium BC (over ten minutes)
+// the Earth may have turned the place of greatest eclipse out of the path; in 2026 it cannot have.
+TEST(LocalSolarEclipse, WhetherThePlaceCouldHaveBeenOutsideThePath)
+{
+    const std::vector<solar_eclipse> medieval = solar_eclipses(1173170.0, 1176822.0); // -1500 to -1490
+    const auto central = std::find_if(medieval.begin(), medieval.end(), [](const solar_eclipse& e) { return e.kind == eclipse_kind::solar_total; });
+    ASSERT_NE(central, medieval.end());
+    const solar_eclipse& old = *central;
+    EXPECT_GT(old.delta_t_uncertainty, 600);
+    EXPECT_NEAR(old.longitude_uncertainty, old.delta_t_uncertainty / 3600 * 15 * deg, 1e-12);
+    EXPECT_TRUE(local_circumstances(old, at(old.latitude / deg, old.longitude / deg)).kind_uncertain);
+
+    const solar_eclipse now = only_solar(2461264.5, 2461265.5);
+    EXPECT_LT(now.delta_t_uncertainty, 5);
+    EXPECT_FALSE(local_circumstances(now, at(now.latitude / deg, now.longitude / deg)).kind_uncertain);
+}
+
+// The Moon at the zenith at greatest eclipse for the place under it, and below the
+// horizon on the other side of the Earth.
+TEST(LocalLunarEclipse, TheMoonAboveAndBelowTheHorizon)
+{
+    const std::vector<lunar_eclipse> found = lunar_eclipses(2462136.5, 2462137.5); // 2028-12-31
+    ASSERT_EQ(found.size(), 1u);
+    const lunar_eclipse& e = found.front();
+    EXPECT_EQ(e.kind, eclipse_kind::lunar_total);
+    const local_lunar_eclipse under = local_circumstances(e, at(e.latitude / deg, e.longitude / deg));
+    EXPECT_GT(under.greatest.altitude, 88 * deg);
+    EXPECT_TRUE(under.u2.above_horizon && under.u3.above_horizon);
+    const local_lunar_eclipse opposite = local_circumstances(e, at(-e.latitude / deg, e.longitude / deg + 180));
+    EXPECT_LT(opposite.greatest.altitude, -88 * deg);
+    EXPECT_FALSE(opposite.p1.above_horizon || opposite.p4.above_horizon);
+    for (const contact_sky& c : {under.p1, under.u1, under.u2, under.greatest, under.u3, under.u4, under.p4})
+        EXPECT_TRUE(c.when.valid());
+}
+
+// Seen from the ground the Sun's and the planet's parallaxes shift a transit by minutes.
+TEST(LocalTransit, ParallaxShiftsTheContactsByMinutes)
+{
+    const std::vector<transit> found = transits(2456084.5, 2456085.5); // Venus, 2012-06-06
+    ASSERT_EQ(found.size(), 1u);
+    const transit& t = found.front();
+    EXPECT_EQ(t.kind, eclipse_kind::transit_venus);
+    const local_transit l = local_circumstances(t, at(-33.87, 151.21)); // Sydney
+    const eclipse_instant geocentric[4] = {t.c1, t.c2, t.c3, t.c4};
+    const contact_sky seen[4] = {l.c1, l.c2, l.c3, l.c4};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(seen[i].when.valid()) << "contact " << i + 1;
+        EXPECT_GT(std::fabs(seen[i].when.tt - geocentric[i].tt) * 1440, 0.5) << "contact " << i + 1;
+        EXPECT_LT(std::fabs(seen[i].when.tt - geocentric[i].tt) * 1440, 10) << "contact " << i + 1;
+        EXPECT_TRUE(seen[i].above_horizon) << "contact " << i + 1;
+    }
+    EXPECT_LT(std::fabs(l.least_separation - t.least_separation), 40 * deg / 3600);
+}
+
+// Empty, reversed and infinite windows find nothing; an impossible observer sees nothing.
+TEST(Eclipses, WindowsThatHoldNothing)
+{
+    struct Case {
+        const char* name;
+        double from, to;
+    };
+    const Case cases[] = {{"empty", 2461264.5, 2461264.5}, {"reversed", 2461265.5, 2461264.5},
+                          {"infinite", 2461264.5, INFINITY}, {"NaN", NAN, 2461265.5}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(solar_eclipses(c.from, c.to).empty()) << c.name;
+        EXPECT_TRUE(lunar_eclipses(c.from, c.to).empty()) << c.name;
+        EXPECT_TRUE(transits(c.from, c.to).empty()) << c.name;
+    }
+}
+
+// The two rules for the Earth's shadow: Chauvenet's 2% is larger than Danjon's 1/85, by
+// about 0.025 in penumbral and 0.005 in umbral magnitude (the 2008 catalogue follows it).
+TEST(Eclipses, DanjonAndChauvenet)
+{
+    const lunar_eclipse d = lunar_eclipses(2462136.5, 2462137.5).front();
+    const lunar_eclipse c = lunar_eclipses(2462136.5, 2462137.5, shadow_rule::chauvenet).front();
+    EXPECT_NEAR(c.penumbral_magnitude - d.penumbral_magnitude, 0.025, 0.004);
+    EXPECT_NEAR(c.umbral_magnitude - d.umbral_magnitude, 0.005, 0.002);
+    EXPECT_LT(c.p1.tt, d.p1.tt);
+    EXPECT_NEAR(c.greatest.tt, d.greatest.tt, 1e-6);
+}
+
+} // namespace
