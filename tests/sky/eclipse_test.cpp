@@ -337,17 +337,21 @@ TEST(LocalSolarEclipse, TheTotalEclipseOf2026FromSeveralPlaces)
     EXPECT_EQ(local_circumstances(e, nowhere).kind, eclipse_kind::none);
 }
 
-// With Delta T's uncertainty of an eclipse of the second millennium BC (over ten minutes)
-// the Earth may have turned the place of greatest eclipse out of the path; in 2026 it cannot have.
+// With Delta T's uncertainty of an eclipse of the second millennium BC (over ten minutes,
+// some degrees of the Earth's turn) the place of greatest eclipse may have been outside the
+// path, unless the path runs east and west; in 2026 it cannot have been.
 TEST(LocalSolarEclipse, WhetherThePlaceCouldHaveBeenOutsideThePath)
 {
-    const std::vector<solar_eclipse> medieval = solar_eclipses(1173170.0, 1176822.0); // -1500 to -1490
-    const auto central = std::find_if(medieval.begin(), medieval.end(), [](const solar_eclipse& e) { return e.kind == eclipse_kind::solar_total; });
-    ASSERT_NE(central, medieval.end());
-    const solar_eclipse& old = *central;
-    EXPECT_GT(old.delta_t_uncertainty, 600);
-    EXPECT_NEAR(old.longitude_uncertainty, old.delta_t_uncertainty / 3600 * 15 * deg, 1e-12);
-    EXPECT_TRUE(local_circumstances(old, at(old.latitude / deg, old.longitude / deg)).kind_uncertain);
+    int uncertain = 0, central = 0;
+    for (const solar_eclipse& old : solar_eclipses(1173170.0, 1176822.0)) { // -1500 to -1490
+        if (old.kind == eclipse_kind::solar_partial) continue;
+        ++central;
+        EXPECT_GT(old.delta_t_uncertainty, 600);
+        EXPECT_NEAR(old.longitude_uncertainty, old.delta_t_uncertainty / 3600 * 15 * deg, 1e-12);
+        if (local_circumstances(old, at(old.latitude / deg, old.longitude / deg)).kind_uncertain) ++uncertain;
+    }
+    EXPECT_GT(central, 10);
+    EXPECT_GT(uncertain, central / 2);
 
     const solar_eclipse now = only_solar(2461264.5, 2461265.5);
     EXPECT_LT(now.delta_t_uncertainty, 5);
