@@ -204,22 +204,38 @@ span contacts_of(const std::function<double(double)>& f, double from, double to,
 
 // ---- Lunations ----
 
-// [d] the TT Julian date of lunation k (integer: new Moon, +0.5: full Moon), from the mean
-// lunation with the two largest periodic terms (within about 0.05 d), and the Moon's mean
-// argument of latitude then [rad] (Meeus, Astronomical Algorithms, chapters 49 and 54).
+// Lunation k (integer: new Moon, +0.5: full Moon) from mean elements, to choose the
+// syzygies worth computing (Meeus, Astronomical Algorithms, chapters 49 and 54): its TT
+// Julian date [d] with the two largest periodic terms (within about 0.05 d), whether the
+// Moon's mean argument of latitude is within the eclipse limits, and the rough gamma and
+// u of the shadow (within about 0.01) to pass over the lunations that surely miss.
 struct lunation {
-    double tt, f;
+    double tt;
+    bool near_node;
+    double gamma, u;
 };
 lunation lunation_of(double k)
 {
     const double T = k / 1236.85;
     const double deg = pi / 180;
     const double mean = 2451550.09766 + 29.530588861 * k + 0.00015437 * T * T;
+    const double E = 1 - 0.002516 * T - 0.0000074 * T * T;
     const double m = (2.5534 + 29.10535670 * k) * deg;      // the Sun's mean anomaly
     const double mm = (201.5643 + 385.81693528 * k) * deg;  // the Moon's
     const double f = (160.7108 + 390.67050284 * k - 0.0016118 * T * T) * deg;
-    return {mean - 0.4070 * std::sin(mm) + 0.1724 * std::sin(m), f};
+    const double node = (124.7746 - 1.56375588 * k) * deg;
+    const double f1 = f - 0.02665 * deg * std::sin(node);
+    const double p = 0.2070 * E * std::sin(m) + 0.0024 * E * std::sin(2 * m) - 0.0392 * std::sin(mm) +
+                     0.0116 * std::sin(2 * mm) - 0.0073 * E * std::sin(mm + m) + 0.0067 * E * std::sin(mm - m) +
+                     0.0118 * std::sin(2 * f1);
+    const double q = 5.2207 - 0.0048 * E * std::cos(m) + 0.0020 * E * std::cos(2 * m) - 0.3299 * std::cos(mm) -
+                     0.0060 * E * std::cos(mm + m) + 0.0041 * E * std::cos(mm - m);
+    const double gamma = (p * std::cos(f1) + q * std::sin(f1)) * (1 - 0.0048 * std::fabs(std::cos(f1)));
+    const double u = 0.0059 + 0.0046 * E * std::cos(m) - 0.0182 * std::cos(mm) + 0.0004 * std::cos(2 * mm) -
+                     0.0005 * std::cos(m + mm);
+    return {mean - 0.4070 * std::sin(mm) + 0.1724 * std::sin(m), std::fabs(std::sin(f)) <= 0.36, gamma, u};
 }
+constexpr double gamma_margin = 0.03; // beyond the rough gamma's error
 double lunation_number(double tt) { return (tt - 2451550.09766) / 29.530588861; }
 
 // The syzygies of [from, to) near enough a node for an eclipse: half-integer lunations
@@ -231,7 +247,9 @@ void near_node_syzygies(double from, double to, bool full, Visit visit)
     const double offset = full ? 0.5 : 0;
     for (double k = std::floor(lunation_number(from)) - 1 + offset; k <= lunation_number(to) + 1; ++k) {
         const lunation l = lunation_of(k);
-        if (std::fabs(std::sin(l.f)) > 0.36) continue; // beyond every eclipse limit
+        // Beyond every eclipse limit: the penumbra misses the Earth, the Moon the penumbra.
+        const double limit = full ? 1.5573 + l.u : 1.5433 + l.u;
+        if (!l.near_node || std::fabs(l.gamma) > limit + gamma_margin) continue;
         visit(l.tt);
     }
 }
@@ -531,14 +549,17 @@ std::optional<solar_eclipse> solar_eclipse_near(double syzygy, double from, doub
         e.kind = eclipse_kind::solar_annular;
     } else {
         e.kind = eclipse_kind::solar_total;
-        if (central) {
-            const span path = contacts_of([&](double t) {
-                const besselian a = elements(fit.at(t));
-                return nearest_outline(a.x, a.y, a.d).distance;
-            }, fit.from(), fit.to(), *g);
+    }
+    if (central) {
+        const span path = contacts_of([&](double t) {
+            const besselian a = elements(fit.at(t));
+            return nearest_outline(a.x, a.y, a.d).distance;
+        }, fit.from(), fit.to(), *g);
+        e.central_begin = instant_if(path.begin);
+        e.central_end = instant_if(path.end);
+        if (e.kind == eclipse_kind::solar_total)
             for (const std::optional<double>& end : {path.begin, path.end})
                 if (end && elements(fit.at(*end)).l2 > 0) e.kind = eclipse_kind::solar_hybrid;
-        }
     }
 
     const span outer = contacts_of([&](double t) {

@@ -96,6 +96,7 @@ struct solar_eclipse {
     eclipse_kind kind;
     eclipse_instant greatest;      // the shadow's axis closest to the Earth's centre
     eclipse_instant p1, p4;        // the penumbra first and last touches the Earth
+    eclipse_instant central_begin, central_end; // the axis meets the Earth first and last (central only)
     double magnitude;              // at greatest: fraction of the Sun's diameter covered; for a
                                    // central eclipse the ratio of the Moon's diameter to the Sun's
     double gamma;                  // [Earth radii] the axis's least distance from the centre, + north

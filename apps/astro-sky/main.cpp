@@ -1,6 +1,7 @@
 // astro-sky: the sky now for an observer, an ephemeris of one body, or the events of a
 // span of days, as text, CSV or JSON. The program reads options, calls the sky library
 // and formats; the astronomy is all in the library.
+#include "apps/astro-sky/eclipses_job.h"
 #include "apps/astro-sky/jobs.h"
 #include "apps/astro-sky/settings.h"
 #include "apps/skyview/output.h"
@@ -122,6 +123,12 @@ int run(int argc, char** argv, output& out)
     });
     CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases and seasons");
     text_options events_options(*events, {{"--from", "DAY", "first local day"}, {"--to", "DAY", "last local day"}});
+    CLI::App* eclipses = subcommand(app, "eclipses", "eclipses of the Sun and the Moon, transits of Mercury and Venus");
+    text_options eclipses_options(*eclipses, {
+        {"--from", "TIME", "first instant"},
+        {"--to", "TIME", "last instant"},
+        {"--kind", "LIST", "lunar, solar, transit (default all)"},
+    });
     app.require_subcommand(0, 1);
 
     try {
@@ -134,7 +141,7 @@ int run(int argc, char** argv, output& out)
         throw usage_error{usage_message(e)};
     }
     for (const CLI::App* a : {static_cast<const CLI::App*>(&app), static_cast<const CLI::App*>(ephemeris),
-                              static_cast<const CLI::App*>(events)}) {
+                              static_cast<const CLI::App*>(events), static_cast<const CLI::App*>(eclipses)}) {
         const std::vector<std::string> extra = a->remaining();
         if (!extra.empty()) {
             const std::string& first = extra.front();
@@ -142,17 +149,22 @@ int run(int argc, char** argv, output& out)
                               (first.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument") + " (see --help)"};
         }
     }
-    const job what = ephemeris->parsed() ? job::ephemeris : events->parsed() ? job::events : job::now;
+    const job what = ephemeris->parsed()  ? job::ephemeris
+                     : events->parsed()   ? job::events
+                     : eclipses->parsed() ? job::eclipses
+                                          : job::now;
     option_text text;
     common.collect(text);
     if (what == job::ephemeris) ephemeris_options.collect(text);
     if (what == job::events) events_options.collect(text);
+    if (what == job::eclipses) eclipses_options.collect(text);
     const settings s = read_settings(what, text);
     lang::id = s.language;
     switch (what) {
     case job::now: now_job(s, out); break;
     case job::ephemeris: ephemeris_job(s, out); break;
     case job::events: events_job(s, out); break;
+    case job::eclipses: eclipses_job(s, out); break;
     }
     out.flush();
     return 0;

@@ -32,8 +32,9 @@ const std::map<std::string, std::string>& forms()
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
         {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune"},
-        {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
-        {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
+        {"--from", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events)"},
+        {"--to", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events), not before --from"},
+        {"--kind", "a list such as lunar,solar of lunar solar transit"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
         {"--frame", "astrometric, apparent or topocentric"},
     };
@@ -117,6 +118,23 @@ const std::string& required(const option_text& t, const std::string& option)
     return *text;
 }
 
+// "lunar,solar,transit" or part of it, each at most once.
+eclipse_kinds eclipse_kind_list(const std::string& text)
+{
+    eclipse_kinds k{false, false, false};
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string key = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        bool* chosen = key == "lunar" ? &k.lunar : key == "solar" ? &k.solar : key == "transit" ? &k.transit : nullptr;
+        if (!chosen) refuse("--kind", text);
+        *chosen = true;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return k;
+}
+
 } // namespace
 
 std::string expected_form(const std::string& option)
@@ -179,6 +197,14 @@ settings read_settings(job what, const option_text& t)
                                         {"apparent", frame_choice::apparent},
                                         {"topocentric", frame_choice::topocentric}},
                                        frame_choice::apparent);
+    }
+    if (what == job::eclipses) {
+        const std::string& from = required(t, "--from");
+        const std::string& to = required(t, "--to");
+        s.from = instant_option("--from", from);
+        s.to = instant_option("--to", to);
+        if (s.to < s.from) refuse("--to", to);
+        if (const std::string* kinds = text_of(t, "--kind")) s.kinds = eclipse_kind_list(*kinds);
     }
     if (what == job::events) {
         const std::string& from = required(t, "--from");

@@ -4,6 +4,7 @@
 
 #include "apps/skyview/input.h"
 
+#include <sky/eclipse.h>
 #include <sky/observer.h>
 #include <sky/timescale.h>
 
@@ -21,7 +22,7 @@ struct usage_error {
     std::string message;
 };
 
-enum class job { now, ephemeris, events };
+enum class job { now, ephemeris, events, eclipses };
 enum class output_format { text, csv, json };
 enum class frame_choice { astrometric, apparent, topocentric };
 
@@ -46,6 +47,8 @@ struct settings {
     frame_choice frame = frame_choice::apparent;
     // events: the local days from first_day to last_day in the zone
     civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
+    // eclipses: from and to (UTC) as for the ephemeris, and the kinds
+    eclipse_kinds kinds;
 };
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
