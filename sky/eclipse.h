@@ -3,8 +3,8 @@
 //
 // Model: everything is built on the library's geocentric apparent places of the Sun and the
 // Moon (VSOP87B, ELP/MPP02, sky/place.h) or of the planet. Around each candidate syzygy the
-// apparent vectors (true equator and equinox of date) are sampled at five Chebyshev nodes
-// over +-0.8 d and fitted by degree-4 polynomials (error a few tens of metres for the Moon),
+// apparent vectors (true equator and equinox of date) are sampled at four Chebyshev nodes
+// over +-0.3 d and fitted by cubic polynomials (error under 0.1 km for the Moon),
 // and the Earth's rotation angle likewise; every quantity below is computed from these fits.
 // - Solar eclipses use Besselian elements formed from the fitted vectors: the shadow axis
 //   joins the apparent Moon and Sun; x, y, the axis direction (a, d), the half-angles f1, f2
@@ -17,14 +17,19 @@
 //   The Earth's shadow is enlarged by Danjon's rule (the Earth's radius by 1/85 for its
 //   atmosphere; with the mean flattening, 1.01 times the Moon's parallax): penumbral radius
 //   1.01 pi_M + s_S + pi_S, umbral radius 1.01 pi_M - s_S + pi_S (pi_M, pi_S parallaxes,
-//   s_S the Sun's semidiameter), as Espenak's catalogues do (Chauvenet's 2% is not used).
+//   s_S the Sun's semidiameter), as the Five Millennium Canon does; Chauvenet's 2% of older
+//   catalogues on request (shadow_rule).
 // - Transits: the apparent centres of the planet and the Sun; contacts where their distance
 //   is the sum (I, IV) or difference (II, III) of the semidiameters.
 //
 // Accuracy against Espenak's catalogues 1701-2000 (tests/sky/eclipse_test.cpp): every
-// eclipse found and none extra, the same kind; greatest eclipse within a few seconds,
-// magnitudes within 0.005, the place of greatest eclipse within a few km; transit contacts
-// within their minute rounding.
+// eclipse found and none extra, the same kind (hybrids included); solar greatest eclipse
+// within 1 s (TD), magnitude and gamma within 0.0001, the place of greatest eclipse within
+// 25 km, central duration within 1 s, path width within 10% (wide oblique paths measure
+// wider); lunar greatest eclipse within 35 s of their UT to the minute, magnitudes within
+// 0.0015 with shadow_rule::chauvenet (those catalogues of 2008 enlarge the shadow by 2%;
+// Danjon's rule, the default and the later canon's, gives penumbral magnitudes about 0.025
+// and umbral ones 0.005 smaller); transit contacts within 35 s of their minutes.
 //
 // Time: instants are TT Julian dates [d]; their UT follows from the library's Delta T
 // (sky/timescale.h). The UT of a historical eclipse is only as good as Delta T: each result

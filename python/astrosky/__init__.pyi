@@ -126,3 +126,8 @@ def ephemeris(body: str, times: npt.ArrayLike, observer: Optional[Observer] = No
 def events(body: Optional[str], start: When, end: When, observer: Optional[Observer] = None, *,
            dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Event]:
     """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons."""
+
+def eclipses(start: When, end: When, observer: Optional[Observer] = None, *,
+             kinds: List[str] = ["lunar", "solar", "transit"], dut1: Optional[float] = None,
+             delta_t: Optional[float] = None) -> List[Dict[str, object]]:
+    """Eclipses and transits with greatest eclipse in [start, end), as astro-sky's JSON records."""
