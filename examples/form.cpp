@@ -11,6 +11,7 @@
 #include <astro/astro.h>
 #include <web/markup.h>
 #include <web/page.h>
+#include <web/skyeclipses.h>
 #include <web/skyform.h>
 #include <web/skymarks.h>
 
@@ -110,6 +111,7 @@ int main()
         const text_table cells = body_table(rows, form.zone);
         page.tables.push_back(page_table{utf8(sky_caption.Text()), cells.header, cells.rows});
         page.marks = body_marks(places, where);
+        page.tables.push_back(next_eclipses_table(form.instant, where));
         if (form.position_ok) {
             altazimuth seen(form.position, form.instant, observer);
             seen.altitude() = refract(seen.altitude(), where.pressure, where.temperature);
