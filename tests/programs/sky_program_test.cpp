@@ -27,6 +27,7 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -766,6 +767,42 @@ TEST(SkyProgram, ProgressLineOnATerminalOnly)
     EXPECT_NE(long_job.find(" of 24481 rows ("), std::string::npos) << long_job;
     EXPECT_EQ(long_job.substr(long_job.size() - 4), "\r\033[K") << "the line is cleared at the end";
     EXPECT_EQ(on_terminal("2024-01-01T01:00Z"), "") << "a short job shows nothing";
+}
+
+// The eclipses job: the schema's fields in JSON, the same numbers as CSV columns, the
+// kinds chosen, the observer's view, and a bad kind refused.
+TEST(SkyProgram, EclipsesInEachFormat)
+{
+    const three_formats r = run_in_each_format({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--lat",
+                                                "42.34", "--lon", "-3.70"});
+    const json j = json::parse(r.json.out);
+    ASSERT_EQ(j["eclipses"].size(), 2u) << r.json.out;
+    const json& solar = j["eclipses"][0];
+    EXPECT_EQ(solar["kind"], "solar-total");
+    for (const char* key : {"greatest", "magnitude", "penumbral_magnitude", "umbral_magnitude", "gamma", "contacts",
+                            "path_width_km", "central_duration_s", "uncertainty_s", "local"})
+        EXPECT_TRUE(solar.contains(key)) << key;
+    EXPECT_EQ(solar["greatest"]["utc"].get<std::string>().size(), 24u);
+    EXPECT_EQ(solar["local"]["kind"], "solar-total");
+    EXPECT_TRUE(solar["local"]["contacts"]["c2"]["above_horizon"].get<bool>());
+    EXPECT_FALSE(solar["local"]["contacts"]["c4"]["above_horizon"].get<bool>());
+    EXPECT_EQ(j["eclipses"][1]["kind"], "lunar-partial");
+    EXPECT_EQ(j["eclipses"][1]["contacts"]["u2"], nullptr);
+
+    std::istringstream csv(r.csv.out);
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    EXPECT_EQ(header.rfind("kind,greatest_utc,greatest_tt,", 0), 0u) << header;
+    EXPECT_EQ(row.rfind("solar-total," + solar["greatest"]["utc"].get<std::string>() + ",", 0), 0u) << row;
+    EXPECT_NE(r.text.out.find("solar-total"), std::string::npos) << r.text.out;
+    EXPECT_NE(r.text.out.find("(below the horizon)"), std::string::npos) << r.text.out;
+
+    const run_result lunar = run_sky({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--kind", "lunar", "--format", "json"});
+    EXPECT_EQ(json::parse(lunar.out)["eclipses"].size(), 1u);
+    const run_result bad = run_sky({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--kind", "lunar,comet"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--kind"), std::string::npos) << bad.err;
 }
 
 } // namespace
