@@ -620,6 +620,17 @@ contact_sky sky_at(std::optional<double> tt, const observer& o, body b)
     return c;
 }
 
+// The Sun in the observer's sky at the contacts and greatest of a geometry.
+template <class Seen, class Geometry>
+void sun_at_contacts(Seen& out, const Geometry& g, const observer& o)
+{
+    out.c1 = sky_at(g.c1, o, body::sun);
+    out.c2 = sky_at(g.c2, o, body::sun);
+    out.greatest = sky_at(g.greatest, o, body::sun);
+    out.c3 = sky_at(g.c3, o, body::sun);
+    out.c4 = sky_at(g.c4, o, body::sun);
+}
+
 // ---- Transits ----
 
 double ecliptic_offset(const geocentric_place& p, const geocentric_place& sun)
@@ -740,11 +751,7 @@ local_solar_eclipse local_circumstances(const solar_eclipse& e, const observer& 
     const local_geometry l = local_geometry_of(fit, site_of(o), fit.from(), fit.to(), search_step);
     if (l.kind == eclipse_kind::none) return out;
     out.kind = l.kind;
-    out.c1 = sky_at(l.c1, o, body::sun);
-    out.c2 = sky_at(l.c2, o, body::sun);
-    out.greatest = sky_at(l.greatest, o, body::sun);
-    out.c3 = sky_at(l.c3, o, body::sun);
-    out.c4 = sky_at(l.c4, o, body::sun);
+    sun_at_contacts(out, l, o);
     out.magnitude = magnitude_of(l.at);
     out.obscuration = obscuration_of(l.at);
     // The Earth turned by Delta T's uncertainty either way carries the site along the path.
@@ -784,11 +791,7 @@ local_transit local_circumstances(const transit& t, const observer& o)
     const pair_fit fit = fit_pair(body_target(b), t.greatest.tt, transit_half);
     const transit_geometry g = transit_geometry_of(fit, earth_radii(b), site_of(o));
     out.least_separation = g.least_separation;
-    out.c1 = sky_at(g.c1, o, body::sun);
-    out.c2 = sky_at(g.c2, o, body::sun);
-    out.greatest = sky_at(g.greatest, o, body::sun);
-    out.c3 = sky_at(g.c3, o, body::sun);
-    out.c4 = sky_at(g.c4, o, body::sun);
+    sun_at_contacts(out, g, o);
     return out;
 }
 
