@@ -36,14 +36,16 @@
 // carries delta_t_uncertainty at its instant, and a central solar eclipse the longitude
 // uncertainty of its path, 15 degrees per hour of it (the Earth turns under the shadow).
 //
-// The Moon's tidal acceleration: ELP/MPP02 (fitted to DE405/DE406) has the Moon's mean
-// longitude accelerate as the lunar laser ranging gives, a tidal term of about -25.86"/cy^2,
-// while the Delta T curves of Stephenson, Morrison and Hohenkerk assume -25.82"/cy^2. The
-// difference moves the Moon by about 0.02 T^2 arcsec (T centuries from 2000), i.e. shifts
-// the eclipse's UT by about 0.04 T^2 s: under 1 s after 1600 and about 15 s in the year 0,
-// well inside Delta T's uncertainty, so no correction is applied. Before 1600 the UT of an
-// eclipse and the longitude of its path are set by Delta T alone: tens of minutes and
-// degrees before the year 0.
+// The Moon's tidal acceleration: ELP/MPP02's secular terms carry the lunar laser ranging
+// value, about -25.86"/cy^2 (Chapront, Chapront-Touze and Francou 2002), and the DE405/DE406
+// fit used here adds -0.037"/cy^2 to the quadratic term of the mean longitude (its fitted
+// constant dW1(2)), about -25.93"/cy^2 in all; the Delta T curves of Stephenson, Morrison
+// and Hohenkerk assume -25.82"/cy^2. Delta T reconciles a lunar ephemeris with another
+// acceleration by -0.91 (n_dot + 25.82) T^2 s (T Julian centuries from 2000): here about
+// +0.1 T^2 s, 2 s in 1600, 10 s in 1000, 40 s in the year 0, each inside Delta T's own
+// uncertainty (2, 20 and 60 s), so it is not applied and the UT uncertainties given stand
+// for both. Before 1600 the UT of an eclipse and the longitude of its path are set by
+// Delta T alone: minutes and degrees before the year -1000.
 //
 // Range: wherever the Sun and Moon theories hold (-3000 ... +3000); windows are half-open
 // [from, to) in TT; an empty, reversed or infinite window gives nothing. Nothing throws.
