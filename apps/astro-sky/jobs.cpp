@@ -4,6 +4,7 @@
 
 #include "apps/astro-sky/progress.h"
 #include "apps/skyview/days.h"
+#include "apps/skyview/eclipse_records.h"
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/records.h"
 
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -217,6 +219,7 @@ void events_job(const settings& s, output& out)
     for (const target& t : list) body_width = std::max(body_width, width(display_name(t)));
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
+    kind_width = std::max(kind_width, width("transit-mercury-greatest")); // the longest eclipse contact
     const std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
     const std::vector<bool> right(widths.size(), false);
     switch (s.format) {
@@ -232,28 +235,44 @@ void events_job(const settings& s, output& out)
     bool first = true;
     const Date last = midnight(s.last_day);
     const long long days = std::llround(last - midnight(s.first_day)) + 1;
+    day_contacts eclipses(s.where, s.zone); // the eclipse contacts seen there
+    const auto write = [&](const record& r, const std::string& name, const std::string& kind) {
+        switch (s.format) {
+        case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
+        case output_format::csv: out << csv_row(r) << "\n"; break;
+        case output_format::text:
+            out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(), name, kind,
+                               r["azimuth"].is_number() ? degrees_text(deg_to_rad(r["azimuth"].get<double>())) : "-",
+                               r["altitude"].is_number() ? degrees_text(deg_to_rad(r["altitude"].get<double>())) : "-"},
+                              widths, right);
+            break;
+        }
+        first = false;
+    };
+    // The day's contacts before utc (the rest without), in time order.
+    std::vector<contact_event> today;
+    std::size_t next_contact = 0;
+    const auto write_contacts_before = [&](std::optional<Date> utc) {
+        for (; next_contact < today.size() && (!utc || today[next_contact].utc < *utc); ++next_contact) {
+            const record& r = today[next_contact].record;
+            write(r, display_name(body_target(r["body"] == "moon" ? body::moon : body::sun)), r["kind"].get<std::string>());
+        }
+    };
     progress shown(days, "days");
     long long done = 0;
     // Day by day, so that the list streams and stays sorted.
     for (civil_day d = s.first_day; !(last < midnight(d)); d = next_day(d)) {
         shown.done(done++);
         const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
+        today = eclipses.of_day(d);
+        next_contact = 0;
         for (const local_event& e : day.events) {
             // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
             const target& owner = e.what.which ? body_target(*e.what.which) : list[e.what.target];
-            const record r = event_record(e.what, owner.key, s.zone);
-            switch (s.format) {
-            case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
-            case output_format::csv: out << csv_row(r) << "\n"; break;
-            case output_format::text:
-                out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(),
-                                   display_name(owner), event_name(e.what.kind),
-                                   degrees_text(e.what.azimuth), degrees_text(e.what.altitude)},
-                                  widths, right);
-                break;
-            }
-            first = false;
+            write_contacts_before(jd_date(e.what.jd_utc));
+            write(event_record(e.what, owner.key, s.zone), display_name(owner), event_name(e.what.kind));
         }
+        write_contacts_before(std::nullopt);
     }
     if (s.format == output_format::json) out << "\n]}\n";
 }

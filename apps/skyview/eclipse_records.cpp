@@ -1,5 +1,6 @@
 #include "apps/skyview/eclipse_records.h"
 
+#include "apps/skyview/days.h"
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/output.h"
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace Astro {
 
@@ -180,6 +182,65 @@ record eclipse_csv_record(const record& r)
         local["greatest_" + std::string(key)] = l.is_null() ? record(nullptr) : l["greatest"][key];
     c["local"] = local;
     return c;
+}
+
+std::vector<contact_event> visible_contacts(double from, double to, const observer& o, const date::time_zone* zone)
+{
+    std::vector<contact_event> out;
+    const auto add = [&](eclipse_kind kind, const char* body, const char* contact, const contact_sky& c) {
+        if (!c.when.valid() || !c.above_horizon) return;
+        const Date utc = jd_date(c.when.ut);
+        out.push_back({utc, record{{"body", body},
+                                   {"kind", std::string(eclipse_kind_key(kind)) + "-" + contact},
+                                   {"utc", iso_utc(utc)},
+                                   {"local", iso_local(utc, zone)},
+                                   {"azimuth", degrees_or_null(c.azimuth)},
+                                   {"altitude", degrees_or_null(c.altitude)}}});
+    };
+    for (const lunar_eclipse& e : lunar_eclipses(from, to)) {
+        const local_lunar_eclipse l = local_circumstances(e, o);
+        for (const auto& [name, c] : {std::pair{"p1", l.p1}, {"u1", l.u1}, {"u2", l.u2}, {"greatest", l.greatest},
+                                      {"u3", l.u3}, {"u4", l.u4}, {"p4", l.p4}})
+            add(e.kind, "moon", name, c);
+    }
+    for (const solar_eclipse& e : solar_eclipses(from, to)) {
+        const local_solar_eclipse l = local_circumstances(e, o);
+        if (l.kind == eclipse_kind::none) continue;
+        for (const auto& [name, c] : {std::pair{"c1", l.c1}, {"c2", l.c2}, {"greatest", l.greatest}, {"c3", l.c3}, {"c4", l.c4}})
+            add(l.kind, "sun", name, c);
+    }
+    for (const transit& t : transits(from, to)) {
+        const local_transit l = local_circumstances(t, o);
+        for (const auto& [name, c] : {std::pair{"c1", l.c1}, {"c2", l.c2}, {"greatest", l.greatest}, {"c3", l.c3}, {"c4", l.c4}})
+            add(t.kind, "sun", name, c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const contact_event& a, const contact_event& b) { return a.utc < b.utc; });
+    return out;
+}
+
+std::vector<contact_event> day_contacts::of_day(const civil_day& day)
+{
+    constexpr double chunk = 366;  // [d] searched at a time
+    constexpr double reach = 2.5;  // [d] a contact falls on a local day within this of its greatest eclipse and the day's UTC midnight
+    const double day_tt = utc_instant(midnight(day)).tt;
+    if (!(searched_to_ == searched_to_)) searched_to_ = day_tt - reach;
+    while (searched_to_ < day_tt + reach) {
+        const std::vector<contact_event> more = visible_contacts(searched_to_, searched_to_ + chunk, where_, zone_);
+        pending_.insert(pending_.end(), more.begin(), more.end());
+        searched_to_ += chunk;
+    }
+    std::stable_sort(pending_.begin(), pending_.end(), [](const contact_event& a, const contact_event& b) { return a.utc < b.utc; });
+    const auto order = [](const civil_day& c) { return std::make_tuple(c.year, c.month, c.day); };
+    std::vector<contact_event> out, later;
+    for (contact_event& c : pending_) {
+        const civil_day on = day_of(c.utc, zone_);
+        if (order(on) == order(day))
+            out.push_back(std::move(c));
+        else if (order(on) > order(day))
+            later.push_back(std::move(c));
+    }
+    pending_ = std::move(later);
+    return out;
 }
 
 std::string eclipse_csv_header()

@@ -29,6 +29,7 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -853,6 +854,28 @@ TEST(SkyProgram, EclipsesInEachFormat)
     const run_result bad = run_sky({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--kind", "lunar,comet"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--kind"), std::string::npos) << bad.err;
+}
+
+// The events job lists the contacts of an eclipse the observer sees, in time order among
+// the other events, and not those below the horizon.
+TEST(SkyProgram, EventsIncludeTheVisibleEclipseContacts)
+{
+    const run_result run = run_sky({"events", "--from", "2026-08-12", "--to", "2026-08-12", "--lat", "39.47", "--lon",
+                                    "-0.38", "--tz", "Europe/Madrid", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json events = json::parse(run.out)["events"];
+    std::vector<std::string> kinds;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        kinds.push_back(events[i]["kind"]);
+        if (i > 0) {
+            EXPECT_LE(events[i - 1]["utc"].get<std::string>(), events[i]["utc"].get<std::string>());
+        }
+    }
+    for (const char* k : {"solar-total-c1", "solar-total-c2", "solar-total-greatest", "solar-total-c3"})
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), k), 1) << k;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "solar-total-c4"), 0) << "after sunset";
+    const auto c2 = std::find(kinds.begin(), kinds.end(), "solar-total-c2"), set = std::find(kinds.begin(), kinds.end(), "set");
+    EXPECT_LT(c2, set);
 }
 
 } // namespace
