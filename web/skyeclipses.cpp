@@ -6,7 +6,7 @@
 #include <nuk/lang.h>
 #include <sky/timescale.h>
 
-#include <cstdio>
+#include <cmath>
 
 namespace Astro {
 
@@ -21,13 +21,7 @@ const lang none_found("none in the next five years", "keine in den n\xE4" "chste
 
 constexpr double span = 5 * 365.25; // [d]
 
-std::string number_text(const nlohmann::ordered_json& v, const char* format)
-{
-    if (!v.is_number()) return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, format, v.get<double>());
-    return text;
-}
+double number_of(const nlohmann::ordered_json& v) { return v.is_number() ? v.get<double>() : NAN; }
 
 } // namespace
 
@@ -44,8 +38,8 @@ page_table next_eclipses_table(const Date& utc, const observer& o, int count)
         if (local.is_null()) continue;
         const auto& greatest = local["greatest"];
         const std::string when = greatest["utc"].is_string() ? greatest["utc"].get<std::string>().substr(0, 16) : "-";
-        t.rows.push_back({local["kind"].get<std::string>(), when, number_text(greatest["magnitude"], "%.3f"),
-                          number_text(greatest["altitude"], "%.1f\xC2\xB0")});
+        t.rows.push_back({local["kind"].get<std::string>(), when, fixed_text(number_of(greatest["magnitude"]), 3),
+                          fixed_text(number_of(greatest["altitude"]), 1) + "\xC2\xB0"});
     }
     if (t.rows.empty()) t.rows.push_back({utf8(none_found.Text()), "", "", ""});
     return t;

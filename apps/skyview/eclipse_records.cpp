@@ -128,6 +128,7 @@ record transit_record(const transit& t, const observer& o)
     return r;
 }
 
+// A number of the record with a printf format; "-" for null.
 std::string fixed(const record& v, const char* format)
 {
     if (!v.is_number()) return "-";
