@@ -4,6 +4,8 @@
 #include <python/ephemeris.h>
 #include <python/fields.h>
 #include <python/instant.h>
+#include <python/phenomena.h>
+#include <python/satellite.h>
 
 #include <astro/koord.h>
 #include <planets/moon.h>
@@ -180,6 +182,7 @@ unsigned thread_count(std::optional<int> threads)
 PYBIND11_MODULE(_core, m)
 {
     m.doc() = "Where the Sun, the Moon and the planets stand: the sky library from Python.";
+    add_satellites(m);
 
     py::class_<instant>(m, "Instant", "One instant in the time scales: Julian dates [d] and offsets [s].")
         .def_readonly("utc", &instant::utc, "[d] UTC Julian date, read as a clock (86400 s in every day)")
@@ -409,48 +412,83 @@ PYBIND11_MODULE(_core, m)
     event_type.attr("__doc__") = "An event: kind ('rise', 'full-moon', ...), utc (an aware datetime), azimuth and "
                                  "altitude [deg] of the body then (None for phases and seasons).";
     m.attr("Event") = event_type;
+    py::object phenomenon_type = make_phenomenon_type();
+    m.attr("Phenomenon") = phenomenon_type;
 
     m.def(
         "events",
-        [event_type](std::optional<std::string> key, py::handle start, py::handle end,
-                     const observer_degrees* seen_from, std::optional<double> dut1, std::optional<double> delta_t) {
+        [event_type, phenomenon_type](std::optional<std::string> key, py::handle start, py::handle end,
+                                      const observer_degrees* seen_from, std::optional<std::vector<std::string>> kinds,
+                                      std::vector<double> altitudes, std::optional<double> dut1, std::optional<double> delta_t) {
             event_options options;
             options.times = overrides(dut1, delta_t);
             const instant from = checked_instant(utc_date(start), options.times);
             const instant to = checked_instant(utc_date(end), options.times);
+            const std::vector<phenomenon_kind> phenomena = kinds ? chosen_phenomena(*kinds) : std::vector<phenomenon_kind>{};
+            // The events' kinds chosen: all of them without kinds.
+            const auto chosen = [&](event_kind k) {
+                return !kinds || std::find(kinds->begin(), kinds->end(), event_key(k)) != kinds->end();
+            };
+            const bool any_event = !kinds || kinds->size() > phenomena.size();
             std::vector<event> found;
+            std::vector<phenomenon> seen;
             {
                 std::optional<body> b;
                 if (key) b = body_of(*key);
-                if (b && !seen_from) throw py::value_error("the rising and setting of a body need an observer");
+                if (b && !seen_from && any_event) throw py::value_error("the rising and setting of a body need an observer");
                 py::gil_scoped_release unlocked;
-                if (b) {
+                if (!phenomena.empty()) {
+                    phenomenon_options looks;
+                    looks.times = options.times;
+                    for (double h : altitudes) looks.altitudes.push_back(deg_to_rad(h));
+                    observer nowhere;
+                    nowhere.latitude = NAN;
+                    const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
+                    for (const phenomenon& p : find_phenomena(phenomena, nine, from, to, seen_from ? seen_from->o : nowhere, looks))
+                        if (!b || p.which == b || p.other == b) seen.push_back(p);
+                }
+                if (any_event && b) {
                     options.twilight = *b == body::sun;
                     found = find_events(*b, seen_from->o, from, to, options).events;
-                } else {
+                } else if (any_event) {
                     found = find_phases(from, to, options);
                     const std::vector<event> seasons = find_seasons(from, to, options);
                     found.insert(found.end(), seasons.begin(), seasons.end());
                     std::stable_sort(found.begin(), found.end(),
                                      [](const event& a, const event& c) { return a.jd_utc < c.jd_utc; });
                 }
+                found.erase(std::remove_if(found.begin(), found.end(), [&](const event& e) { return !chosen(e.kind); }),
+                            found.end());
             }
+            // The two lists merged in time order.
             py::list out;
-            for (const event& e : found) {
-                auto degrees = [](double x) { return std::isnan(x) ? py::object(py::none()) : py::object(py::float_(rad_to_deg(x))); };
-                out.append(event_type(event_key(e.kind), utc_datetime(e.jd_utc), degrees(e.azimuth), degrees(e.altitude)));
+            auto degrees = [](double x) { return std::isnan(x) ? py::object(py::none()) : py::object(py::float_(rad_to_deg(x))); };
+            std::size_t i = 0, k = 0;
+            while (i < found.size() || k < seen.size()) {
+                if (k == seen.size() || (i < found.size() && found[i].jd_utc <= seen[k].jd_utc)) {
+                    const event& e = found[i++];
+                    out.append(event_type(event_key(e.kind), utc_datetime(e.jd_utc), degrees(e.azimuth), degrees(e.altitude)));
+                } else {
+                    const phenomenon& p = seen[k++];
+                    out.append(phenomenon_tuple(phenomenon_type, p, utc_datetime(p.jd_utc)));
+                }
             }
             return out;
         },
         py::arg("body"), py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
-        py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
+        py::arg("kinds") = py::none(), py::arg("altitudes") = std::vector<double>{}, py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
         "The events in [start, end) (instants as for observe()), in time order, as Event tuples\n"
         "(kind, utc, azimuth [deg], altitude [deg]). For a body, its rise, transit and set for\n"
         "the Observer (for the Sun also civil-, nautical- and astronomical-dawn and -dusk); rise\n"
         "and set are the upper limb of the Sun and the Moon and the centre of the planets at\n"
         "-34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"
         "the seasons (march-equinox, june-solstice, september-equinox, december-solstice), with\n"
-        "azimuth and altitude None. A body that stays up or down all the window has no events.");
+        "azimuth and altitude None. A body that stays up or down all the window has no events.\n"
+        "kinds, a list of keys, chooses among these and adds the phenomena (opposition,\n"
+        "close-approach, perigee, occultation-start, ...; see astrosky.Phenomenon) of the body,\n"
+        "with any of the nine for approaches and occultations, or for None of all nine bodies and\n"
+        "the Earth; occultations, golden and blue hour need the Observer, the kind altitude the\n"
+        "altitudes [deg] crossed. ValueError for an unknown kind.");
 
     m.def(
         "eclipses",

@@ -11,7 +11,7 @@ void eclipses_job(const settings& s, output& out)
     const double from = utc_instant(s.from, s.given).tt;
     // --to is included: the window is half-open just after it.
     const double to = utc_instant(s.to, s.given).tt + 1e-9;
-    const auto records = eclipse_records(from, to, s.kinds, s.where);
+    const auto records = eclipse_records(from, to, s.eclipse_choice, s.where);
     switch (s.format) {
     case output_format::json: {
         out << "{\"eclipses\": [";

@@ -6,6 +6,7 @@
 #include "apps/skyview/days.h"
 #include "apps/skyview/eclipse_records.h"
 #include "apps/skyview/instant_text.h"
+#include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
 
 #include <web/skymarks.h>
@@ -14,11 +15,11 @@
 #include <date/tz.h>
 #include <sky/magnitude.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -70,6 +71,7 @@ const lang observer_label("Observer", "Beobachter", nullptr);
 const lang delta_t_label("Delta T", "Delta T", nullptr);
 const lang local_label("Local time", "Ortszeit", nullptr);
 const lang event_label("Event", "Ereignis", nullptr);
+const lang details_label("Details", "Einzelheiten", nullptr);
 // The places of an ephemeris, in the order of frame_choice.
 const lang frame_labels[] = {
     {"astrometric place (ICRS)", "astrometrischer Ort (ICRS)", nullptr},
@@ -213,66 +215,116 @@ void ephemeris_job(const settings& s, output& out)
 void events_job(const settings& s, output& out)
 {
     const std::vector<target> list = chosen_targets(s);
+    // The phenomena are of the nine bodies among the targets.
+    std::vector<body> bodies;
+    for (const target& t : list)
+        if (t.which) bodies.push_back(*t.which);
+    const std::vector<phenomenon_kind> phenomena = phenomenon_kinds(s.kinds);
+    const auto chosen = [&](event_kind k) {
+        return std::find(s.kinds.begin(), s.kinds.end(), event_key(k)) != s.kinds.end();
+    };
+    phenomenon_options options;
+    options.times = s.given;
+    options.visible_only = !s.kinds_given;
+    if (std::isfinite(s.altitude)) options.altitudes = {s.altitude};
+    // Phenomena: all five columns, and the CSV's columns of every field.
+    const bool details = !phenomena.empty();
+
     // Fixed widths, so that the table streams: the longest names of the targets and kinds.
     std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
     for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
     for (const target& t : list) body_width = std::max(body_width, width(display_name(t)));
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
-    kind_width = std::max(kind_width, width("transit-mercury-greatest")); // the longest eclipse contact
-    const std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
+    // The default list also has the eclipse contacts seen there.
+    const bool contacts = !s.kinds_given;
+    if (contacts) kind_width = std::max(kind_width, width("transit-mercury-greatest"));
+    std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    std::vector<std::string> header = {utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
+                                       column_label(column::azimuth), column_label(column::altitude)};
+    if (details) {
+        widths.push_back(0);
+        header.push_back(utf8(details_label.Text()));
+    }
     const std::vector<bool> right(widths.size(), false);
+    const auto csv = [&](const record& r) { return details ? csv_columns(r) : r; };
     switch (s.format) {
     case output_format::json: out << "{\"events\": [\n"; break;
-    case output_format::csv: out << csv_header(event_record(event{}, s.zone)) << "\n"; break;
-    case output_format::text:
-        out << table_line({utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
-                           column_label(column::azimuth),
-                           column_label(column::altitude)},
-                          widths, right);
-        break;
+    case output_format::csv: out << csv_header(csv(event_record(event{}, s.zone))) << "\n"; break;
+    case output_format::text: out << table_line(header, widths, right); break;
     }
     bool first = true;
-    const Date last = midnight(s.last_day);
-    const long long days = std::llround(last - midnight(s.first_day)) + 1;
-    day_contacts eclipses(s.where, s.zone); // the eclipse contacts seen there
-    const auto write = [&](const record& r, const std::string& name, const std::string& kind) {
+    const auto write = [&](const record& r, std::vector<std::string> cells) {
         switch (s.format) {
         case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
-        case output_format::csv: out << csv_row(r) << "\n"; break;
-        case output_format::text:
-            out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(), name, kind,
-                               r["azimuth"].is_number() ? degrees_text(deg_to_rad(r["azimuth"].get<double>())) : "-",
-                               r["altitude"].is_number() ? degrees_text(deg_to_rad(r["altitude"].get<double>())) : "-"},
-                              widths, right);
-            break;
+        case output_format::csv: out << csv_row(csv(r)) << "\n"; break;
+        case output_format::text: out << table_line(cells, widths, right); break;
         }
         first = false;
     };
-    // The day's contacts before utc (the rest without), in time order.
-    std::vector<contact_event> today;
-    std::size_t next_contact = 0;
-    const auto write_contacts_before = [&](std::optional<Date> utc) {
-        for (; next_contact < today.size() && (!utc || today[next_contact].utc < *utc); ++next_contact) {
-            const record& r = today[next_contact].record;
-            write(r, display_name(body_target(r["body"] == "moon" ? body::moon : body::sun)), r["kind"].get<std::string>());
-        }
-    };
+
+    // The phenomena come in windows of some weeks ahead of the days, so that the list
+    // streams; what lies past the last day is left unwritten.
+    constexpr double window_days = 28;
+    std::vector<phenomenon> ahead;
+    std::size_t next = 0;
+    double covered = NAN; // [d] UTC: the phenomena before it are in ahead
+    day_contacts eclipses(s.where, s.zone);
+
+    const Date last = midnight(s.last_day);
+    const long long days = std::llround(last - midnight(s.first_day)) + 1;
     progress shown(days, "days");
     long long done = 0;
     // Day by day, so that the list streams and stays sorted.
     for (civil_day d = s.first_day; !(last < midnight(d)); d = next_day(d)) {
         shown.done(done++);
         const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
-        today = eclipses.of_day(d);
-        next_contact = 0;
-        for (const local_event& e : day.events) {
-            // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
-            const target& owner = e.what.which ? body_target(*e.what.which) : list[e.what.target];
-            write_contacts_before(jd_date(e.what.jd_utc));
-            write(event_record(e.what, owner.key, s.zone), display_name(owner), event_name(e.what.kind));
+        if (std::isnan(covered)) covered = day.span.jd_utc_start;
+        while (!phenomena.empty() && covered < day.span.jd_utc_end) {
+            const std::vector<phenomenon> found =
+                find_phenomena(phenomena, bodies, utc_instant_jd(covered, s.given),
+                               utc_instant_jd(covered + window_days, s.given), s.where, options);
+            ahead.insert(ahead.end(), found.begin(), found.end());
+            covered += window_days;
         }
-        write_contacts_before(std::nullopt);
+        const std::vector<contact_event> today = contacts ? eclipses.of_day(d) : std::vector<contact_event>{};
+        std::size_t e = 0, c = 0;
+        while (true) {
+            // The earliest of the day's events, the phenomena and the eclipse contacts.
+            const double te = e < day.events.size() ? day.events[e].what.jd_utc : INFINITY;
+            const double tp = next < ahead.size() && ahead[next].jd_utc < day.span.jd_utc_end ? ahead[next].jd_utc : INFINITY;
+            const double tc = c < today.size() ? today[c].jd_utc : INFINITY;
+            if (te == INFINITY && tp == INFINITY && tc == INFINITY) break;
+            if (tc < te && tc < tp) {
+                const contact_event& k = today[c++];
+                std::vector<std::string> cells = {k.record["local"].get<std::string>(), k.record["utc"].get<std::string>(),
+                                                  display_name(body_target(k.which)), k.record["kind"].get<std::string>(),
+                                                  degrees_text(k.azimuth), degrees_text(k.altitude)};
+                if (details) cells.emplace_back();
+                write(k.record, cells);
+                continue;
+            }
+            const bool event_first = te <= tp;
+            if (event_first) {
+                const event& what = day.events[e++].what;
+                if (!chosen(what.kind)) continue;
+                // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
+                const target& owner = what.which ? body_target(*what.which) : list[what.target];
+                const record r = event_record(what, owner.key, s.zone);
+                std::vector<std::string> cells = {r["local"].get<std::string>(), r["utc"].get<std::string>(),
+                                                  display_name(owner), event_name(what.kind),
+                                                  degrees_text(what.azimuth), degrees_text(what.altitude)};
+                if (details) cells.emplace_back();
+                write(r, cells);
+            } else {
+                const phenomenon& p = ahead[next++];
+                const record r = phenomenon_record(p, s.zone);
+                write(r, {r["local"].get<std::string>(), r["utc"].get<std::string>(), phenomenon_body_name(p),
+                          phenomenon_name(p.kind), degrees_text(p.azimuth), degrees_text(p.altitude),
+                          phenomenon_details(p)});
+            }
+        }
     }
     if (s.format == output_format::json) out << "\n]}\n";
 }

@@ -3,6 +3,7 @@
 // and formats; the astronomy is all in the library.
 #include "apps/astro-sky/eclipses_job.h"
 #include "apps/astro-sky/jobs.h"
+#include "apps/astro-sky/satellites_job.h"
 #include "apps/astro-sky/settings.h"
 #include "apps/skyview/output.h"
 #include "apps/skyview/records.h"
@@ -121,14 +122,18 @@ int run(int argc, char** argv, output& out)
         {"--step", "S", "step between rows (default 1d)"},
         {"--frame", "F", "the place in the text table (default apparent)"},
     });
-    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases and seasons");
-    text_options events_options(*events, {{"--from", "DAY", "first local day"}, {"--to", "DAY", "last local day"}});
+    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases, seasons and phenomena");
+    text_options events_options(*events, {{"--from", "DAY", "first local day"},
+                                          {"--to", "DAY", "last local day"},
+                                          {"--kinds", "LIST", "the kinds of events and phenomena (default: see astro-sky(1))"},
+                                          {"--altitude", "DEG", "the line of the kind altitude"}});
     CLI::App* eclipses = subcommand(app, "eclipses", "eclipses of the Sun and the Moon, transits of Mercury and Venus");
     text_options eclipses_options(*eclipses, {
         {"--from", "TIME", "first instant"},
         {"--to", "TIME", "last instant"},
         {"--kind", "LIST", "lunar, solar, transit (default all)"},
     });
+    satellites_command satellites(app);
     app.require_subcommand(0, 1);
 
     try {
@@ -140,14 +145,22 @@ int run(int argc, char** argv, output& out)
     } catch (const CLI::ParseError& e) {
         throw usage_error{usage_message(e)};
     }
-    for (const CLI::App* a : {static_cast<const CLI::App*>(&app), static_cast<const CLI::App*>(ephemeris),
-                              static_cast<const CLI::App*>(events), static_cast<const CLI::App*>(eclipses)}) {
+    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events, eclipses};
+    for (const CLI::App* a : satellites.apps()) parsed_apps.push_back(a);
+    for (const CLI::App* a : parsed_apps) {
         const std::vector<std::string> extra = a->remaining();
         if (!extra.empty()) {
             const std::string& first = extra.front();
             throw usage_error{quote_for_message(first) + ": " +
                               (first.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument") + " (see --help)"};
         }
+    }
+    if (satellites.parsed()) {
+        option_text text;
+        common.collect(text);
+        satellites.run(read_settings(job::now, text), out);
+        out.flush();
+        return 0;
     }
     const job what = ephemeris->parsed()  ? job::ephemeris
                      : events->parsed()   ? job::events

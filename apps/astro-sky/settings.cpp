@@ -1,9 +1,10 @@
 #include "apps/astro-sky/settings.h"
 
 #include "apps/astro-sky/targets.h"
-
+#include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -16,6 +17,13 @@ namespace {
 
 // At most this many ephemeris rows: beyond it a step is a typing error, not a wish.
 constexpr long long max_rows = 100000000;
+
+std::string kinds_form()
+{
+    std::string form = "a list such as rise,set,opposition of";
+    for (const std::string& key : every_event_kind()) form += " " + key;
+    return form;
+}
 
 const std::map<std::string, std::string>& forms()
 {
@@ -39,6 +47,8 @@ const std::map<std::string, std::string>& forms()
         {"--kind", "a list such as lunar,solar of lunar solar transit"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
         {"--frame", "astrometric, apparent or topocentric"},
+        {"--kinds", kinds_form()},
+        {"--altitude", "degrees from -90 to 90, the line of the kind altitude"},
     };
     return f;
 }
@@ -80,7 +90,9 @@ civil_day day(const std::string& option, const std::string& text)
 
 bool known_body(const std::string& key) { return target_of_key(key).has_value(); }
 
-std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback)
+// The keys of a comma-separated list, each once, each known to the option.
+std::vector<std::string> key_list(const std::string& option, const std::string* text,
+                                  const std::vector<std::string>& fallback, bool (*known)(const std::string&))
 {
     if (!text) return fallback;
     std::vector<std::string> list;
@@ -88,7 +100,7 @@ std::vector<std::string> body_list(const std::string* text, const std::vector<st
     while (true) {
         const std::size_t comma = text->find(',', start);
         const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!known_body(key)) refuse("--bodies", *text);
+        if (!known(key)) refuse(option, *text);
         bool seen = false;
         for (const std::string& k : list) seen = seen || k == key;
         if (!seen) list.push_back(key);
@@ -166,8 +178,8 @@ settings read_settings(job what, const option_text& t)
         if (svg->empty() || what != job::now) refuse("--svg", *svg);
         s.chart_file = *svg;
     }
-    s.bodies = body_list(text_of(t, "--bodies"),
-                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys);
+    s.bodies = key_list("--bodies", text_of(t, "--bodies"),
+                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys, known_body);
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
@@ -201,7 +213,7 @@ settings read_settings(job what, const option_text& t)
         s.from = instant_option("--from", from);
         s.to = instant_option("--to", to);
         if (s.to < s.from) refuse("--to", to);
-        if (const std::string* kinds = text_of(t, "--kind")) s.kinds = eclipse_kind_list(*kinds);
+        if (const std::string* kinds = text_of(t, "--kind")) s.eclipse_choice = eclipse_kind_list(*kinds);
     }
     if (what == job::events) {
         const std::string& from = required(t, "--from");
@@ -209,6 +221,11 @@ settings read_settings(job what, const option_text& t)
         s.first_day = day("--from", from);
         s.last_day = day("--to", to);
         if (midnight(s.last_day) < midnight(s.first_day)) refuse("--to", to);
+        s.kinds_given = text_of(t, "--kinds") != nullptr;
+        s.kinds = key_list("--kinds", text_of(t, "--kinds"), default_event_kinds(), known_event_kind);
+        s.altitude = deg_to_rad(number(t, "--altitude", NAN, -90, 90));
+        if (std::find(s.kinds.begin(), s.kinds.end(), "altitude") != s.kinds.end() && std::isnan(s.altitude))
+            throw usage_error{"--altitude: required for the kind altitude, " + expected_form("--altitude")};
     }
     return s;
 }

@@ -47,8 +47,11 @@ struct settings {
     frame_choice frame = frame_choice::apparent;
     // events: the local days from first_day to last_day in the zone
     civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
-    // eclipses: from and to (UTC) as for the ephemeris, and the kinds
-    eclipse_kinds kinds;
+    std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key
+    bool kinds_given = false;           // chosen with --kinds (else occultations only where visible)
+    double altitude = NAN;              // [rad] the line of the kind altitude
+    // eclipses: from and to (UTC) as for the ephemeris, and the kinds of --kind
+    eclipse_kinds eclipse_choice;
 };
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).

@@ -188,10 +188,10 @@ record eclipse_csv_record(const record& r)
 std::vector<contact_event> visible_contacts(double from, double to, const observer& o, const date::time_zone* zone)
 {
     std::vector<contact_event> out;
-    const auto add = [&](eclipse_kind kind, const char* body, const char* contact, const contact_sky& c) {
+    const auto add = [&](eclipse_kind kind, body which, const char* contact, const contact_sky& c) {
         if (!c.when.valid() || !c.above_horizon) return;
         const Date utc = jd_date(c.when.ut);
-        out.push_back({utc, record{{"body", body},
+        out.push_back({c.when.ut, which, c.azimuth, c.altitude, record{{"body", body_key(which)},
                                    {"kind", std::string(eclipse_kind_key(kind)) + "-" + contact},
                                    {"utc", iso_utc(utc)},
                                    {"local", iso_local(utc, zone)},
@@ -202,20 +202,20 @@ std::vector<contact_event> visible_contacts(double from, double to, const observ
         const local_lunar_eclipse l = local_circumstances(e, o);
         for (const auto& [name, c] : {std::pair{"p1", l.p1}, {"u1", l.u1}, {"u2", l.u2}, {"greatest", l.greatest},
                                       {"u3", l.u3}, {"u4", l.u4}, {"p4", l.p4}})
-            add(e.kind, "moon", name, c);
+            add(e.kind, body::moon, name, c);
     }
     for (const solar_eclipse& e : solar_eclipses(from, to)) {
         const local_solar_eclipse l = local_circumstances(e, o);
         if (l.kind == eclipse_kind::none) continue;
         for (const auto& [name, c] : {std::pair{"c1", l.c1}, {"c2", l.c2}, {"greatest", l.greatest}, {"c3", l.c3}, {"c4", l.c4}})
-            add(l.kind, "sun", name, c);
+            add(l.kind, body::sun, name, c);
     }
     for (const transit& t : transits(from, to)) {
         const local_transit l = local_circumstances(t, o);
         for (const auto& [name, c] : {std::pair{"c1", l.c1}, {"c2", l.c2}, {"greatest", l.greatest}, {"c3", l.c3}, {"c4", l.c4}})
-            add(t.kind, "sun", name, c);
+            add(t.kind, body::sun, name, c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const contact_event& a, const contact_event& b) { return a.utc < b.utc; });
+    std::stable_sort(out.begin(), out.end(), [](const contact_event& a, const contact_event& b) { return a.jd_utc < b.jd_utc; });
     return out;
 }
 
@@ -230,11 +230,11 @@ std::vector<contact_event> day_contacts::of_day(const civil_day& day)
         pending_.insert(pending_.end(), more.begin(), more.end());
         searched_to_ += chunk;
     }
-    std::stable_sort(pending_.begin(), pending_.end(), [](const contact_event& a, const contact_event& b) { return a.utc < b.utc; });
+    std::stable_sort(pending_.begin(), pending_.end(), [](const contact_event& a, const contact_event& b) { return a.jd_utc < b.jd_utc; });
     const auto order = [](const civil_day& c) { return std::make_tuple(c.year, c.month, c.day); };
     std::vector<contact_event> out, later;
     for (contact_event& c : pending_) {
-        const civil_day on = day_of(c.utc, zone_);
+        const civil_day on = day_of(jd_date(c.jd_utc), zone_);
         if (order(on) == order(day))
             out.push_back(std::move(c));
         else if (order(on) > order(day))

@@ -2,6 +2,7 @@
 // show: one JSON schema (docs/astro-sky.md), its flat CSV form, and a line of text each.
 #pragma once
 
+#include <sky/body.h>
 #include <sky/eclipse.h>
 #include <sky/observer.h>
 
@@ -37,7 +38,9 @@ std::string eclipse_csv_header();
 // "moon", kind the eclipse's with the contact ("solar-total-c2", "lunar-partial-u1",
 // "transit-venus-greatest").
 struct contact_event {
-    Date utc;
+    double jd_utc;              // [d]
+    body which;                 // the Sun or the Moon
+    double azimuth, altitude;   // [rad] airless
     nlohmann::ordered_json record;
 };
 // Those of every eclipse and transit with greatest eclipse in [from, to) [TT JD], in time order.

@@ -99,6 +99,25 @@ class Event(NamedTuple):
     azimuth: Optional[float]
     altitude: Optional[float]
 
+class Phenomenon(NamedTuple):
+    """kind ('opposition', 'close-approach', ...), utc, body ('earth' for its apsides) and other
+    as keys, azimuth, altitude, separation, position_angle, elongation [deg], distance_au,
+    distance_km, visible (occultations), magnitude (greatest brilliancy); None where they
+    do not apply."""
+    kind: str
+    utc: datetime.datetime
+    body: str
+    other: Optional[str]
+    azimuth: Optional[float]
+    altitude: Optional[float]
+    separation: Optional[float]
+    position_angle: Optional[float]
+    elongation: Optional[float]
+    distance_au: Optional[float]
+    distance_km: Optional[float]
+    visible: Optional[bool]
+    magnitude: Optional[float]
+
 def instant(when: When, *, dut1: Optional[float] = None, delta_t: Optional[float] = None) -> Instant:
     """The time scales of an instant; dut1, delta_t [s] replace the built-in Delta T."""
 
@@ -130,8 +149,28 @@ def ephemeris(body: str, times: npt.ArrayLike, observer: Optional[Observer] = No
     """The places of a body at datetime64 instants (UTC), as arrays by field name."""
 
 def events(body: Optional[str], start: When, end: When, observer: Optional[Observer] = None, *,
-           dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Event]:
-    """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons."""
+           kinds: Optional[List[str]] = None, altitudes: List[float] = [],
+           dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Union[Event, Phenomenon]]:
+    """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons;
+    kinds chooses among them and adds the phenomena (opposition, close-approach, ...)."""
+
+class Satellite:
+    """An Earth satellite from its mean elements (TLE or OMM), propagated by SGP4/SDP4."""
+    @staticmethod
+    def from_tle(line1: str, line2: str, name: Optional[str] = None) -> "Satellite": ...
+    @staticmethod
+    def from_omm(text: str, norad: Optional[int] = None) -> "Satellite": ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def norad(self) -> int: ...
+    @property
+    def epoch(self) -> datetime.datetime: ...
+    def propagate(self, minutes: JulianDates) -> Tuple[object, object, object]: ...
+    def observe(self, when: When, observer: Observer) -> Dict[str, object]: ...
+    def ephemeris(self, times: npt.ArrayLike, observer: Observer) -> Dict[str, npt.NDArray[np.generic]]: ...
+    def passes(self, observer: Observer, start: When, end: When,
+               min_altitude: float = 0.0) -> List[Dict[str, object]]: ...
 
 def eclipses(start: When, end: When, observer: Optional[Observer] = None, *,
              kinds: List[str] = ["lunar", "solar", "transit"], dut1: Optional[float] = None,
