@@ -47,7 +47,8 @@
 // for both. Before 1600 the UT of an eclipse and the longitude of its path are set by
 // Delta T alone: minutes and degrees before the year -1000.
 //
-// Range: wherever the Sun and Moon theories hold (-3000 ... +3000); windows are half-open
+// Range: wherever the Sun and Moon theories hold (-3000 ... +3000; far beyond, where the
+// theories drift from the mean lunations that seed the search, eclipses are missed); windows are half-open
 // [from, to) in TT; an empty, reversed or infinite window gives nothing. Nothing throws.
 #pragma once
 
