@@ -1,5 +1,6 @@
 #include "apps/astro-sky/jobs.h"
 
+#include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/targets.h"
 
 #include "apps/astro-sky/progress.h"
@@ -27,7 +28,7 @@ namespace Astro {
 
 namespace {
 
-std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies); }
+std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies, s.elements); }
 
 // Characters on a terminal: UTF-8 continuation bytes take no room.
 std::size_t width(const std::string& text)
@@ -128,21 +129,26 @@ void now_job(const settings& s, output& out)
     const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
     const std::vector<target> list = chosen_targets(s);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
-    const std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    bool minor = false;
+    for (body_row& row : rows) {
+        row.magnitude = target_magnitude(row.what, row.where, t.frame, s.elements);
+        minor = minor || row.what.kind == target_kind::asteroid || row.what.kind == target_kind::comet;
+    }
     if (!s.chart_file.empty()) write_chart(s, t, rows);
 
     switch (s.format) {
     case output_format::json: {
         record r = sky_header(t, s.where);
         r["bodies"] = record::array();
-        for (const body_row& b : rows) r["bodies"].push_back(body_record(b));
+        for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
         out << r.dump(2) << "\n";
         break;
     }
     case output_format::csv: {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
-            r.update(body_record(rows[i]));
+            r.update(row_record(rows[i], s.elements, minor));
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
         }
@@ -163,10 +169,16 @@ void now_job(const settings& s, output& out)
 
 void ephemeris_job(const settings& s, output& out)
 {
-    const target b = *target_of_key(s.body);
+    const target b = *target_of_key(s.body, s.elements);
+    const minor_body* minor = minor_body_of_key(s.body, s.elements);
     progress shown(s.rows, "rows");
     switch (s.format) {
-    case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
+    case output_format::json:
+        out << "{\"body\": " << record(s.body).dump();
+        if (minor)
+            out << ", \"kind\": \"" << target_kind_key(minor->kind) << "\", \"designation\": " << record(minor->designation).dump();
+        out << ", \"rows\": [\n";
+        break;
     case output_format::text: {
         out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
@@ -184,7 +196,7 @@ void ephemeris_job(const settings& s, output& out)
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
         const place p = target_place(b, t.frame, s.where);
-        const double mag = magnitude(p, t.frame);
+        const double mag = target_magnitude(b, p, t.frame, s.elements);
         switch (s.format) {
         case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p, mag).dump(); break;
         case output_format::csv: {

@@ -3,6 +3,7 @@
 // and formats; the astronomy is all in the library.
 #include "apps/astro-sky/eclipses_job.h"
 #include "apps/astro-sky/jobs.h"
+#include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/satellites_job.h"
 #include "apps/astro-sky/settings.h"
 #include "apps/skyview/output.h"
@@ -114,6 +115,10 @@ int run(int argc, char** argv, output& out)
         {"--format", "text|csv|json", "output format (default text)"},
         {"--svg", "FILE", "also write the chart of the sky to FILE, as SVG"},
     });
+    std::vector<std::string> element_files;
+    app.add_option("--elements", element_files,
+                   "comets and asteroids for --bodies and --body, repeatable: " + expected_form("--elements"))
+        ->type_name("FILE");
     CLI::App* ephemeris = subcommand(app, "ephemeris", "one row per step for one body");
     text_options ephemeris_options(*ephemeris, {
         {"--body", "B", "the body"},
@@ -171,7 +176,10 @@ int run(int argc, char** argv, output& out)
     if (what == job::ephemeris) ephemeris_options.collect(text);
     if (what == job::events) events_options.collect(text);
     if (what == job::eclipses) eclipses_options.collect(text);
-    const settings s = read_settings(what, text);
+    std::vector<std::string> problems;
+    const std::vector<minor_body> elements = read_element_files(element_files, problems);
+    for (const std::string& p : problems) write_stderr(p);
+    const settings s = read_settings(what, text, elements);
     lang::id = s.language;
     switch (what) {
     case job::now: now_job(s, out); break;

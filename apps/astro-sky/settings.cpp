@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace Astro {
@@ -37,11 +38,14 @@ const std::map<std::string, std::string>& forms()
         {"--temperature", "degrees Celsius from -90 to 60"},
         {"--dut1", "seconds UT1-UTC from -0.9 to 0.9"},
         {"--delta-t", "seconds TT-UT1 from -1e6 to 1e6"},
-        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune "
+                     "and the comets and asteroids of --elements by designation or name"},
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
-        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, or a comet or asteroid "
+                   "of --elements by designation or name"},
+        {"--elements", "a file of orbital elements in the MPC's MPCORB or comet format"},
         {"--from", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events)"},
         {"--to", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events), not before --from"},
         {"--kind", "a list such as lunar,solar of lunar solar transit"},
@@ -88,22 +92,30 @@ civil_day day(const std::string& option, const std::string& text)
     return *d;
 }
 
-bool known_body(const std::string& key) { return target_of_key(key).has_value(); }
+// The key of the target that the text names, or none.
+std::optional<std::string> known_body(const std::string& text, const std::vector<minor_body>& elements)
+{
+    if (const std::optional<target> t = target_of_key(text, elements)) return t->key;
+    return std::nullopt;
+}
 
-// The keys of a comma-separated list, each once, each known to the option.
+// The keys of a comma-separated list, each once, each as `known` names it (none for text
+// the option does not know).
 std::vector<std::string> key_list(const std::string& option, const std::string* text,
-                                  const std::vector<std::string>& fallback, bool (*known)(const std::string&))
+                                  const std::vector<std::string>& fallback,
+                                  const std::function<std::optional<std::string>(const std::string&)>& known)
 {
     if (!text) return fallback;
     std::vector<std::string> list;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text->find(',', start);
-        const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!known(key)) refuse(option, *text);
+        const std::optional<std::string> key =
+            known(text->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!key) refuse(option, *text);
         bool seen = false;
-        for (const std::string& k : list) seen = seen || k == key;
-        if (!seen) list.push_back(key);
+        for (const std::string& k : list) seen = seen || k == *key;
+        if (!seen) list.push_back(*key);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -152,7 +164,7 @@ std::string expected_form(const std::string& option)
     return it == forms().end() ? std::string("see --help") : it->second;
 }
 
-settings read_settings(job what, const option_text& t)
+settings read_settings(job what, const option_text& t, const std::vector<minor_body>& elements)
 {
     settings s;
     s.what = what;
@@ -179,11 +191,15 @@ settings read_settings(job what, const option_text& t)
         s.chart_file = *svg;
     }
     s.bodies = key_list("--bodies", text_of(t, "--bodies"),
-                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys, known_body);
+                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
+                        [&](const std::string& k) { return known_body(k, elements); });
+    s.elements = elements;
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
-        if (!known_body(s.body)) refuse("--body", s.body);
+        const std::optional<std::string> key = known_body(s.body, elements);
+        if (!key) refuse("--body", s.body);
+        s.body = *key;
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.from = instant_option("--from", from);
@@ -222,7 +238,9 @@ settings read_settings(job what, const option_text& t)
         s.last_day = day("--to", to);
         if (midnight(s.last_day) < midnight(s.first_day)) refuse("--to", to);
         s.kinds_given = text_of(t, "--kinds") != nullptr;
-        s.kinds = key_list("--kinds", text_of(t, "--kinds"), default_event_kinds(), known_event_kind);
+        s.kinds = key_list("--kinds", text_of(t, "--kinds"), default_event_kinds(), [](const std::string& k) {
+            return known_event_kind(k) ? std::optional<std::string>(k) : std::nullopt;
+        });
         s.altitude = deg_to_rad(number(t, "--altitude", NAN, -90, 90));
         if (std::find(s.kinds.begin(), s.kinds.end(), "altitude") != s.kinds.end() && std::isnan(s.altitude))
             throw usage_error{"--altitude: required for the kind altitude, " + expected_form("--altitude")};

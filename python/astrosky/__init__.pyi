@@ -4,6 +4,7 @@ Angles in degrees, distances in AU and km, instants as timezone-aware datetimes,
 text with an offset, or numpy.datetime64 in UTC.
 """
 import datetime
+import os
 from typing import Dict, Iterator, List, NamedTuple, Optional, Tuple, Union, overload
 
 import numpy as np
@@ -85,12 +86,56 @@ class Place:
     @property
     def semidiameter(self) -> float: ...
     @property
+    def kind(self) -> str: ...
+    @property
     def magnitude(self) -> Optional[float]: ...
     @property
     def constellation(self) -> Optional[str]: ...
     @property
     def constellation_name(self) -> Optional[str]: ...
     def fields(self) -> Dict[str, float]: ...
+
+class MinorBody:
+    """A comet or an asteroid from the MPC's osculating elements, moved as a two-body orbit."""
+    @staticmethod
+    def from_mpcorb(line: str) -> MinorBody: ...
+    @staticmethod
+    def from_comet(line: str) -> MinorBody: ...
+    @property
+    def kind(self) -> str: ...
+    @property
+    def designation(self) -> str: ...
+    @property
+    def readable(self) -> str: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def epoch(self) -> float: ...
+    @property
+    def q(self) -> float: ...
+    @property
+    def e(self) -> float: ...
+    @property
+    def inclination(self) -> float: ...
+    @property
+    def node(self) -> float: ...
+    @property
+    def perihelion(self) -> float: ...
+    @property
+    def perihelion_time(self) -> float: ...
+    @property
+    def h(self) -> float: ...
+    @property
+    def slope(self) -> float: ...
+
+def read_minor_bodies(path: Union[str, os.PathLike[str]]) -> List[MinorBody]:
+    """The bodies of an MPCORB or MPC comet file; bad lines give warnings naming line and column."""
+
+def minor_body_places(q: npt.ArrayLike, e: npt.ArrayLike, inclination: npt.ArrayLike, node: npt.ArrayLike,
+                      perihelion: npt.ArrayLike, perihelion_time: npt.ArrayLike, when: When, observer: Observer, *,
+                      dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
+                      threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
+    """The topocentric places at one instant of many two-body orbits given as arrays."""
 
 class Event(NamedTuple):
     """kind ('rise', 'full-moon', ...), utc, and azimuth, altitude [deg] (None for phases and seasons)."""
@@ -139,16 +184,16 @@ def vsop87(planet: str, jd_tdb: JulianDates, prec: float = 0.0) -> npt.NDArray[n
 def moon(jd_tdb: JulianDates, fit: str = "de405", prec: float = 0.0) -> npt.NDArray[np.float64]:
     """ELP/MPP02 geocentric X, Y, Z [km] and rates [km/d], mean ecliptic and equinox J2000."""
 
-def observe(body: str, when: When, observer: Optional[Observer] = None, *, dut1: Optional[float] = None,
+def observe(body: Union[str, MinorBody], when: When, observer: Optional[Observer] = None, *, dut1: Optional[float] = None,
             delta_t: Optional[float] = None, nutation: str = "iau2000a") -> Place:
     """The places of a body at an instant, for an observer or the geocentre."""
 
-def ephemeris(body: str, times: npt.ArrayLike, observer: Optional[Observer] = None, *,
+def ephemeris(body: Union[str, MinorBody], times: npt.ArrayLike, observer: Optional[Observer] = None, *,
               dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
               threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
     """The places of a body at datetime64 instants (UTC), as arrays by field name."""
 
-def events(body: Optional[str], start: When, end: When, observer: Optional[Observer] = None, *,
+def events(body: Union[None, str, MinorBody], start: When, end: When, observer: Optional[Observer] = None, *,
            kinds: Optional[List[str]] = None, altitudes: List[float] = [],
            dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Union[Event, Phenomenon]]:
     """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons;
