@@ -1,5 +1,6 @@
 // The astrosky module: the sky library in Python's terms. Angles in degrees, instants as
 // timezone-aware datetimes (or ISO 8601 text, or datetime64 in UTC), errors as exceptions.
+#include <python/eclipses.h>
 #include <python/ephemeris.h>
 #include <python/fields.h>
 #include <python/instant.h>
@@ -552,4 +553,31 @@ PYBIND11_MODULE(_core, m)
         "with any of the nine for approaches and occultations, or for None of all nine bodies and\n"
         "the Earth; occultations, golden and blue hour need the Observer, the kind altitude the\n"
         "altitudes [deg] crossed. ValueError for an unknown kind.");
+
+    m.def(
+        "eclipses",
+        [](py::handle start, py::handle end, const observer_degrees* seen_from, const std::vector<std::string>& kinds,
+           std::optional<double> dut1, std::optional<double> delta_t) {
+            const time_overrides given = overrides(dut1, delta_t);
+            const instant from = checked_instant(utc_date(start), given);
+            const instant to = checked_instant(utc_date(end), given);
+            eclipse_kinds chosen{false, false, false};
+            for (const std::string& k : kinds) {
+                bool* c = k == "lunar" ? &chosen.lunar : k == "solar" ? &chosen.solar : k == "transit" ? &chosen.transit : nullptr;
+                if (!c) throw py::value_error("unknown kind '" + k.substr(0, 40) + "': lunar, solar or transit");
+                *c = true;
+            }
+            return eclipse_list(from.tt, to.tt, chosen, seen_from ? &seen_from->o : nullptr, utc_datetime);
+        },
+        py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
+        py::arg("kinds") = std::vector<std::string>{"lunar", "solar", "transit"}, py::arg("dut1") = py::none(),
+        py::arg("delta_t") = py::none(),
+        "The eclipses of the Sun and the Moon and the transits of Mercury and Venus with greatest\n"
+        "eclipse in [start, end) (instants as for observe()), in time order, as dicts keyed as\n"
+        "astro-sky's JSON records: kind, greatest (utc datetime, tt Julian date, latitude,\n"
+        "longitude), magnitude, penumbral_magnitude, umbral_magnitude, gamma, contacts,\n"
+        "path_width_km, central_duration_s, uncertainty_s (of the UT, from Delta T),\n"
+        "path_longitude_uncertainty, least_separation, and local: what the Observer sees (None\n"
+        "without one or where nothing of it is above the horizon). Angles in degrees; kinds\n"
+        "from 'lunar', 'solar', 'transit'. Lunar eclipses follow Danjon's rule.");
 }

@@ -6,6 +6,7 @@
 #include "apps/astro-sky/progress.h"
 #include "apps/astro-sky/stars.h"
 #include "apps/skyview/days.h"
+#include "apps/skyview/eclipse_records.h"
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
@@ -269,6 +270,9 @@ void events_job(const settings& s, output& out)
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
     for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
+    // The default list also has the eclipse contacts seen there.
+    const bool contacts = !s.kinds_given;
+    if (contacts) kind_width = std::max(kind_width, width("transit-mercury-greatest"));
     std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
     std::vector<std::string> header = {utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
                                        column_label(column::azimuth), column_label(column::altitude)};
@@ -299,6 +303,7 @@ void events_job(const settings& s, output& out)
     std::vector<phenomenon> ahead;
     std::size_t next = 0;
     double covered = NAN; // [d] UTC: the phenomena before it are in ahead
+    day_contacts eclipses(s.where, s.zone);
 
     const Date last = midnight(s.last_day);
     const long long days = std::llround(last - midnight(s.first_day)) + 1;
@@ -316,11 +321,24 @@ void events_job(const settings& s, output& out)
             ahead.insert(ahead.end(), found.begin(), found.end());
             covered += window_days;
         }
-        std::size_t e = 0;
-        while (e < day.events.size() || (next < ahead.size() && ahead[next].jd_utc < day.span.jd_utc_end)) {
-            const bool event_first = e < day.events.size() &&
-                                     !(next < ahead.size() && ahead[next].jd_utc < day.events[e].what.jd_utc &&
-                                       ahead[next].jd_utc < day.span.jd_utc_end);
+        const std::vector<contact_event> today = contacts ? eclipses.of_day(d) : std::vector<contact_event>{};
+        std::size_t e = 0, c = 0;
+        while (true) {
+            // The earliest of the day's events, the phenomena and the eclipse contacts.
+            const double te = e < day.events.size() ? day.events[e].what.jd_utc : INFINITY;
+            const double tp = next < ahead.size() && ahead[next].jd_utc < day.span.jd_utc_end ? ahead[next].jd_utc : INFINITY;
+            const double tc = c < today.size() ? today[c].jd_utc : INFINITY;
+            if (te == INFINITY && tp == INFINITY && tc == INFINITY) break;
+            if (tc < te && tc < tp) {
+                const contact_event& k = today[c++];
+                std::vector<std::string> cells = {k.record["local"].get<std::string>(), k.record["utc"].get<std::string>(),
+                                                  display_name(body_target(k.which)), k.record["kind"].get<std::string>(),
+                                                  degrees_text(k.azimuth), degrees_text(k.altitude)};
+                if (details) cells.emplace_back();
+                write(k.record, cells);
+                continue;
+            }
+            const bool event_first = te <= tp;
             if (event_first) {
                 const event& what = day.events[e++].what;
                 if (!chosen(what.kind)) continue;

@@ -48,8 +48,9 @@ const std::map<std::string, std::string>& forms()
         {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, a star name or hip:N, or a "
                    "comet or asteroid of --elements by designation or name"},
         {"--elements", "a file of orbital elements in the MPC's MPCORB or comet format"},
-        {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
-        {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
+        {"--from", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events)"},
+        {"--to", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events), not before --from"},
+        {"--kind", "a list such as lunar,solar of lunar solar transit"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
         {"--frame", "astrometric, apparent or topocentric"},
         {"--kinds", kinds_form()},
@@ -149,6 +150,23 @@ const std::string& required(const option_text& t, const std::string& option)
     return *text;
 }
 
+// "lunar,solar,transit" or part of it, each at most once.
+eclipse_kinds eclipse_kind_list(const std::string& text)
+{
+    eclipse_kinds k{false, false, false};
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string key = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        bool* chosen = key == "lunar" ? &k.lunar : key == "solar" ? &k.solar : key == "transit" ? &k.transit : nullptr;
+        if (!chosen) refuse("--kind", text);
+        *chosen = true;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return k;
+}
+
 } // namespace
 
 std::string expected_form(const std::string& option)
@@ -219,6 +237,14 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
                                         {"apparent", frame_choice::apparent},
                                         {"topocentric", frame_choice::topocentric}},
                                        frame_choice::apparent);
+    }
+    if (what == job::eclipses) {
+        const std::string& from = required(t, "--from");
+        const std::string& to = required(t, "--to");
+        s.from = instant_option("--from", from);
+        s.to = instant_option("--to", to);
+        if (s.to < s.from) refuse("--to", to);
+        if (const std::string* kinds = text_of(t, "--kind")) s.eclipse_choice = eclipse_kind_list(*kinds);
     }
     if (what == job::events) {
         const std::string& from = required(t, "--from");

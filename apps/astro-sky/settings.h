@@ -4,6 +4,7 @@
 
 #include "apps/skyview/input.h"
 
+#include <sky/eclipse.h>
 #include <sky/minor_body.h>
 #include <sky/observer.h>
 #include <sky/timescale.h>
@@ -23,7 +24,7 @@ struct usage_error {
     std::string message;
 };
 
-enum class job { now, ephemeris, events };
+enum class job { now, ephemeris, events, eclipses };
 enum class output_format { text, csv, json };
 enum class frame_choice { astrometric, apparent, topocentric };
 
@@ -53,6 +54,8 @@ struct settings {
     std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key
     bool kinds_given = false;           // chosen with --kinds (else occultations only where visible)
     double altitude = NAN;              // [rad] the line of the kind altitude
+    // eclipses: from and to (UTC) as for the ephemeris, and the kinds of --kind
+    eclipse_kinds eclipse_choice;
 };
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).

@@ -221,3 +221,8 @@ class Satellite:
     def ephemeris(self, times: npt.ArrayLike, observer: Observer) -> Dict[str, npt.NDArray[np.generic]]: ...
     def passes(self, observer: Observer, start: When, end: When,
                min_altitude: float = 0.0) -> List[Dict[str, object]]: ...
+
+def eclipses(start: When, end: When, observer: Optional[Observer] = None, *,
+             kinds: List[str] = ["lunar", "solar", "transit"], dut1: Optional[float] = None,
+             delta_t: Optional[float] = None) -> List[Dict[str, object]]:
+    """Eclipses and transits with greatest eclipse in [start, end), as astro-sky's JSON records."""

@@ -31,6 +31,8 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -977,6 +979,64 @@ TEST(SkyProgram, StarsAreTheLibrarysTargets)
     const instant t0 = utc_instant(Date(2024, 1, 1.0));
     expect_same_place(rows[0], target_place(star_target(*star_by_name("Vega").found), make_epoch(t0.tt, t0.tdb, t0.ut1), o),
                       "Vega");
+}
+
+// The eclipses job: the schema's fields in JSON, the same numbers as CSV columns, the
+// kinds chosen, the observer's view, and a bad kind refused.
+TEST(SkyProgram, EclipsesInEachFormat)
+{
+    const three_formats r = run_in_each_format({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--lat",
+                                                "42.34", "--lon", "-3.70"});
+    const json j = json::parse(r.json.out);
+    ASSERT_EQ(j["eclipses"].size(), 2u) << r.json.out;
+    const json& solar = j["eclipses"][0];
+    EXPECT_EQ(solar["kind"], "solar-total");
+    for (const char* key : {"greatest", "magnitude", "penumbral_magnitude", "umbral_magnitude", "gamma", "contacts",
+                            "path_width_km", "central_duration_s", "uncertainty_s", "local"})
+        EXPECT_TRUE(solar.contains(key)) << key;
+    EXPECT_EQ(solar["greatest"]["utc"].get<std::string>().size(), 24u);
+    EXPECT_EQ(solar["local"]["kind"], "solar-total");
+    EXPECT_TRUE(solar["local"]["contacts"]["c2"]["above_horizon"].get<bool>());
+    EXPECT_FALSE(solar["local"]["contacts"]["c4"]["above_horizon"].get<bool>());
+    EXPECT_EQ(j["eclipses"][1]["kind"], "lunar-partial");
+    EXPECT_EQ(j["eclipses"][1]["contacts"]["u2"], nullptr);
+
+    std::istringstream csv(r.csv.out);
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    EXPECT_EQ(header.rfind("kind,greatest_utc,greatest_tt,", 0), 0u) << header;
+    EXPECT_EQ(row.rfind("solar-total," + solar["greatest"]["utc"].get<std::string>() + ",", 0), 0u) << row;
+    EXPECT_NE(r.text.out.find("solar-total"), std::string::npos) << r.text.out;
+    EXPECT_NE(r.text.out.find("(below the horizon)"), std::string::npos) << r.text.out;
+
+    const run_result lunar = run_sky({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--kind", "lunar", "--format", "json"});
+    EXPECT_EQ(json::parse(lunar.out)["eclipses"].size(), 1u);
+    const run_result bad = run_sky({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--kind", "lunar,comet"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--kind"), std::string::npos) << bad.err;
+}
+
+// The events job lists the contacts of an eclipse the observer sees, in time order among
+// the other events, and not those below the horizon.
+TEST(SkyProgram, EventsIncludeTheVisibleEclipseContacts)
+{
+    const run_result run = run_sky({"events", "--from", "2026-08-12", "--to", "2026-08-12", "--lat", "39.47", "--lon",
+                                    "-0.38", "--tz", "Europe/Madrid", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json events = json::parse(run.out)["events"];
+    std::vector<std::string> kinds;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        kinds.push_back(events[i]["kind"]);
+        if (i > 0) {
+            EXPECT_LE(events[i - 1]["utc"].get<std::string>(), events[i]["utc"].get<std::string>());
+        }
+    }
+    for (const char* k : {"solar-total-c1", "solar-total-c2", "solar-total-greatest", "solar-total-c3"})
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), k), 1) << k;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "solar-total-c4"), 0) << "after sunset";
+    const auto c2 = std::find(kinds.begin(), kinds.end(), "solar-total-c2"), set = std::find(kinds.begin(), kinds.end(), "set");
+    EXPECT_LT(c2, set);
 }
 
 } // namespace
