@@ -26,7 +26,6 @@ void note_failure(std::atomic<std::size_t>& first, std::size_t i)
 
 void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<std::size_t>& first_bad)
 {
-    const target t = body_target(job.which);
     for (;;) {
         const std::size_t start = next.fetch_add(chunk);
         if (start >= job.count || start > first_bad.load()) return;
@@ -38,7 +37,8 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
                 note_failure(first_bad, i);
                 return;
             }
-            const place p = places_of(t, make_epoch(when, job.series), job.seen_from);
+            place p = places_of(job.what, make_epoch(when, job.series), job.seen_from);
+            if (job.no_distance) p.distance = p.topocentric_distance = NAN;
             for (std::size_t f = 0; f < place_field_count; ++f)
                 if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
         }

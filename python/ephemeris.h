@@ -1,4 +1,4 @@
-// The places of one body at many instants (NumPy datetime64 values), written column by
+// The places of one target at many instants (NumPy datetime64 values), written column by
 // column into arrays the caller owns, spread over threads. Memory beyond the columns is a
 // few places per thread, whatever the number of instants.
 #pragma once
@@ -18,7 +18,8 @@ namespace Astro::python {
 place places_of(const target& t, const epoch& e, const observer* o);
 
 struct ephemeris_job {
-    body which;
+    target what;
+    bool no_distance = false;        // a star without a positive parallax: distances NaN
     const observer* seen_from;       // null: the geocentric fields only
     time_overrides times;
     nutation_series series;

@@ -1,10 +1,14 @@
 #include "apps/astro-sky/jobs.h"
 
+#include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/targets.h"
 
 #include "apps/astro-sky/progress.h"
+#include "apps/astro-sky/stars.h"
 #include <skyview/days.h>
+#include <skyview/eclipse_records.h>
 #include <skyview/instant_text.h>
+#include <skyview/phenomena_records.h>
 #include <skyview/records.h>
 
 #include <skyview/skymarks.h>
@@ -12,6 +16,7 @@
 #include <astro/koord.h>
 #include <date/tz.h>
 #include <sky/magnitude.h>
+#include <sky/star.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +31,7 @@ namespace Astro {
 
 namespace {
 
-std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies); }
+std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies, s.elements); }
 
 // Characters on a terminal: UTF-8 continuation bytes take no room.
 std::size_t width(const std::string& text)
@@ -70,6 +75,7 @@ const lang observer_label("Observer", "Beobachter", nullptr);
 const lang delta_t_label("Delta T", "Delta T", nullptr);
 const lang local_label("Local time", "Ortszeit", nullptr);
 const lang event_label("Event", "Ereignis", nullptr);
+const lang details_label("Details", "Einzelheiten", nullptr);
 // The places of an ephemeris, in the order of frame_choice.
 const lang frame_labels[] = {
     {"astrometric place (ICRS)", "astrometrischer Ort (ICRS)", nullptr},
@@ -99,15 +105,16 @@ std::string delta_t_text(const instant& scales)
     return text;
 }
 
-// The chart of the places the table holds; the Sun's place turns the Moon's bright limb,
-// computed here only where the Sun is not among the bodies shown.
+// The chart of the places the table holds over the stars to V = 4.5; the Sun's place
+// turns the Moon's bright limb, computed here only where the Sun is not among the bodies
+// shown.
 void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
 {
-    const bool sun_shown = std::any_of(rows.begin(), rows.end(), [](const body_row& r) { return r.where.which == body::sun; });
+    const bool sun_shown = std::any_of(rows.begin(), rows.end(), [](const body_row& r) { return r.where.kind == target_kind::sun; });
     std::optional<place> sun;
     if (!sun_shown) sun = body_place(body::sun, t.frame, s.where);
     std::ostringstream svg;
-    write_sky_chart(svg, body_marks(rows, s.where, sun ? &*sun : nullptr), sky_chart_title());
+    write_sky_chart(svg, body_marks(rows, s.where, sun ? &*sun : nullptr), sky_chart_title(), star_marks(t.frame, s.where));
     const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw chart_error{s.chart_file, errno};
     try {
@@ -126,23 +133,39 @@ void write_chart(const settings& s, const sky_instant& t, const std::vector<body
 void now_job(const settings& s, output& out)
 {
     const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
-    const std::vector<target> list = chosen_targets(s);
+    // The stars have rows of their own (their number, the catalogue's V, no phase).
+    std::vector<target> list, named_stars;
+    for (const target& c : chosen_targets(s)) (c.kind == target_kind::star ? named_stars : list).push_back(c);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
-    const std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    bool minor = false;
+    for (body_row& row : rows) {
+        row.magnitude = target_magnitude(row.what, row.where, t.frame, s.elements);
+        minor = minor || row.what.kind == target_kind::asteroid || row.what.kind == target_kind::comet;
+    }
+    const std::vector<body_row> stars = star_rows(s, t, named_stars);
     if (!s.chart_file.empty()) write_chart(s, t, rows);
 
     switch (s.format) {
     case output_format::json: {
         record r = sky_header(t, s.where);
         r["bodies"] = record::array();
-        for (const body_row& b : rows) r["bodies"].push_back(body_record(b));
+        for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
+        for (const body_row& x : stars) r["bodies"].push_back(star_record(row_record(x, s.elements, false), x));
         out << r.dump(2) << "\n";
         break;
     }
     case output_format::csv: {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
+        // With stars, every line takes the star columns, so that one header fits them all.
+        std::vector<record> lines;
+        for (const body_row& b : rows) {
+            const record fields = row_record(b, s.elements, minor);
+            lines.push_back(stars.empty() ? fields : with_star_columns(fields));
+        }
+        for (const body_row& x : stars) lines.push_back(star_record(row_record(x, s.elements, minor), x));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
-            r.update(body_record(rows[i]));
+            r.update(lines[i]);
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
         }
@@ -151,7 +174,9 @@ void now_job(const settings& s, output& out)
     case output_format::text:
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
             << "; " << delta_t_text(t.scales) << "\n\n";
-        write_table(body_table(rows, s.zone), out);
+        if (!rows.empty()) write_table(body_table(rows, s.zone), out);
+        if (!rows.empty() && !stars.empty()) out << "\n";
+        if (!stars.empty()) write_table(star_table(stars, s.zone), out);
         out << "\n";
         for (const body_row& b : rows) {
             if (b.what.which == body::sun) out << twilight_text(day, s.zone) << "\n";
@@ -163,10 +188,19 @@ void now_job(const settings& s, output& out)
 
 void ephemeris_job(const settings& s, output& out)
 {
-    const target b = *target_of_key(s.body);
+    const target b = *target_of_key(s.body, s.elements);
+    const minor_body* minor = minor_body_of_key(s.body, s.elements);
+    // A star shines with the catalogue's V; without a positive parallax it has no distance.
+    const star* catalogued = b.kind == target_kind::star ? star_by_key(s.body).found : nullptr;
+    const bool no_distance = catalogued && !(catalogued->parallax > 0);
     progress shown(s.rows, "rows");
     switch (s.format) {
-    case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
+    case output_format::json:
+        out << "{\"body\": " << record(s.body).dump();
+        if (minor)
+            out << ", \"kind\": \"" << target_kind_key(minor->kind) << "\", \"designation\": " << record(minor->designation).dump();
+        out << ", \"rows\": [\n";
+        break;
     case output_format::text: {
         out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
@@ -183,13 +217,16 @@ void ephemeris_job(const settings& s, output& out)
         // Each row from the first instant, so that no error accumulates over the steps.
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
-        const place p = target_place(b, t.frame, s.where);
-        const double mag = magnitude(p, t.frame);
+        place p = target_place(b, t.frame, s.where);
+        if (no_distance) p.distance = p.topocentric_distance = NAN;
+        const double mag = catalogued ? catalogued->magnitude : target_magnitude(b, p, t.frame, s.elements);
+        record row = ephemeris_record(utc, p, mag);
+        if (no_distance) row["distance_au"] = nullptr;
         switch (s.format) {
-        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p, mag).dump(); break;
+        case output_format::json: out << (i ? ",\n" : "") << row.dump(); break;
         case output_format::csv: {
             record r{{"body", s.body}};
-            r.update(ephemeris_record(utc, p, mag));
+            r.update(row);
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
             break;
@@ -215,25 +252,63 @@ void ephemeris_job(const settings& s, output& out)
 void events_job(const settings& s, output& out)
 {
     const std::vector<target> list = chosen_targets(s);
+    // The phenomena are of the nine bodies among the targets.
+    std::vector<body> bodies;
+    for (const target& t : list)
+        if (t.which) bodies.push_back(*t.which);
+    const std::vector<phenomenon_kind> phenomena = phenomenon_kinds(s.kinds);
+    const auto chosen = [&](event_kind k) {
+        return std::find(s.kinds.begin(), s.kinds.end(), event_key(k)) != s.kinds.end();
+    };
+    phenomenon_options options;
+    options.times = s.given;
+    options.visible_only = !s.kinds_given;
+    if (std::isfinite(s.altitude)) options.altitudes = {s.altitude};
+    // Phenomena: all five columns, and the CSV's columns of every field.
+    const bool details = !phenomena.empty();
+
     // Fixed widths, so that the table streams: the longest names of the targets and kinds.
     std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
     for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
     for (const target& t : list) body_width = std::max(body_width, width(display_name(t)));
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
-    const std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
+    // The default list also has the eclipse contacts seen there.
+    const bool contacts = !s.kinds_given;
+    if (contacts) kind_width = std::max(kind_width, width("transit-mercury-greatest"));
+    std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    std::vector<std::string> header = {utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
+                                       column_label(column::azimuth), column_label(column::altitude)};
+    if (details) {
+        widths.push_back(0);
+        header.push_back(utf8(details_label.Text()));
+    }
     const std::vector<bool> right(widths.size(), false);
+    const auto csv = [&](const record& r) { return details ? csv_columns(r) : r; };
     switch (s.format) {
     case output_format::json: out << "{\"events\": [\n"; break;
-    case output_format::csv: out << csv_header(event_record(event{}, s.zone)) << "\n"; break;
-    case output_format::text:
-        out << table_line({utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
-                           column_label(column::azimuth),
-                           column_label(column::altitude)},
-                          widths, right);
-        break;
+    case output_format::csv: out << csv_header(csv(event_record(event{}, s.zone))) << "\n"; break;
+    case output_format::text: out << table_line(header, widths, right); break;
     }
     bool first = true;
+    const auto write = [&](const record& r, std::vector<std::string> cells) {
+        switch (s.format) {
+        case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
+        case output_format::csv: out << csv_row(csv(r)) << "\n"; break;
+        case output_format::text: out << table_line(cells, widths, right); break;
+        }
+        first = false;
+    };
+
+    // The phenomena come in windows of some weeks ahead of the days, so that the list
+    // streams; what lies past the last day is left unwritten.
+    constexpr double window_days = 28;
+    std::vector<phenomenon> ahead;
+    std::size_t next = 0;
+    double covered = NAN; // [d] UTC: the phenomena before it are in ahead
+    day_contacts eclipses(s.where, s.zone);
+
     const Date last = midnight(s.last_day);
     const long long days = std::llround(last - midnight(s.first_day)) + 1;
     progress shown(days, "days");
@@ -242,21 +317,50 @@ void events_job(const settings& s, output& out)
     for (civil_day d = s.first_day; !(last < midnight(d)); d = next_day(d)) {
         shown.done(done++);
         const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
-        for (const local_event& e : day.events) {
-            // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
-            const target& owner = e.what.which ? body_target(*e.what.which) : list[e.what.target];
-            const record r = event_record(e.what, owner.key, s.zone);
-            switch (s.format) {
-            case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
-            case output_format::csv: out << csv_row(r) << "\n"; break;
-            case output_format::text:
-                out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(),
-                                   display_name(owner), event_name(e.what.kind),
-                                   degrees_text(e.what.azimuth), degrees_text(e.what.altitude)},
-                                  widths, right);
-                break;
+        if (std::isnan(covered)) covered = day.span.jd_utc_start;
+        while (!phenomena.empty() && covered < day.span.jd_utc_end) {
+            const std::vector<phenomenon> found =
+                find_phenomena(phenomena, bodies, utc_instant_jd(covered, s.given),
+                               utc_instant_jd(covered + window_days, s.given), s.where, options);
+            ahead.insert(ahead.end(), found.begin(), found.end());
+            covered += window_days;
+        }
+        const std::vector<contact_event> today = contacts ? eclipses.of_day(d) : std::vector<contact_event>{};
+        std::size_t e = 0, c = 0;
+        while (true) {
+            // The earliest of the day's events, the phenomena and the eclipse contacts.
+            const double te = e < day.events.size() ? day.events[e].what.jd_utc : INFINITY;
+            const double tp = next < ahead.size() && ahead[next].jd_utc < day.span.jd_utc_end ? ahead[next].jd_utc : INFINITY;
+            const double tc = c < today.size() ? today[c].jd_utc : INFINITY;
+            if (te == INFINITY && tp == INFINITY && tc == INFINITY) break;
+            if (tc < te && tc < tp) {
+                const contact_event& k = today[c++];
+                std::vector<std::string> cells = {k.record["local"].get<std::string>(), k.record["utc"].get<std::string>(),
+                                                  display_name(body_target(k.which)), k.record["kind"].get<std::string>(),
+                                                  degrees_text(k.azimuth), degrees_text(k.altitude)};
+                if (details) cells.emplace_back();
+                write(k.record, cells);
+                continue;
             }
-            first = false;
+            const bool event_first = te <= tp;
+            if (event_first) {
+                const event& what = day.events[e++].what;
+                if (!chosen(what.kind)) continue;
+                // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
+                const target& owner = what.which ? body_target(*what.which) : list[what.target];
+                const record r = event_record(what, owner.key, s.zone);
+                std::vector<std::string> cells = {r["local"].get<std::string>(), r["utc"].get<std::string>(),
+                                                  display_name(owner), event_name(what.kind),
+                                                  degrees_text(what.azimuth), degrees_text(what.altitude)};
+                if (details) cells.emplace_back();
+                write(r, cells);
+            } else {
+                const phenomenon& p = ahead[next++];
+                const record r = phenomenon_record(p, s.zone);
+                write(r, {r["local"].get<std::string>(), r["utc"].get<std::string>(), phenomenon_body_name(p),
+                          phenomenon_name(p.kind), degrees_text(p.azimuth), degrees_text(p.altitude),
+                          phenomenon_details(p)});
+            }
         }
     }
     if (s.format == output_format::json) out << "\n]}\n";

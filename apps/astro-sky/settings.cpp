@@ -2,9 +2,12 @@
 
 #include "apps/astro-sky/targets.h"
 
+#include <skyview/phenomena_records.h>
 #include <skyview/records.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace Astro {
@@ -16,6 +19,13 @@ namespace {
 
 // At most this many ephemeris rows: beyond it a step is a typing error, not a wish.
 constexpr long long max_rows = 100000000;
+
+std::string kinds_form()
+{
+    std::string form = "a list such as rise,set,opposition of";
+    for (const std::string& key : every_event_kind()) form += " " + key;
+    return form;
+}
 
 const std::map<std::string, std::string>& forms()
 {
@@ -29,15 +39,23 @@ const std::map<std::string, std::string>& forms()
         {"--temperature", "degrees Celsius from -90 to 60"},
         {"--dut1", "seconds UT1-UTC from -0.9 to 0.9"},
         {"--delta-t", "seconds TT-UT1 from -1e6 to 1e6"},
-        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--bodies", "a list such as sun,moon,mars,sirius,hip:32349 of sun moon mercury venus mars jupiter saturn "
+                     "uranus neptune, star names and hip:N, and the comets and asteroids of --elements by "
+                     "designation or name"},
+        {"--stars", "a V magnitude from -2 to 15, as 2 (the sky now only)"},
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
-        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune"},
-        {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
-        {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
+        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, a star name or hip:N, or a "
+                   "comet or asteroid of --elements by designation or name"},
+        {"--elements", "a file of orbital elements in the MPC's MPCORB or comet format"},
+        {"--from", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events)"},
+        {"--to", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events), not before --from"},
+        {"--kind", "a list such as lunar,solar of lunar solar transit"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
         {"--frame", "astrometric, apparent or topocentric"},
+        {"--kinds", kinds_form()},
+        {"--altitude", "degrees from -90 to 90, the line of the kind altitude"},
     };
     return f;
 }
@@ -45,6 +63,13 @@ const std::map<std::string, std::string>& forms()
 [[noreturn]] void refuse(const std::string& option, const std::string& text)
 {
     throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text)};
+}
+
+// The same with the reason (that a key of the text names no target, say).
+[[noreturn]] void refuse(const std::string& option, const std::string& text, const std::string& reason)
+{
+    throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text) + "; " +
+                      reason};
 }
 
 // The text of an option, or null when it was not given.
@@ -77,20 +102,32 @@ civil_day day(const std::string& option, const std::string& text)
     return *d;
 }
 
-bool known_body(const std::string& key) { return target_of_key(key).has_value(); }
+// The key of the target that the text names, or none.
+std::optional<std::string> known_body(const std::string& text, const std::vector<minor_body>& elements)
+{
+    if (const std::optional<target> t = target_of_key(text, elements)) return t->key;
+    return std::nullopt;
+}
 
-std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback)
+// The keys of a comma-separated list, each once, each as `known` names it (none for text
+// the option does not know); an unknown one refused with `why` it is unknown where given.
+std::vector<std::string> key_list(const std::string& option, const std::string* text,
+                                  const std::vector<std::string>& fallback,
+                                  const std::function<std::optional<std::string>(const std::string&)>& known,
+                                  std::string (*why)(const std::string&) = nullptr)
 {
     if (!text) return fallback;
     std::vector<std::string> list;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text->find(',', start);
-        const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!known_body(key)) refuse("--bodies", *text);
+        const std::string given = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::optional<std::string> key = known(given);
+        if (!key && why && !given.empty()) refuse(option, *text, why(given));
+        if (!key) refuse(option, *text);
         bool seen = false;
-        for (const std::string& k : list) seen = seen || k == key;
-        if (!seen) list.push_back(key);
+        for (const std::string& k : list) seen = seen || k == *key;
+        if (!seen) list.push_back(*key);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -114,6 +151,23 @@ const std::string& required(const option_text& t, const std::string& option)
     return *text;
 }
 
+// "lunar,solar,transit" or part of it, each at most once.
+eclipse_kinds eclipse_kind_list(const std::string& text)
+{
+    eclipse_kinds k{false, false, false};
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string key = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        bool* chosen = key == "lunar" ? &k.lunar : key == "solar" ? &k.solar : key == "transit" ? &k.transit : nullptr;
+        if (!chosen) refuse("--kind", text);
+        *chosen = true;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return k;
+}
+
 } // namespace
 
 std::string expected_form(const std::string& option)
@@ -122,7 +176,7 @@ std::string expected_form(const std::string& option)
     return it == forms().end() ? std::string("see --help") : it->second;
 }
 
-settings read_settings(job what, const option_text& t)
+settings read_settings(job what, const option_text& t, const std::vector<minor_body>& elements)
 {
     settings s;
     s.what = what;
@@ -148,12 +202,20 @@ settings read_settings(job what, const option_text& t)
         if (svg->empty() || what != job::now) refuse("--svg", *svg);
         s.chart_file = *svg;
     }
-    s.bodies = body_list(text_of(t, "--bodies"),
-                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys);
+    s.bodies = key_list("--bodies", text_of(t, "--bodies"),
+                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
+                        [&](const std::string& k) { return known_body(k, elements); }, target_key_error);
+    s.elements = elements;
+    if (const std::string* stars = text_of(t, "--stars")) {
+        if (what != job::now) refuse("--stars", *stars);
+        s.star_magnitude = number(t, "--stars", NAN, -2, 15);
+    }
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
-        if (!known_body(s.body)) refuse("--body", s.body);
+        const std::optional<std::string> key = known_body(s.body, elements);
+        if (!key) refuse("--body", s.body, target_key_error(s.body));
+        s.body = *key;
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.from = instant_option("--from", from);
@@ -177,12 +239,27 @@ settings read_settings(job what, const option_text& t)
                                         {"topocentric", frame_choice::topocentric}},
                                        frame_choice::apparent);
     }
+    if (what == job::eclipses) {
+        const std::string& from = required(t, "--from");
+        const std::string& to = required(t, "--to");
+        s.from = instant_option("--from", from);
+        s.to = instant_option("--to", to);
+        if (s.to < s.from) refuse("--to", to);
+        if (const std::string* kinds = text_of(t, "--kind")) s.eclipse_choice = eclipse_kind_list(*kinds);
+    }
     if (what == job::events) {
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.first_day = day("--from", from);
         s.last_day = day("--to", to);
         if (midnight(s.last_day) < midnight(s.first_day)) refuse("--to", to);
+        s.kinds_given = text_of(t, "--kinds") != nullptr;
+        s.kinds = key_list("--kinds", text_of(t, "--kinds"), default_event_kinds(), [](const std::string& k) {
+            return known_event_kind(k) ? std::optional<std::string>(k) : std::nullopt;
+        });
+        s.altitude = deg_to_rad(number(t, "--altitude", NAN, -90, 90));
+        if (std::find(s.kinds.begin(), s.kinds.end(), "altitude") != s.kinds.end() && std::isnan(s.altitude))
+            throw usage_error{"--altitude: required for the kind altitude, " + expected_form("--altitude")};
     }
     return s;
 }

@@ -4,11 +4,14 @@
 
 #include <skyview/input.h>
 
+#include <sky/eclipse.h>
+#include <sky/minor_body.h>
 #include <sky/observer.h>
 #include <sky/timescale.h>
 
 #include <astro/time.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,7 +24,7 @@ struct usage_error {
     std::string message;
 };
 
-enum class job { now, ephemeris, events };
+enum class job { now, ephemeris, events, eclipses };
 enum class output_format { text, csv, json };
 enum class frame_choice { astrometric, apparent, topocentric };
 
@@ -34,7 +37,9 @@ struct settings {
     time_overrides given;               // DUT1 and Delta T, NaN where not given
     std::optional<Date> at;             // UTC; now when not given
     const date::time_zone* zone = nullptr;
-    std::vector<std::string> bodies;    // body keys, in the order given
+    std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given
+    double star_magnitude = NAN;        // --stars: also every star brighter than this above the horizon
+    std::vector<minor_body> elements;   // the comets and asteroids of --elements
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
     std::string chart_file;             // the sky now: also the chart, as SVG, into this file
@@ -46,13 +51,19 @@ struct settings {
     frame_choice frame = frame_choice::apparent;
     // events: the local days from first_day to last_day in the zone
     civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
+    std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key
+    bool kinds_given = false;           // chosen with --kinds (else occultations only where visible)
+    double altitude = NAN;              // [rad] the line of the kind altitude
+    // eclipses: from and to (UTC) as for the ephemeris, and the kinds of --kind
+    eclipse_kinds eclipse_choice;
 };
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
 extern const std::vector<std::string> body_keys;
 
-// Reads and checks every option given for the job; throws usage_error.
-settings read_settings(job what, const option_text& text);
+// Reads and checks every option given for the job; --bodies and --body may also name the
+// comets and asteroids of `elements` by designation or name. Throws usage_error.
+settings read_settings(job what, const option_text& text, const std::vector<minor_body>& elements = {});
 
 // The expected form of an option, as the help and the messages give it.
 std::string expected_form(const std::string& option);

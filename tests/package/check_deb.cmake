@@ -91,7 +91,7 @@ file(READ ${WORK_DIR}/copyright-check/usr/share/doc/${runtime_name}/copyright co
 expect("${copyright}" "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "copyright")
 # The project's licence, the same as LICENSE, and the origin of each data set the build uses.
 expect("${copyright}" "\nLicense: MIT\n Permission is hereby granted" "copyright licence")
-foreach(source "VSOP87 version B" "ELP/MPP02" "IERS" "Stephenson, Morrison and Hohenkerk")
+foreach(source "VSOP87 version B" "ELP/MPP02" "IERS" "Stephenson, Morrison and Hohenkerk" "Hipparcos")
   expect("${copyright}" "${source}" "copyright data sources")
 endforeach()
 file(READ ${SOURCE_DIR}/LICENSE license)
@@ -99,6 +99,7 @@ string(FIND "${license}" "Copyright (c) 2026 the astro contributors" at)
 if(at LESS 0 OR NOT license MATCHES "^MIT License\n")
   message(FATAL_ERROR "LICENSE: not the MIT licence of the astro contributors")
 endif()
+expect("${copyright}" "Files: sky/tmp/hipparcos.cpp\n" "copyright of the star catalogue")
 
 # Installation into the temporary root.
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -2,6 +2,7 @@
 // and on its standard input. What it answers, and what the hostile requests cost it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -157,6 +158,19 @@ TEST(FormProgram, ShowsNowInUtcWhateverTheServersZone)
         ASSERT_NE(at, std::string::npos) << zone << ": no hour field";
         const int shown = std::atoi(a.output.c_str() + at + field.size());
         EXPECT_TRUE(shown == before || shown == after) << zone << ": shows " << shown << " h, UTC is " << before << " h";
+    }
+}
+
+// The page with the stars to V = 4.5 on the chart stays under 100 kB, at the pole too,
+// where half the sky is always up.
+TEST(FormProgram, PageWithTheStarsStaysUnder100kB)
+{
+    for (const std::string& where : {std::string(""), std::string("&lat=89.9")}) {
+        const Answer a = run({"GET", instant + where, nullptr, ""});
+        ASSERT_GE(a.max_rss_kb, 0) << where;
+        EXPECT_NE(a.output.find("<g class=\"stars\""), std::string::npos) << where;
+        EXPECT_GT(std::count(a.output.begin(), a.output.end(), '\n'), 300) << where << ": the stars each take a line";
+        EXPECT_LT(a.output.size(), 100000u) << where;
     }
 }
 
