@@ -1,5 +1,7 @@
 #include <sky/magnitude.h>
 
+#include <nuk/math.h>
+
 #include <cmath>
 #include <initializer_list>
 
@@ -7,7 +9,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double degree = 0.017453292519943295;  // [rad]
+using nuk::degree;
 constexpr double moon_mean_distance = 384400;     // [km]
 
 // [rad] the planetographic latitude of a planetocentric one [rad] on a spheroid of

@@ -1,5 +1,7 @@
 #include <sky/phenomena.h>
 
+#include <nuk/math.h>
+
 #include <sky/magnitude.h>
 #include <sky/motion.h>
 #include <sky/search.h>
@@ -13,8 +15,8 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double deg = pi / 180;               // [rad]
+using nuk::pi;
+constexpr double deg = nuk::degree; // [rad]
 constexpr double second = 1.0 / 86400;         // [d]
 constexpr double tolerance = 0.01 * second;    // [d] of each crossing
 constexpr double orbital_step = 0.5;           // [d] samples of longitudes, latitudes and separations

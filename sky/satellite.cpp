@@ -1,5 +1,7 @@
 #include <sky/satellite.h>
 
+#include <nuk/math.h>
+
 #include <sky/place.h>
 
 #include <erfa.h>
@@ -14,8 +16,8 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180;
+using nuk::pi;
+constexpr double deg = nuk::degree; // [rad]
 constexpr double seconds_per_day = 86400.0;
 // [rad/s] the Earth's rotation relative to the mean equinox (the rate of GMST 1982).
 constexpr double earth_rotation = 7.292115146706979e-5;
