@@ -8,6 +8,7 @@
 #include <planets/moon.h>
 #include <planets/vsop87.h>
 #include <sky/ecliptic2000.h>
+#include <sky/nutation.h>
 #include <sky/refraction.h>
 
 namespace Astro {
@@ -149,10 +150,13 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     e.tdb = tdb;
     e.ut1 = ut1;
     double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
-    if (series == nutation_series::iau2000a)
-        eraNut06a(tt, 0, &dpsi, &deps);
-    else
+    if (series == nutation_series::iau2000a) {
+        const nutation_angles n = nutation_2006a(tt);
+        dpsi = n.longitude;
+        deps = n.obliquity;
+    } else {
         eraNut00b(tt, 0, &dpsi, &deps);
+    }
     eraPn06(tt, 0, dpsi, deps, &epsa, rb, rp, rbp, rn, e.npb);
     e.gast = eraGst06(ut1, 0, tt, 0, e.npb);
     e.obliquity = epsa + deps;
