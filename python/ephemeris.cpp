@@ -2,9 +2,12 @@
 
 #include <python/fields.h>
 
+#include <sky/dense.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -24,8 +27,35 @@ void note_failure(std::atomic<std::size_t>& first, std::size_t i)
     }
 }
 
-void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<std::size_t>& first_bad)
+// Where the fits of a window pay: enough instants, densely enough, over a span whose fits
+// stay small (the Moon's take 1 kB per 8 days).
+constexpr std::size_t dense_count = 256;
+constexpr double dense_per_day = 3;
+constexpr double dense_span = 36525; // [d]
+
+// The fits over the instants' span, or none where the instants are few or sparse.
+std::optional<dense_window> window_of(const ephemeris_job& job)
 {
+    if (job.exact || job.count < dense_count) return std::nullopt;
+    std::optional<std::int64_t> lowest, highest;
+    for (std::size_t i = 0; i < job.count; ++i)
+        if (datetime64_date(job.values[i], job.unit)) {
+            if (!lowest || job.values[i] < *lowest) lowest = job.values[i];
+            if (!highest || job.values[i] > *highest) highest = job.values[i];
+        }
+    if (!lowest) return std::nullopt;
+    const instant first = utc_instant(*datetime64_date(*lowest, job.unit), job.times);
+    const instant last = utc_instant(*datetime64_date(*highest, job.unit), job.times);
+    const double span = last.tt - first.tt;
+    if (!(span <= dense_span) || static_cast<double>(job.count) < dense_per_day * span) return std::nullopt;
+    // A day's margin: TT - UTC of the instants between may differ from the ends' by seconds.
+    return dense_window(first.tt - 1, last.tt + 1, job.series);
+}
+
+void work(const ephemeris_job& job, const dense_window* fits, std::atomic<std::size_t>& next,
+          std::atomic<std::size_t>& first_bad)
+{
+    const target which = fits ? fits->body_target(job.which) : body_target(job.which);
     const observer geocentre;   // its topocentric fields are not written
     const observer& o = job.seen_from ? *job.seen_from : geocentre;
     for (;;) {
@@ -39,7 +69,7 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
                 note_failure(first_bad, i);
                 return;
             }
-            const place p = body_place(job.which, make_epoch(t, job.series), o);
+            const place p = target_place(which, fits ? fits->at(t) : make_epoch(t, job.series), o);
             for (std::size_t f = 0; f < place_field_count; ++f)
                 if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
         }
@@ -50,6 +80,8 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
 
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
 {
+    const std::optional<dense_window> window = window_of(job);
+    const dense_window* fits = window ? &*window : nullptr;
     std::atomic<std::size_t> next{0}, first_bad{job.count};
     const std::size_t chunks = (job.count + chunk - 1) / chunk;
     const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), chunks)) - (chunks > 0);
@@ -58,10 +90,10 @@ std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
     // The chunks are handed out as threads ask, so where the system gives fewer threads
     // than asked for, those there are do the work.
     try {
-        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(next), std::ref(first_bad));
+        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), fits, std::ref(next), std::ref(first_bad));
     } catch (const std::system_error&) {
     }
-    work(job, next, first_bad);   // the calling thread takes its share
+    work(job, fits, next, first_bad);   // the calling thread takes its share
     for (std::thread& t : pool) t.join();
     return first_bad.load();
 }

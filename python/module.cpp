@@ -358,8 +358,9 @@ PYBIND11_MODULE(_core, m)
     m.def(
         "ephemeris",
         [](const std::string& key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
-           std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
+           std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads, bool exact) {
             ephemeris_job job;
+            job.exact = exact;
             job.which = body_of(key);
             job.series = series_of(nutation);
             job.times = overrides(dut1, delta_t);
@@ -393,14 +394,16 @@ PYBIND11_MODULE(_core, m)
         },
         py::arg("body"), py::arg("times"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
-        py::arg("threads") = py::none(),
+        py::arg("threads") = py::none(), py::arg("exact") = false,
         "The places of a body at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
         "Returns a dict of float arrays of that shape: astrometric_ra, astrometric_dec, apparent_ra,\n"
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
-        "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The same numbers as observe();\n"
-        "computed without the GIL on `threads` threads (default: every core). ValueError naming the\n"
-        "first value that is NaT or outside the years -13000 ... +17000.");
+        "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The numbers of observe(); dense\n"
+        "instants (256 or more, three a day or more) come from fits of their span, within 0.01 mas\n"
+        "and 1e-11 in distance, unless exact=True. Computed without the GIL on `threads` threads\n"
+        "(default: every core). ValueError naming the first value that is NaT or outside the years\n"
+        "-13000 ... +17000.");
 
     py::object event_type = py::module_::import("collections").attr("namedtuple")(
         "Event", py::make_tuple("kind", "utc", "azimuth", "altitude"));

@@ -126,8 +126,9 @@ def observe(body: str, when: When, observer: Optional[Observer] = None, *, dut1:
 
 def ephemeris(body: str, times: npt.ArrayLike, observer: Optional[Observer] = None, *,
               dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
-              threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
-    """The places of a body at datetime64 instants (UTC), as arrays by field name."""
+              threads: Optional[int] = None, exact: bool = False) -> Dict[str, npt.NDArray[np.float64]]:
+    """The places of a body at datetime64 instants (UTC), as arrays by field name; dense instants
+    from fits of their span (within 0.01 mas) unless exact."""
 
 def events(body: Optional[str], start: When, end: When, observer: Optional[Observer] = None, *,
            dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Event]:
