@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Mars at 100,000 instants from Vienna: astrosky.ephemeris() against a Python loop over
-astrosky.observe() and against PyEphem (Debian's python3-ephem) doing the same.
+"""Mars at 100,000 instants from Vienna: astrosky.ephemeris() (through fits, and exact) against a
+Python loop over astrosky.observe() and against PyEphem (Debian's python3-ephem) doing the same;
+the Moon on one thread, fitted and exact.
 
     cmake --build build --target python_bench
     PYTHONPATH=build/python bench/python_ephemeris.py [--instants N]
@@ -43,12 +44,20 @@ def main():
     cores = os.cpu_count()
     t_all, columns = seconds(lambda: astrosky.ephemeris("mars", times, observer))
     t_one, _ = seconds(lambda: astrosky.ephemeris("mars", times, observer, threads=1))
+    t_exact, _ = seconds(lambda: astrosky.ephemeris("mars", times, observer, threads=1, exact=True))
+    t_moon, _ = seconds(lambda: astrosky.ephemeris("moon", times, observer, threads=1))
+    t_moon_exact, _ = seconds(lambda: astrosky.ephemeris("moon", times, observer, threads=1, exact=True))
     t_b, _ = seconds(lambda: astrosky.ephemeris("mars", times, observer, nutation="iau2000b"))
     t_loop, _ = seconds(lambda: [astrosky.observe("mars", t, observer) for t in times])
 
     print(f"Mars at {n} instants, hourly from 2024-01-01, seen from Vienna ({cores} cores)")
     print(f"  ephemeris(), all cores  {t_all:8.3f} s  {t_all / n * 1e6:8.2f} us per instant")
     print(f"  ephemeris(), 1 thread   {t_one:8.3f} s  {t_one / n * 1e6:8.2f} us per instant")
+    print(f"  exact=True, 1 thread    {t_exact:8.3f} s  {t_exact / n * 1e6:8.2f} us per instant"
+          f"  (ratio fitted / exact {t_one / t_exact:.3f})")
+    print(f"  the Moon, 1 thread      {t_moon:8.3f} s  {t_moon / n * 1e6:8.2f} us per instant")
+    print(f"  the Moon, exact=True    {t_moon_exact:8.3f} s  {t_moon_exact / n * 1e6:8.2f} us per instant"
+          f"  (ratio fitted / exact {t_moon / t_moon_exact:.3f})")
     print(f"  the same, IAU 2000B     {t_b:8.3f} s  {t_b / n * 1e6:8.2f} us per instant")
     print(f"  loop over observe()     {t_loop:8.3f} s  {t_loop / n * 1e6:8.2f} us per instant")
     print(f"  ratio loop / ephemeris: {t_loop / t_all:.1f} (all cores), {t_loop / t_one:.1f} (1 thread)")
