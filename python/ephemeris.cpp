@@ -16,8 +16,10 @@ namespace Astro::python {
 namespace {
 
 // Instants handed out at a time: large enough that the counter is rarely touched, small
-// enough that the threads end together.
-constexpr std::size_t chunk = 512;
+// enough that the threads end together. Through fits more, so that the fits of a chunk,
+// each thread's own, pay for themselves.
+constexpr std::size_t exact_chunk = 512;
+constexpr std::size_t fitted_chunk = 4096;
 
 // Lowers `first` to i unless it already holds an earlier index.
 void note_failure(std::atomic<std::size_t>& first, std::size_t i)
@@ -27,18 +29,16 @@ void note_failure(std::atomic<std::size_t>& first, std::size_t i)
     }
 }
 
-// Where the fits of a window pay: enough instants, densely enough, over a span whose fits
-// stay small (the Moon's take 1 kB per 8 days).
+// Where the fits of a chunk's span pay: enough instants, densely enough.
 constexpr std::size_t dense_count = 256;
 constexpr double dense_per_day = 3;
-constexpr double dense_span = 36525; // [d]
 
-// The fits over the instants' span, or none where the instants are few or sparse.
-std::optional<dense_window> window_of(const ephemeris_job& job)
+// The fits over the span of the instants [start, end), or none where they are few or sparse.
+std::optional<dense_window> window_of(const ephemeris_job& job, std::size_t start, std::size_t end)
 {
-    if (job.exact || job.count < dense_count) return std::nullopt;
+    if (job.exact || end - start < dense_count) return std::nullopt;
     std::optional<std::int64_t> lowest, highest;
-    for (std::size_t i = 0; i < job.count; ++i)
+    for (std::size_t i = start; i < end; ++i)
         if (datetime64_date(job.values[i], job.unit)) {
             if (!lowest || job.values[i] < *lowest) lowest = job.values[i];
             if (!highest || job.values[i] > *highest) highest = job.values[i];
@@ -47,21 +47,22 @@ std::optional<dense_window> window_of(const ephemeris_job& job)
     const instant first = utc_instant(*datetime64_date(*lowest, job.unit), job.times);
     const instant last = utc_instant(*datetime64_date(*highest, job.unit), job.times);
     const double span = last.tt - first.tt;
-    if (!(span <= dense_span) || static_cast<double>(job.count) < dense_per_day * span) return std::nullopt;
+    if (!(static_cast<double>(end - start) >= dense_per_day * span)) return std::nullopt;
     // A day's margin: TT - UTC of the instants between may differ from the ends' by seconds.
     return dense_window(first.tt - 1, last.tt + 1, job.series);
 }
 
-void work(const ephemeris_job& job, const dense_window* fits, std::atomic<std::size_t>& next,
-          std::atomic<std::size_t>& first_bad)
+void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<std::size_t>& first_bad)
 {
-    const target which = fits ? fits->body_target(job.which) : body_target(job.which);
     const observer geocentre;   // its topocentric fields are not written
     const observer& o = job.seen_from ? *job.seen_from : geocentre;
+    const std::size_t chunk = job.exact ? exact_chunk : fitted_chunk;
     for (;;) {
         const std::size_t start = next.fetch_add(chunk);
         if (start >= job.count || start > first_bad.load()) return;
         const std::size_t end = std::min(job.count, start + chunk);
+        const std::optional<dense_window> fits = window_of(job, start, end);
+        const target which = fits ? fits->body_target(job.which) : body_target(job.which);
         for (std::size_t i = start; i < end; ++i) {
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
             const instant t = utc ? utc_instant(*utc, job.times) : instant{};
@@ -80,9 +81,8 @@ void work(const ephemeris_job& job, const dense_window* fits, std::atomic<std::s
 
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
 {
-    const std::optional<dense_window> window = window_of(job);
-    const dense_window* fits = window ? &*window : nullptr;
     std::atomic<std::size_t> next{0}, first_bad{job.count};
+    const std::size_t chunk = job.exact ? exact_chunk : fitted_chunk;
     const std::size_t chunks = (job.count + chunk - 1) / chunk;
     const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), chunks)) - (chunks > 0);
     std::vector<std::thread> pool;
@@ -90,10 +90,10 @@ std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
     // The chunks are handed out as threads ask, so where the system gives fewer threads
     // than asked for, those there are do the work.
     try {
-        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), fits, std::ref(next), std::ref(first_bad));
+        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(next), std::ref(first_bad));
     } catch (const std::system_error&) {
     }
-    work(job, fits, next, first_bad);   // the calling thread takes its share
+    work(job, next, first_bad);   // the calling thread takes its share
     for (std::thread& t : pool) t.join();
     return first_bad.load();
 }

@@ -400,7 +400,7 @@ PYBIND11_MODULE(_core, m)
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
         "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The numbers of observe(); dense\n"
-        "instants (256 or more, three a day or more) come from fits of their span, within 0.01 mas\n"
+        "instants (runs of 4096 with three a day or more) come from fits of their span, within 0.01 mas\n"
         "and 1e-11 in distance, unless exact=True. Computed without the GIL on `threads` threads\n"
         "(default: every core). ValueError naming the first value that is NaT or outside the years\n"
         "-13000 ... +17000.");
