@@ -62,7 +62,9 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
         if (start >= job.count || start > first_bad.load()) return;
         const std::size_t end = std::min(job.count, start + chunk);
         const std::optional<dense_window> fits = window_of(job, start, end);
-        const target which = fits ? fits->body_target(job.which) : body_target(job.which);
+        // The nine bodies' series fitted too; other targets' models at each instant.
+        const bool body = fits && job.what.which && !job.what.model;
+        const target what = body ? fits->body_target(*job.what.which) : job.what;
         for (std::size_t i = start; i < end; ++i) {
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
             const instant t = utc ? utc_instant(*utc, job.times) : instant{};
@@ -70,7 +72,7 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
                 note_failure(first_bad, i);
                 return;
             }
-            const place p = target_place(which, fits ? fits->at(t) : make_epoch(t, job.series), o);
+            const place p = target_place(what, fits ? fits->at(t) : make_epoch(t, job.series), o);
             for (std::size_t f = 0; f < place_field_count; ++f)
                 if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
         }

@@ -1,4 +1,4 @@
-// The places of one body at many instants (NumPy datetime64 values), written column by
+// The places of one target at many instants (NumPy datetime64 values), written column by
 // column into arrays the caller owns, spread over threads. Memory beyond the columns is a
 // few places per thread, whatever the number of instants.
 #pragma once
@@ -14,7 +14,7 @@
 namespace Astro::python {
 
 struct ephemeris_job {
-    body which;
+    target what;
     const observer* seen_from;       // null: the geocentric fields only
     time_overrides times;
     nutation_series series;
@@ -28,9 +28,9 @@ struct ephemeris_job {
 // Fills the columns, on up to `threads` threads (at least one). Dense instants come from
 // fits (sky/dense.h, within 0.01 mas of the exact places) unless `exact` is set: each
 // thread fits the span of each run of 4096 instants it takes that holds at least 256,
-// three a day or more. Returns the index of the
-// first value that is no instant of the library (NaT, beyond 64 bits, outside the years
-// -13000 ... +17000), whose row and those after it may be left unwritten, or count.
+// three a day or more. Returns the index of the first value that is no instant of the
+// library (NaT, beyond 64 bits, outside the years -13000 ... +17000), whose row and those
+// after it may be left unwritten, or count.
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads);
 
 } // namespace Astro::python

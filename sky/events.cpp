@@ -156,17 +156,6 @@ const char* horizon_key(horizon_line l)
     return keys[static_cast<int>(l)];
 }
 
-namespace {
-
-std::vector<target> targets_of(const std::vector<body>& bodies)
-{
-    std::vector<target> out;
-    for (body b : bodies) out.push_back(body_target(b));
-    return out;
-}
-
-} // namespace
-
 event_list find_events(const std::vector<target>& all, const observer& o, const instant& from, const instant& to,
                        const event_options& options)
 {
@@ -236,13 +225,13 @@ event_list find_events(const std::vector<target>& all, const observer& o, const 
 event_list find_events(const std::vector<body>& bodies, const observer& o, const instant& from, const instant& to,
                        const event_options& options)
 {
-    return find_events(targets_of(bodies), o, from, to, options);
+    return find_events(body_targets(bodies), o, from, to, options);
 }
 
 std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
 {
     thread_local block_cache cache;
-    static const std::vector<target> moon_and_sun = targets_of({body::moon, body::sun});
+    static const std::vector<target> moon_and_sun = body_targets({body::moon, body::sun});
     return quarters(cache, moon_and_sun, body::moon, from, to, options, event_kind::new_moon,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t) - m.ecliptic_longitude(1, t); });
 }
@@ -250,7 +239,7 @@ std::vector<event> find_phases(const instant& from, const instant& to, const eve
 std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options)
 {
     thread_local block_cache cache;
-    static const std::vector<target> sun = targets_of({body::sun});
+    static const std::vector<target> sun = body_targets({body::sun});
     return quarters(cache, sun, body::sun, from, to, options, event_kind::march_equinox,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t); });
 }
@@ -258,7 +247,7 @@ std::vector<event> find_seasons(const instant& from, const instant& to, const ev
 local_day find_local_day(const std::vector<body>& bodies, const observer& o, std::string_view zone, long year,
                          int month, int day, const event_options& options)
 {
-    return find_local_day(targets_of(bodies), o, zone, year, month, day, options);
+    return find_local_day(body_targets(bodies), o, zone, year, month, day, options);
 }
 
 local_day find_local_day(const std::vector<target>& targets, const observer& o, std::string_view zone, long year,

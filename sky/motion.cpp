@@ -43,20 +43,9 @@ site make_site(const observer& o)
     return s;
 }
 
-namespace {
-
-std::vector<target> targets_of(const std::vector<body>& bodies)
-{
-    std::vector<target> out;
-    for (body b : bodies) out.push_back(body_target(b));
-    return out;
-}
-
-} // namespace
-
 motion::motion(const std::vector<body>& bodies, double tt0, double tt1, const time_overrides& times,
                nutation_series nutation)
-    : motion(targets_of(bodies), tt0, tt1, times, nutation)
+    : motion(body_targets(bodies), tt0, tt1, times, nutation)
 {
 }
 

@@ -106,6 +106,13 @@ target body_target(body b)
     return t;
 }
 
+std::vector<target> body_targets(const std::vector<body>& bodies)
+{
+    std::vector<target> out;
+    for (body b : bodies) out.push_back(body_target(b));
+    return out;
+}
+
 target fixed_target(double ra, double dec, std::string key, std::string name)
 {
     return fixed(std::make_shared<fixed_direction>(ra, dec), std::move(key), std::move(name), true);

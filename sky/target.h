@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Astro {
 
@@ -60,8 +61,9 @@ struct target {
     std::shared_ptr<const target_model> model; // null for the nine bodies from their series; set, it stands in for them
 };
 
-// One of the nine bodies as a target.
+// One of the nine bodies as a target, and a list of them.
 ASTRO_API target body_target(body b);
+ASTRO_API std::vector<target> body_targets(const std::vector<body>& bodies);
 // A fixed direction [rad] on ICRS axes (catalogue coordinates, J2000), infinitely far:
 // it gets deflection, aberration and precession-nutation like a star without motion.
 ASTRO_API target fixed_target(double ra, double dec, std::string key = "fixed", std::string name = "");

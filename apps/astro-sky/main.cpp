@@ -2,6 +2,8 @@
 // span of days, as text, CSV or JSON. The program reads options, calls the sky library
 // and formats; the astronomy is all in the library.
 #include "apps/astro-sky/jobs.h"
+#include "apps/astro-sky/minor_bodies.h"
+#include "apps/astro-sky/satellites_job.h"
 #include "apps/astro-sky/settings.h"
 #include "apps/skyview/output.h"
 #include "apps/skyview/records.h"
@@ -112,6 +114,10 @@ int run(int argc, char** argv, output& out)
         {"--format", "text|csv|json", "output format (default text)"},
         {"--svg", "FILE", "also write the chart of the sky to FILE, as SVG"},
     });
+    std::vector<std::string> element_files;
+    app.add_option("--elements", element_files,
+                   "comets and asteroids for --bodies and --body, repeatable: " + expected_form("--elements"))
+        ->type_name("FILE");
     CLI::App* ephemeris = subcommand(app, "ephemeris", "one row per step for one body");
     text_options ephemeris_options(*ephemeris, {
         {"--body", "B", "the body"},
@@ -120,8 +126,12 @@ int run(int argc, char** argv, output& out)
         {"--step", "S", "step between rows (default 1d)"},
         {"--frame", "F", "the place in the text table (default apparent)"},
     });
-    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases and seasons");
-    text_options events_options(*events, {{"--from", "DAY", "first local day"}, {"--to", "DAY", "last local day"}});
+    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases, seasons and phenomena");
+    text_options events_options(*events, {{"--from", "DAY", "first local day"},
+                                          {"--to", "DAY", "last local day"},
+                                          {"--kinds", "LIST", "the kinds of events and phenomena (default: see astro-sky(1))"},
+                                          {"--altitude", "DEG", "the line of the kind altitude"}});
+    satellites_command satellites(app);
     app.require_subcommand(0, 1);
 
     try {
@@ -133,8 +143,9 @@ int run(int argc, char** argv, output& out)
     } catch (const CLI::ParseError& e) {
         throw usage_error{usage_message(e)};
     }
-    for (const CLI::App* a : {static_cast<const CLI::App*>(&app), static_cast<const CLI::App*>(ephemeris),
-                              static_cast<const CLI::App*>(events)}) {
+    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events};
+    for (const CLI::App* a : satellites.apps()) parsed_apps.push_back(a);
+    for (const CLI::App* a : parsed_apps) {
         const std::vector<std::string> extra = a->remaining();
         if (!extra.empty()) {
             const std::string& first = extra.front();
@@ -142,12 +153,22 @@ int run(int argc, char** argv, output& out)
                               (first.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument") + " (see --help)"};
         }
     }
+    if (satellites.parsed()) {
+        option_text text;
+        common.collect(text);
+        satellites.run(read_settings(job::now, text), out);
+        out.flush();
+        return 0;
+    }
     const job what = ephemeris->parsed() ? job::ephemeris : events->parsed() ? job::events : job::now;
     option_text text;
     common.collect(text);
     if (what == job::ephemeris) ephemeris_options.collect(text);
     if (what == job::events) events_options.collect(text);
-    const settings s = read_settings(what, text);
+    std::vector<std::string> problems;
+    const std::vector<minor_body> elements = read_element_files(element_files, problems);
+    for (const std::string& p : problems) write_stderr(p);
+    const settings s = read_settings(what, text, elements);
     lang::id = s.language;
     switch (what) {
     case job::now: now_job(s, out); break;

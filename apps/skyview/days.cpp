@@ -72,9 +72,7 @@ civil_day day_at(const Date& midnight)
 local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, const observer& o,
                         const date::time_zone* zone, const time_overrides& given)
 {
-    std::vector<target> targets;
-    for (body b : bodies) targets.push_back(body_target(b));
-    return events_of_day(day, targets, o, zone, given);
+    return events_of_day(day, body_targets(bodies), o, zone, given);
 }
 
 local_day events_of_day(const civil_day& day, const std::vector<target>& targets, const observer& o,
@@ -125,22 +123,33 @@ body_day target_day_of(const local_day& day, std::size_t target)
     return day_of_events(day, [target](std::optional<body>, std::size_t index) { return index == target; });
 }
 
-std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& bodies, const observer& o,
+std::vector<body_row> body_rows(const sky_instant& t, const std::vector<target>& targets, const observer& o,
                                 const local_day& day)
 {
     std::vector<body_row> rows;
-    for (body b : bodies) {
-        const place p = body_place(b, t.frame, o);
-        rows.push_back(body_row{p, body_day_of(day, b), magnitude(p, t.frame)});
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const place p = target_place(targets[i], t.frame, o);
+        rows.push_back(body_row{targets[i], p, target_day_of(day, i), magnitude(p, t.frame)});
     }
     return rows;
 }
 
+std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& bodies, const observer& o,
+                                const local_day& day)
+{
+    return body_rows(t, body_targets(bodies), o, day);
+}
+
 record event_record(const event& e, const date::time_zone* zone)
+{
+    return event_record(e, e.which ? body_key(*e.which) : "", zone);
+}
+
+record event_record(const event& e, const std::string& key, const date::time_zone* zone)
 {
     const Date t = jd_date(e.jd_utc);
     const auto degrees_or_null = [](double rad) { return std::isfinite(rad) ? record(rad_to_deg(rad)) : record(nullptr); };
-    return record{{"body", body_key(*e.which)},         {"kind", event_key(e.kind)},
+    return record{{"body", key},                       {"kind", event_key(e.kind)},
                   {"utc", iso_utc(t)},                 {"local", iso_local(t, zone)},
                   {"azimuth", degrees_or_null(e.azimuth)}, {"altitude", degrees_or_null(e.altitude)}};
 }

@@ -92,7 +92,7 @@ record sky_header(const sky_instant& t, const observer& o)
 record body_record(const body_row& b)
 {
     const place& p = b.where;
-    record r{{"body", body_key(p.which)}, {"name", utf8(body_name(p.which).Text())}};
+    record r{{"body", b.what.key}, {"name", display_name(b.what)}, {"kind", target_kind_key(b.what.kind)}};
     add_places(r, p);
     r["distance_km"] = p.distance_km();
     r["elongation"] = degrees(p.elongation);
@@ -115,6 +115,12 @@ record ephemeris_record(const Date& utc, const place& p, double magnitude)
     return r;
 }
 
+std::string display_name(const target& t)
+{
+    if (t.which) return utf8(body_name(*t.which).Text());
+    return t.name.empty() ? t.key : t.name;
+}
+
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone)
 {
     if (day.state) {
@@ -131,9 +137,9 @@ text_table body_table(const std::vector<body_row>& bodies, const date::time_zone
     t.right = {false, false, false, false, false, true, true, true, true, false, false, false, false};
     for (const body_row& b : bodies) {
         const place& p = b.where;
-        const bool moon = p.which == body::moon;
+        const bool moon = p.kind == target_kind::moon;
         std::vector<std::string> row = {
-            utf8(body_name(p.which).Text()),
+            display_name(b.what),
             hours_text(p.topocentric.ra()),
             degrees_text(p.topocentric.dec()),
             degrees_text(p.horizon.azimuth()),

@@ -7,6 +7,7 @@
 #include <sky/body.h>
 #include <sky/observer.h>
 #include <sky/place.h>
+#include <sky/target.h>
 #include <sky/timescale.h>
 
 #include <nlohmann/json.hpp>
@@ -41,8 +42,9 @@ struct body_day {
     const char* state = nullptr;            // "always-up", "always-down" or null
 };
 
-// One body at one instant, with its local day.
+// One target at one instant, with its local day.
 struct body_row {
+    target what;
     place where;
     body_day day;
     double magnitude = NAN; // V, from sky/magnitude.h; NaN where unknown
@@ -63,6 +65,9 @@ struct text_table {
     std::vector<bool> right; // per column: aligned to the right
 };
 text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone);
+// The name of a target for people, UTF-8: the body's in the language of lang::id, else the
+// target's own name, else its key.
+std::string display_name(const target& t);
 // The rise, transit and set cells of a day in local time ("-" where there is none), or
 // that the body stays up or down, in the language of lang::id.
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone);
