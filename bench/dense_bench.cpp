@@ -6,6 +6,10 @@
 
 #include "ratio_reporter.h"
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace Astro;
@@ -76,6 +80,31 @@ BENCHMARK(exact)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3
 BENCHMARK(fitted)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(fitted_window)->ArgsProduct({{0, 1}, {1000, 100000}})->Unit(benchmark::kMillisecond)->Repetitions(3);
 
+// [s] the places of the Moon at 100,000 hourly instants of one window fitted beforehand,
+// shared out in equal runs to `threads` threads, each with its own target and place: the
+// shortest of three rounds.
+double shared_window_seconds(const dense_window& w, const target& moon, int threads)
+{
+    const observer o = vienna();
+    const int n = 100000;
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        const auto began = std::chrono::steady_clock::now();
+        std::vector<std::thread> pool;
+        for (int k = 0; k < threads; ++k)
+            pool.emplace_back([&, k] {
+                const target own = moon; // per-thread state only
+                for (int i = n * k / threads; i < n * (k + 1) / threads; ++i) {
+                    const double tt = first_tt + hour * i;
+                    benchmark::DoNotOptimize(target_place(own, w.at(tt, ut1_of(tt)), o));
+                }
+            });
+        for (std::thread& t : pool) t.join();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,5 +126,10 @@ int main(int argc, char** argv)
             print_ratio((what + ", to the goal").c_str(), per_instant, goal_us);
         }
     }
+    const dense_window w(first_tt, first_tt + 100000 * hour);
+    const target moon = w.body_target(body::moon);
+    const double one = shared_window_seconds(w, moon, 1), eight = shared_window_seconds(w, moon, 8);
+    std::printf("\nthe Moon at 100,000 instants of one fitted window: 1 thread %.3f s, 8 threads %.3f s,"
+                " %.2fx (goal 7x)\n", one, eight, one / eight);
     return 0;
 }
