@@ -67,7 +67,7 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
         const target what = body ? fits->body_target(*job.what.which) : job.what;
         for (std::size_t i = start; i < end; ++i) {
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
-            const instant t = utc ? utc_instant(*utc, job.times) : instant{};
+            const instant t = !utc ? instant{} : fits ? fits->utc_instant(*utc, job.times) : utc_instant(*utc, job.times);
             if (!utc || std::isnan(t.tt)) {
                 note_failure(first_bad, i);
                 return;

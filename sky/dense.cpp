@@ -9,6 +9,7 @@
 #include <planets/ephemeris.h>
 #include <sky/ecliptic2000.h>
 #include <sky/place_detail.h>
+#include <sky/timescale_detail.h>
 
 namespace Astro {
 
@@ -170,6 +171,15 @@ epoch dense_window::at(double tt, double ut1) const
     for (int i = 0; i < 3; ++i)
         e.sun_apparent[i] = e.npb[i][0] * m[13] + e.npb[i][1] * m[14] + e.npb[i][2] * m[15];
     return e;
+}
+
+instant dense_window::utc_instant(const Date& utc, const time_overrides& given) const
+{
+    instant t = timescale_detail::utc_instant_without_tdb(utc, given);
+    double m[motion_count];
+    motion_.eval(t.tt, m);
+    t.tdb = t.tt + m[0] / day_seconds;
+    return t;
 }
 
 target dense_window::body_target(body b) const

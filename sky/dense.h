@@ -52,6 +52,10 @@ public:
     epoch at(double tt, double ut1) const;
     epoch at(const instant& t) const { return at(t.tt, t.ut1); }
 
+    // The instant of a Date read as UTC as utc_instant gives it, TDB from the fit (NaN
+    // outside the window): without the 787-term series of TDB - TT, 9 us of its 10.
+    instant utc_instant(const Date& utc, const time_overrides& given = {}) const;
+
     // One of the nine bodies as a target whose series are fitted over the window: as
     // body_target(b) in every field, with a model from the fit (the Sun needs none).
     target body_target(body b) const;

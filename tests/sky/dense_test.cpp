@@ -94,6 +94,24 @@ TEST(DenseWindow, AgreesWithTheExactPlaces)
     }
 }
 
+// The instants of UTC dates: as the time scales give them, TDB within two roundings of the
+// date; outside the window TDB is NaN.
+TEST(DenseWindow, InstantsOfUtc)
+{
+    const dense_window fits(2460310.5, 2460340.5);
+    const time_overrides given[] = {{}, {0.2, NAN}, {NAN, 70.5}};
+    for (const time_overrides& g : given)
+        for (double jd = 2460310.5; jd < 2460340; jd += 0.737) {
+            const instant fitted = fits.utc_instant(jd_date(jd), g), exact = Astro::utc_instant(jd_date(jd), g);
+            EXPECT_EQ(fitted.tt, exact.tt) << jd;
+            EXPECT_EQ(fitted.ut1, exact.ut1) << jd;
+            EXPECT_EQ(fitted.delta_t, exact.delta_t) << jd;
+            EXPECT_NEAR(fitted.tdb, exact.tdb, 1e-9) << jd;
+        }
+    EXPECT_TRUE(std::isnan(fits.utc_instant(jd_date(2460350.5)).tdb));
+    EXPECT_TRUE(std::isnan(fits.utc_instant(jd_date(NAN)).tt));
+}
+
 // Outside the window, or for a window that holds nothing, the epoch is NaN.
 TEST(DenseWindow, OutsideIsNotANumber)
 {
