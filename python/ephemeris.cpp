@@ -72,7 +72,8 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
                 note_failure(first_bad, i);
                 return;
             }
-            const place p = target_place(what, fits ? fits->at(t) : make_epoch(t, job.series), o);
+            place p = target_place(what, fits ? fits->at(t) : make_epoch(t, job.series), o);
+            if (job.no_distance) p.distance = p.topocentric_distance = NAN;
             for (std::size_t f = 0; f < place_field_count; ++f)
                 if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
         }

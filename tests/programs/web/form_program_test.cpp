@@ -2,6 +2,7 @@
 // and on its standard input. What it answers, and what the hostile requests cost it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -128,6 +129,19 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
         const std::string end = "</html>\n";
         EXPECT_TRUE(a.output.size() >= end.size() && a.output.compare(a.output.size() - end.size(), end.size(), end) == 0)
             << c.name << ": the page is cut short";
+    }
+}
+
+// The page with the stars to V = 4.5 on the chart stays under 100 kB, at the pole too,
+// where half the sky is always up.
+TEST(FormProgram, PageWithTheStarsStaysUnder100kB)
+{
+    for (const std::string& where : {std::string(""), std::string("&lat=89.9")}) {
+        const Answer a = run({"GET", instant + where, nullptr, ""});
+        ASSERT_GE(a.max_rss_kb, 0) << where;
+        EXPECT_NE(a.output.find("<g class=\"stars\""), std::string::npos) << where;
+        EXPECT_GT(std::count(a.output.begin(), a.output.end(), '\n'), 300) << where << ": the stars each take a line";
+        EXPECT_LT(a.output.size(), 100000u) << where;
     }
 }
 
