@@ -5,6 +5,7 @@
 #include <sky/dense.h>
 
 #include "ratio_reporter.h"
+#include "vienna.h"
 
 #include <chrono>
 #include <thread>
@@ -16,15 +17,6 @@ using namespace Astro;
 
 constexpr double first_tt = 2460310.5; // 2024 January 1
 constexpr double hour = 1.0 / 24;      // [d]
-
-observer vienna()
-{
-    observer o;
-    o.latitude = 48.2317 * 0.017453292519943295;
-    o.longitude = 16.3383 * 0.017453292519943295;
-    o.height = 200;
-    return o;
-}
 
 const body bodies[] = {body::mars, body::moon};
 
