@@ -2,9 +2,12 @@
 
 #include <skyview/fields.h>
 
+#include <sky/dense.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -13,8 +16,10 @@ namespace Astro::python {
 namespace {
 
 // Instants handed out at a time: large enough that the counter is rarely touched, small
-// enough that the threads end together.
-constexpr std::size_t chunk = 512;
+// enough that the threads end together. Through fits more, so that the fits of a chunk,
+// each thread's own, pay for themselves.
+constexpr std::size_t exact_chunk = 512;
+constexpr std::size_t fitted_chunk = 4096;
 
 // Lowers `first` to i unless it already holds an earlier index.
 void note_failure(std::atomic<std::size_t>& first, std::size_t i)
@@ -24,20 +29,48 @@ void note_failure(std::atomic<std::size_t>& first, std::size_t i)
     }
 }
 
+// Where the fits of a chunk's span pay: enough instants, densely enough.
+constexpr std::size_t dense_count = 256;
+constexpr double dense_per_day = 3;
+
+// The fits over the span of the instants [start, end), or none where they are few or sparse.
+std::optional<dense_window> window_of(const ephemeris_job& job, std::size_t start, std::size_t end)
+{
+    if (job.exact || end - start < dense_count) return std::nullopt;
+    std::optional<std::int64_t> lowest, highest;
+    for (std::size_t i = start; i < end; ++i)
+        if (datetime64_date(job.values[i], job.unit)) {
+            if (!lowest || job.values[i] < *lowest) lowest = job.values[i];
+            if (!highest || job.values[i] > *highest) highest = job.values[i];
+        }
+    if (!lowest) return std::nullopt;
+    const instant first = utc_instant(*datetime64_date(*lowest, job.unit), job.times);
+    const instant last = utc_instant(*datetime64_date(*highest, job.unit), job.times);
+    const double span = last.tt - first.tt;
+    if (!(static_cast<double>(end - start) >= dense_per_day * span)) return std::nullopt;
+    // A day's margin: TT - UTC of the instants between may differ from the ends' by seconds.
+    return dense_window(first.tt - 1, last.tt + 1, job.series);
+}
+
 void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<std::size_t>& first_bad)
 {
+    const std::size_t chunk = job.exact ? exact_chunk : fitted_chunk;
     for (;;) {
         const std::size_t start = next.fetch_add(chunk);
         if (start >= job.count || start > first_bad.load()) return;
         const std::size_t end = std::min(job.count, start + chunk);
+        const std::optional<dense_window> fits = window_of(job, start, end);
+        // The nine bodies' series fitted too; other targets' models at each instant.
+        const bool body = fits && job.what.which && !job.what.model;
+        const target what = body ? fits->body_target(*job.what.which) : job.what;
         for (std::size_t i = start; i < end; ++i) {
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
-            const instant when = utc ? utc_instant(*utc, job.times) : instant{};
+            const instant when = !utc ? instant{} : fits ? fits->utc_instant(*utc, job.times) : utc_instant(*utc, job.times);
             if (!utc || std::isnan(when.tt)) {
                 note_failure(first_bad, i);
                 return;
             }
-            place p = places_of(job.what, make_epoch(when, job.series), job.seen_from);
+            place p = places_of(what, fits ? fits->at(when) : make_epoch(when, job.series), job.seen_from);
             if (job.no_distance) p.distance = p.topocentric_distance = NAN;
             for (std::size_t f = 0; f < place_field_count; ++f)
                 if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
@@ -58,6 +91,7 @@ place places_of(const target& t, const epoch& e, const observer* o)
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
 {
     std::atomic<std::size_t> next{0}, first_bad{job.count};
+    const std::size_t chunk = job.exact ? exact_chunk : fitted_chunk;
     const std::size_t chunks = (job.count + chunk - 1) / chunk;
     const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), chunks)) - (chunks > 0);
     std::vector<std::thread> pool;
