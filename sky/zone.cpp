@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <mutex>
 
 #include <date/tz.h>
 
@@ -19,6 +20,7 @@ constexpr double day_seconds = 86400;       // [s]
 // The zone, or null where the database does not know it (or cannot be read).
 const date::time_zone* find_zone(std::string_view name, std::string* why = nullptr)
 {
+    load_zone_database();
     try {
         return date::locate_zone(name);
     } catch (const std::exception& e) {
@@ -30,6 +32,20 @@ const date::time_zone* find_zone(std::string_view name, std::string* why = nullp
 double jd_of(date::sys_seconds t) { return jd_unix_epoch + static_cast<double>(t.time_since_epoch().count()) / day_seconds; }
 
 } // namespace
+
+void load_zone_database()
+{
+    // The date library builds its database on first use without a lock of its own, so
+    // two threads meeting it first would race; once loaded it is only read.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            date::get_tzdb();
+        } catch (const std::exception&) {
+            // No database: every lookup then fails and says why.
+        }
+    });
+}
 
 std::string zone_error(std::string_view name)
 {

@@ -1,5 +1,7 @@
 #include "apps/skyview/input.h"
 
+#include <sky/zone.h>
+
 #include <date/tz.h>
 
 #include <charconv>
@@ -169,6 +171,7 @@ std::optional<double> read_step(std::string_view text)
 const date::time_zone* find_zone(std::string_view name)
 {
     if (name.empty()) return nullptr;
+    load_zone_database();
     try {
         return date::locate_zone(name);
     } catch (const std::runtime_error&) {
@@ -183,6 +186,7 @@ const date::time_zone* system_zone()
         if (!name.empty() && name[0] == ':') name.remove_prefix(1);
         if (const date::time_zone* zone = find_zone(name)) return zone;
     }
+    load_zone_database();
     try {
         return date::current_zone();
     } catch (const std::runtime_error&) {
