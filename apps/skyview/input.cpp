@@ -70,6 +70,54 @@ bool clock_at(std::string_view s, std::size_t& pos, unsigned& h, unsigned& m)
     return fixed_digits(s, pos, 2, h) && skip(s, pos, ':') && fixed_digits(s, pos, 2, m) && h < 24 && m < 60;
 }
 
+// The invisible characters that change how the text around them shows: the format
+// characters (Unicode category Cf: soft hyphen, zero widths, the bidirectional embeddings,
+// overrides and isolates U+202A-U+202E and U+2066-U+2069, the byte order mark, tags) and
+// the line and paragraph separators.
+bool is_format_character(unsigned long code)
+{
+    static const unsigned long ranges[][2] = {
+        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
+        {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& r : ranges)
+        if (code >= r[0] && code <= r[1]) return true;
+    return false;
+}
+
+// Whether a decimal number that a double cannot hold is too small rather than too large:
+// text holds digits, at most one '.', then an exponent after 'e' or 'E'.
+bool below_range(std::string_view text)
+{
+    long power = 0; // of ten, of the first non-zero digit
+    long fraction_digits = 0;
+    bool found = false, fraction = false;
+    std::size_t pos = 0;
+    for (; pos < text.size() && text[pos] != 'e' && text[pos] != 'E'; ++pos) {
+        if (text[pos] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (fraction) ++fraction_digits;
+        if (!found && text[pos] != '0') {
+            found = true;
+            power = fraction ? -fraction_digits : 0;
+        } else if (found && !fraction) {
+            ++power;
+        }
+    }
+    if (!found || pos == text.size()) return false;
+    ++pos;
+    const bool negative = text[pos] == '-';
+    if (text[pos] == '+' || text[pos] == '-') ++pos;
+    long exponent = 0;
+    for (; pos < text.size() && exponent < 100000; ++pos) exponent = exponent * 10 + (text[pos] - '0');
+    return (negative ? power - exponent : power + exponent) < 0;
+}
+
 const Date first_instant(1, 1, 1.0);
 const Date end_instant(10000, 1, 1.0);
 
@@ -93,7 +141,9 @@ std::optional<double> read_decimal(std::string_view text)
     // from_chars takes no leading '+'.
     const char* first = text.data() + start;
     const auto result = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    // A number too small for a double is the nearest one, zero; one too large is refused.
+    if (result.ec == std::errc::result_out_of_range && below_range(text.substr(start))) value = 0;
+    else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     return start > 0 && text[0] == '-' ? -value : value;
 }
 
@@ -214,7 +264,8 @@ std::string quote_for_message(std::string_view text)
             continue;
         }
         // A whole UTF-8 sequence of a printable character is kept; the C1 controls
-        // (U+0080 to U+009F) and anything malformed are escaped byte by byte.
+        // (U+0080 to U+009F), the format characters and anything malformed are escaped
+        // byte by byte.
         std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
         bool whole = n > 0 && pos + n <= text.size();
         unsigned long code = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
@@ -224,7 +275,8 @@ std::string quote_for_message(std::string_view text)
             code = code << 6 | (k & 0x3F);
         }
         const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
-        whole = whole && code >= least[n] && code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        whole = whole && code >= least[n] && code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) &&
+                !is_format_character(code);
         if (whole) {
             out.append(text.substr(pos, n));
             pos += n;
