@@ -26,6 +26,8 @@ struct civil_day {
     unsigned month; // 1 to 12
     unsigned day;   // 1 to 31
 };
+// Whether the day exists in that calendar (not 30 February, not 1582-10-10).
+bool day_exists(long year, unsigned month, unsigned day);
 // YYYY-MM-DD, a day that exists.
 std::optional<civil_day> read_day(std::string_view text);
 // The midnight that begins the day, read as UTC.
@@ -44,6 +46,10 @@ std::optional<double> read_step(std::string_view text);
 const date::time_zone* find_zone(std::string_view name);
 // The zone of the system: $TZ when it names a zone, else the system's setting, else UTC.
 const date::time_zone* system_zone();
+
+// The length in bytes (1 to 4) of the well-formed UTF-8 character at pos < text.size(),
+// and its code point; 0 where the bytes there are none (cut, overlong, a surrogate).
+std::size_t utf8_character(std::string_view text, std::size_t pos, unsigned long& code);
 
 // The text as it may be quoted in a message: at most 40 characters (then "..." and the
 // full length in bytes), control bytes and bytes that are not UTF-8 as \xNN.
