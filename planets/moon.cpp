@@ -20,6 +20,7 @@ constexpr double j2000 = 2451545.0;       // [JD] J2000.0
 constexpr double century = 36525.0;       // [d] one Julian century
 constexpr double au = 149597870.7;        // [km] the astronomical unit
 constexpr double max_prec = 0.01;         // the largest prec taken
+constexpr double span_centuries = 200;    // [Julian centuries] the dates evaluated, from J2000
 constexpr double two_pi = 6.283185307179586;
 
 const Kernels& kernels(Isa isa)
@@ -89,7 +90,7 @@ Isa best_isa()
 
 void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa isa)
 {
-    if (!std::isfinite(T) || !(prec >= 0 && prec <= max_prec) || (fit_index != 0 && fit_index != 1)) {
+    if (!(std::fabs(T) <= span_centuries) || !(prec >= 0 && prec <= max_prec) || (fit_index != 0 && fit_index != 1)) {
         std::fill(xyz, xyz + 6, std::numeric_limits<double>::quiet_NaN());
         return;
     }

@@ -24,19 +24,29 @@ void note_failure(std::atomic<std::size_t>& first, std::size_t i)
     }
 }
 
-void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<std::size_t>& first_bad)
+// The shared state of one run: the next chunk, the first bad index, and whether to stop.
+struct progress {
+    std::atomic<std::size_t> next{0}, first_bad;
+    std::atomic<bool> stopped{false};
+};
+
+// Takes chunks until none is left; the calling thread (asking) also asks between its
+// chunks whether to stop, and the others stop within one instant of its answer.
+void work(const ephemeris_job& job, progress& run, bool asking)
 {
     const observer geocentre;   // its topocentric fields are not written
     const observer& o = job.seen_from ? *job.seen_from : geocentre;
     for (;;) {
-        const std::size_t start = next.fetch_add(chunk);
-        if (start >= job.count || start > first_bad.load()) return;
+        if (asking && job.interrupted && job.interrupted()) run.stopped = true;
+        const std::size_t start = run.next.fetch_add(chunk);
+        if (start >= job.count || start > run.first_bad.load()) return;
         const std::size_t end = std::min(job.count, start + chunk);
         for (std::size_t i = start; i < end; ++i) {
+            if (run.stopped.load(std::memory_order_relaxed)) return;
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
             const instant t = utc ? utc_instant(*utc, job.times) : instant{};
             if (!utc || std::isnan(t.tt)) {
-                note_failure(first_bad, i);
+                note_failure(run.first_bad, i);
                 return;
             }
             const place p = body_place(job.which, make_epoch(t, job.series), o);
@@ -50,7 +60,8 @@ void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<
 
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
 {
-    std::atomic<std::size_t> next{0}, first_bad{job.count};
+    progress run;
+    run.first_bad = job.count;
     const std::size_t chunks = (job.count + chunk - 1) / chunk;
     const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), chunks)) - (chunks > 0);
     std::vector<std::thread> pool;
@@ -58,12 +69,12 @@ std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
     // The chunks are handed out as threads ask, so where the system gives fewer threads
     // than asked for, those there are do the work.
     try {
-        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(next), std::ref(first_bad));
+        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(run), false);
     } catch (const std::system_error&) {
     }
-    work(job, next, first_bad);   // the calling thread takes its share
+    work(job, run, true);   // the calling thread takes its share
     for (std::thread& t : pool) t.join();
-    return first_bad.load();
+    return run.first_bad.load();
 }
 
 } // namespace Astro::python

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Astro::python {
@@ -22,6 +23,9 @@ struct ephemeris_job {
     std::size_t count;
     datetime64_unit unit;
     std::vector<double*> columns;    // one per entry of place_fields; null where not wanted
+    // Asked by the calling thread between its chunks of 512 instants (a few ms each):
+    // true stops every thread within one instant, the columns left part written.
+    std::function<bool()> interrupted;
 };
 
 // Fills the columns, on up to `threads` threads (at least one). Returns the index of the

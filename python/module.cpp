@@ -219,7 +219,7 @@ PYBIND11_MODULE(_core, m)
 
     m.def(
         "vsop87",
-        [](const std::string& planet, py::handle jd_tdb, double prec) {
+        [](const py::str& planet, py::handle jd_tdb, double prec) {
             const vsop87& record = planet_of(planet);
             if (!(prec >= 0 && prec <= 0.01)) throw py::value_error("prec must be in [0, 0.01]");
             double_array jd = julian_dates(jd_tdb, "jd_tdb");
@@ -231,10 +231,12 @@ PYBIND11_MODULE(_core, m)
         "VSOP87B heliocentric coordinates, ecliptic and equinox J2000, at TDB Julian dates [d]\n"
         "(a number or an array): [L [rad] in [0, 2pi), B [rad], R [AU], dL/dt, dB/dt [rad/d],\n"
         "dR/dt [AU/d]], an array of 6 (shape jd_tdb.shape + (6,)). planet: 'mercury' ... 'neptune'\n"
-        "or 'earth'. prec in [0, 0.01]: 0 sums every term; larger values drop the small ones.");
+        "or 'earth'. prec in [0, 0.01]: 0 sums every term; larger values drop the small ones.\n"
+        "NaN more than 20,000 years from J2000 (the series hold to 1\" within 2000 to 6000 years).");
     m.def(
         "moon",
-        [](py::handle jd_tdb, const std::string& fit, double prec) {
+        [](py::handle jd_tdb, const py::str& fit_name, double prec) {
+            const std::string fit = fit_name;
             if (fit != "de405" && fit != "llr") throw py::value_error("fit must be 'de405' or 'llr'");
             if (!(prec >= 0 && prec <= 0.01)) throw py::value_error("prec must be in [0, 0.01]");
             double_array jd = julian_dates(jd_tdb, "jd_tdb");
@@ -247,7 +249,8 @@ PYBIND11_MODULE(_core, m)
         "The geocentric Moon of ELP/MPP02 on the mean ecliptic and equinox of J2000 at TDB Julian\n"
         "dates [d] (a number or an array): [X, Y, Z [km], dX/dt, dY/dt, dZ/dt [km/d]], an array of\n"
         "6 (shape jd_tdb.shape + (6,)). fit: 'de405' (the fit to DE405/DE406, -3000 to +3000) or\n"
-        "'llr' (lunar laser ranging, near the present). prec in [0, 0.01]: 0 sums every term.");
+        "'llr' (lunar laser ranging, near the present). prec in [0, 0.01]: 0 sums every term.\n"
+        "NaN more than 20,000 years from J2000.");
 
     m.attr("BODIES") = py::make_tuple("sun", "moon", "mercury", "venus", "mars", "jupiter", "saturn", "uranus",
                                       "neptune");
@@ -316,8 +319,8 @@ PYBIND11_MODULE(_core, m)
 
     m.def(
         "observe",
-        [](const std::string& key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
-           std::optional<double> delta_t, const std::string& nutation) {
+        [](const py::str& key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
+           std::optional<double> delta_t, const py::str& nutation) {
             const body b = body_of(key);
             const nutation_series series = series_of(nutation);
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
@@ -335,8 +338,8 @@ PYBIND11_MODULE(_core, m)
 
     m.def(
         "ephemeris",
-        [](const std::string& key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
-           std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
+        [](const py::str& key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
+           std::optional<double> delta_t, const py::str& nutation, std::optional<int> threads) {
             ephemeris_job job;
             job.which = body_of(key);
             job.series = series_of(nutation);
@@ -358,11 +361,20 @@ PYBIND11_MODULE(_core, m)
                 }
                 job.columns.push_back(column);
             }
+            // Ctrl-C (or another signal with a Python handler) ends the call as it would
+            // any Python loop: the handler runs between chunks and its exception is raised.
+            bool signalled = false;
+            job.interrupted = [&signalled] {
+                py::gil_scoped_acquire locked;
+                signalled = PyErr_CheckSignals() != 0;
+                return signalled;
+            };
             std::size_t bad;
             {
                 py::gil_scoped_release unlocked;
                 bad = run_ephemeris(job, workers);
             }
+            if (signalled) throw py::error_already_set();
             if (bad < job.count)
                 throw py::value_error("times[" + std::to_string(bad) + "] = " +
                                       py::repr(given.attr("ravel")().attr("__getitem__")(bad)).cast<std::string>() +
@@ -377,8 +389,9 @@ PYBIND11_MODULE(_core, m)
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
         "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The same numbers as observe();\n"
-        "computed without the GIL on `threads` threads (default: every core). ValueError naming the\n"
-        "first value that is NaT or outside the years -13000 ... +17000.");
+        "computed without the GIL on `threads` threads (default: every core); Ctrl-C stops it within\n"
+        "a few milliseconds. ValueError naming the first value that is NaT or outside the years\n"
+        "-13000 ... +17000.");
 
     py::object event_type = py::module_::import("collections").attr("namedtuple")(
         "Event", py::make_tuple("kind", "utc", "azimuth", "altitude"));
@@ -389,12 +402,13 @@ PYBIND11_MODULE(_core, m)
 
     m.def(
         "events",
-        [event_type](std::optional<std::string> key, py::handle start, py::handle end,
+        [event_type](std::optional<py::str> key, py::handle start, py::handle end,
                      const observer_degrees* seen_from, std::optional<double> dut1, std::optional<double> delta_t) {
             event_options options;
             options.times = overrides(dut1, delta_t);
             const instant from = checked_instant(utc_date(start), options.times);
             const instant to = checked_instant(utc_date(end), options.times);
+            if (to.tt < from.tt) throw py::value_error("end is before start");
             std::vector<event> found;
             {
                 std::optional<body> b;
@@ -427,5 +441,6 @@ PYBIND11_MODULE(_core, m)
         "and set are the upper limb of the Sun and the Moon and the centre of the planets at\n"
         "-34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"
         "the seasons (march-equinox, june-solstice, september-equinox, december-solstice), with\n"
-        "azimuth and altitude None. A body that stays up or down all the window has no events.");
+        "azimuth and altitude None. A body that stays up or down all the window has no events.\n"
+        "ValueError where end is before start.");
 }
