@@ -3,6 +3,7 @@
 // and formats; the astronomy is all in the library.
 #include "apps/astro-sky/jobs.h"
 #include "apps/astro-sky/settings.h"
+#include "apps/astro-sky/stop.h"
 #include "apps/skyview/output.h"
 #include "apps/skyview/records.h"
 
@@ -149,6 +150,7 @@ int run(int argc, char** argv, output& out)
     if (what == job::events) events_options.collect(text);
     const settings s = read_settings(what, text);
     lang::id = s.language;
+    note_stop_signals();
     switch (what) {
     case job::now: now_job(s, out); break;
     case job::ephemeris: ephemeris_job(s, out); break;
@@ -164,7 +166,9 @@ int main(int argc, char** argv)
 {
     output out(1);
     try {
-        return run(argc, argv, out);
+        const int status = run(argc, argv, out);
+        if (const int signal = stop_signal()) end_by_signal(signal);
+        return status;
     } catch (const usage_error& e) {
         write_stderr(e.message);
         return 2;
