@@ -60,24 +60,6 @@ bool clock_at(std::string_view s, std::size_t& pos, unsigned& h, unsigned& m)
     return fixed_digits(s, pos, 2, h) && skip(s, pos, ':') && fixed_digits(s, pos, 2, m) && h < 24 && m < 60;
 }
 
-// The invisible characters that change how the text around them shows: the format
-// characters (Unicode category Cf: soft hyphen, zero widths, the bidirectional embeddings,
-// overrides and isolates U+202A-U+202E and U+2066-U+2069, the byte order mark, tags) and
-// the line and paragraph separators.
-bool is_format_character(unsigned long code)
-{
-    static const unsigned long ranges[][2] = {
-        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
-        {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
-        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
-        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-        {0xE0020, 0xE007F},
-    };
-    for (const auto& r : ranges)
-        if (code >= r[0] && code <= r[1]) return true;
-    return false;
-}
-
 // Whether a decimal number that a double cannot hold is too small rather than too large:
 // text holds digits, at most one '.', then an exponent after 'e' or 'E'.
 bool below_range(std::string_view text)
@@ -243,6 +225,20 @@ const date::time_zone* system_zone()
     } catch (const std::runtime_error&) {
         return find_zone("UTC");
     }
+}
+
+bool is_format_character(unsigned long code)
+{
+    static const unsigned long ranges[][2] = {
+        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
+        {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& r : ranges)
+        if (code >= r[0] && code <= r[1]) return true;
+    return false;
 }
 
 std::size_t utf8_character(std::string_view text, std::size_t pos, unsigned long& code)

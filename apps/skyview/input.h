@@ -51,6 +51,12 @@ const date::time_zone* system_zone();
 // and its code point; 0 where the bytes there are none (cut, overlong, a surrogate).
 std::size_t utf8_character(std::string_view text, std::size_t pos, unsigned long& code);
 
+// The invisible characters that change how the text around them shows: the format
+// characters (Unicode category Cf: soft hyphen, zero widths, the bidirectional embeddings,
+// overrides and isolates U+202A-U+202E and U+2066-U+2069, the byte order mark, tags) and
+// the line and paragraph separators U+2028 and U+2029.
+bool is_format_character(unsigned long code);
+
 // The text as it may be quoted in a message: at most 40 characters (then "..." and the
 // full length in bytes), control bytes and bytes that are not UTF-8 as \xNN.
 std::string quote_for_message(std::string_view text);
