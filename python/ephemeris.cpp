@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -15,10 +16,9 @@ namespace {
 // Instants handed out at a time: large enough that the counter is rarely touched, small
 // enough that the threads end together.
 constexpr std::size_t chunk = 512;
-// Instants between two questions whether to stop: some 3 ms of work for the Moon (more
-// under the sanitizers), so that Ctrl-C takes effect at once, for one lock of the
-// interpreter each time.
-constexpr std::size_t ask_every = 32;
+// [ms] between two questions whether to stop: Ctrl-C takes effect at once, for one
+// lock of the interpreter each time, however long an instant takes.
+constexpr std::chrono::milliseconds ask_every{5};
 
 // Lowers `first` to i unless it already holds an earlier index.
 void note_failure(std::atomic<std::size_t>& first, std::size_t i)
@@ -34,18 +34,25 @@ struct progress {
     std::atomic<bool> stopped{false};
 };
 
-// Takes chunks until none is left; the calling thread (asking) also asks every
-// ask_every instants whether to stop, and the others stop within one instant of its answer.
+// Takes chunks until none is left; the calling thread (asking) also asks whether to stop,
+// every ask_every, and the others stop within one instant of its answer.
 void work(const ephemeris_job& job, progress& run, bool asking)
 {
     const observer geocentre;   // its topocentric fields are not written
     const observer& o = job.seen_from ? *job.seen_from : geocentre;
+    auto asked = std::chrono::steady_clock::now();
     for (;;) {
         const std::size_t start = run.next.fetch_add(chunk);
         if (start >= job.count || start > run.first_bad.load()) return;
         const std::size_t end = std::min(job.count, start + chunk);
         for (std::size_t i = start; i < end; ++i) {
-            if (asking && i % ask_every == 0 && job.interrupted && job.interrupted()) run.stopped = true;
+            if (asking && job.interrupted) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - asked >= ask_every) {
+                    asked = now;
+                    if (job.interrupted()) run.stopped = true;
+                }
+            }
             if (run.stopped.load(std::memory_order_relaxed)) return;
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
             const instant t = utc ? utc_instant(*utc, job.times) : instant{};

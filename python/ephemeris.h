@@ -23,8 +23,8 @@ struct ephemeris_job {
     std::size_t count;
     datetime64_unit unit;
     std::vector<double*> columns;    // one per entry of place_fields; null where not wanted
-    // Asked by the calling thread every 32 instants it computes (a few ms): true stops
-    // every thread within one instant, the columns left part written.
+    // Asked by the calling thread every 5 ms as it computes: true stops every thread
+    // within one instant, the columns left part written.
     std::function<bool()> interrupted;
 };
 

@@ -60,7 +60,7 @@ def test_ctrl_c_stops_a_long_ephemeris():
 import sys, time
 import numpy as np
 import astrosky
-times = np.datetime64("2000-01-01T00:00", "s") + np.arange(20_000_000) * np.timedelta64(60, "s")
+times = np.datetime64("2000-01-01T00:00", "s") + np.arange(1_000_000) * np.timedelta64(60, "s")
 print("started", flush=True)
 try:
     astrosky.ephemeris("moon", times, threads=2)
