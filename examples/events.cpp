@@ -21,10 +21,10 @@ int main()
     }
     for (const local_event& e : day.events) {
         std::printf("%02d:%02d:%02.0f %-5s %-8s %-18s", e.local.hour, e.local.minute, std::floor(e.local.second),
-                    e.local.abbreviation.c_str(), body_key(e.what.which), event_key(e.what.kind));
+                    e.local.abbreviation.c_str(), body_key(*e.what.which), event_key(e.what.kind));
         if (!std::isnan(e.what.azimuth))
             std::printf(" az %6.2f  alt %6.2f", rad_to_deg(e.what.azimuth), rad_to_deg(e.what.altitude));
         std::printf("\n");
     }
-    for (const stay& s : day.stays) std::printf("%s %s %s\n", body_key(s.which), horizon_key(s.line), stay_key(s));
+    for (const stay& s : day.stays) std::printf("%s %s %s\n", body_key(*s.which), horizon_key(s.line), stay_key(s));
 }

@@ -4,8 +4,8 @@
 //
 // It reads GET and POST form data (a POST body of at most 4 kB; a longer one is answered
 // with 413, other methods with 405, a malformed length with 400 and a body that is not
-// form data with 415); add "lang=de" for German labels. Values out of range are refused with a
-// message on the page. The page is UTF-8; request text reaches it only escaped.
+// form data with 415); add "lang=de" for German labels. Values out of range are refused
+// with a message on the page. The page is UTF-8; request text reaches it only escaped.
 #include "apps/skyview/days.h"
 #include "apps/skyview/records.h"
 
@@ -29,14 +29,6 @@ using namespace Astro;
 
 // [bytes] the form sends some 300 bytes; this leaves room for long values.
 constexpr std::size_t max_body = 4096;
-
-std::string clock_text(const Time& t)
-{
-    char buf[8];
-    const long minutes = std::lround(t.Hours() * 60) % (24 * 60);
-    std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60, minutes % 60);
-    return buf;
-}
 
 } // namespace
 
@@ -70,9 +62,9 @@ int main()
 
     const lang title("Where is it?", "Wo steht es?", nullptr);
     const lang show_label("Show", "Zeigen", nullptr);
-    const lang rise_label("Rise (UT)", "Aufgang (UT)", nullptr);
-    const lang transit_label("Transit (UT)", "Kulmination (UT)", nullptr);
-    const lang set_label("Set (UT)", "Untergang (UT)", nullptr);
+    const lang rise_label("Rise", "Aufgang", nullptr);
+    const lang transit_label("Transit", "Kulmination", nullptr);
+    const lang set_label("Set", "Untergang", nullptr);
     const lang typed_caption("The position typed", "Die eingegebene Position", nullptr);
     const lang typed_mark("position", "Position", nullptr);
     const lang sky_caption("The Sun, the Moon and the planets", "Sonne, Mond und Planeten", nullptr);
@@ -87,7 +79,6 @@ int main()
     page.refusals = form.refusals;
 
     if (form.instant_ok && form.observer_ok) {
-        const geoastronomic observer(deg_to_rad(-form.longitude), deg_to_rad(form.latitude));
         page.chart = true;
         page.chart_title = sky_chart_title();
 
@@ -97,36 +88,30 @@ int main()
         const sky_instant t = at_utc(form.instant, time_overrides{});
         const std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
         const local_day day = events_of_day(day_of(t.utc, form.zone), bodies, where, form.zone, time_overrides{});
-        std::vector<body_row> rows;
-        std::vector<place> places;
-        for (body b : bodies) {
-            rows.push_back(body_row{body_place(b, t.frame, where), body_day_of(day, b)});
-            places.push_back(rows.back().where);
-        }
+        const std::vector<body_row> rows = body_rows(t, bodies, where, day);
         const text_table cells = body_table(rows, form.zone);
         page.tables.push_back(page_table{utf8(sky_caption.Text()), cells.header, cells.rows});
-        page.marks = body_marks(places, where);
+        page.marks = body_marks(rows, where);
         if (form.position_ok) {
-            altazimuth seen(form.position, form.instant, observer);
-            seen.altitude() = refract(seen.altitude(), where.pressure, where.temperature);
-            const Riset rs(form.position, deg_to_rad(34.0 / 60), observer);
-            const lang* hz = seen.names();
-            page_table t;
-            t.caption = utf8(typed_caption.Text());
-            t.header = {"", utf8(hz[1].Text()), utf8(hz[2].Text()), utf8(rise_label.Text()),
-                        utf8(transit_label.Text()), utf8(set_label.Text())};
-            std::vector<std::string> row = {utf8(typed_mark.Text()), degrees_text(seen.azimuth()),
-                                            degrees_text(seen.altitude())};
-            if (const char* text = rs) {
-                row.insert(row.end(), {utf8(text), "", ""});
-            } else {
-                row.insert(row.end(), {clock_text(rs.UT_rise(form.instant, observer)),
-                                       clock_text(rs.UT_kulm(form.instant, observer)),
-                                       clock_text(rs.UT_set(form.instant, observer))});
-            }
-            t.rows.push_back(row);
-            page.tables.push_back(t);
-            page.marks.push_back({seen.azimuth(), seen.altitude(), utf8(typed_mark.Text()), mark_kind::target});
+            // The position typed is a direction of date; its rise, transit and set on the
+            // local day come from the same search as the bodies'.
+            const target typed = fixed_target_of_date(form.position.ra(), form.position.dec(), "position");
+            const place seen = target_place(typed, t.frame, where);
+            const body_day times = target_day_of(events_of_day(day_of(t.utc, form.zone), std::vector<target>{typed},
+                                                               where, form.zone, time_overrides{}),
+                                                 0);
+            const lang* hz = seen.horizon.names();
+            page_table table;
+            table.caption = utf8(typed_caption.Text());
+            table.header = {"", utf8(hz[1].Text()), utf8(hz[2].Text()), utf8(rise_label.Text()),
+                            utf8(transit_label.Text()), utf8(set_label.Text())};
+            std::vector<std::string> row = {utf8(typed_mark.Text()), degrees_text(seen.horizon.azimuth()),
+                                            degrees_text(seen.refracted_altitude)};
+            for (std::string& cell : day_cells(times, form.zone)) row.push_back(std::move(cell));
+            table.rows.push_back(row);
+            page.tables.push_back(table);
+            page.marks.push_back({seen.horizon.azimuth(), seen.refracted_altitude, utf8(typed_mark.Text()),
+                                  mark_kind::target});
         }
     }
 

@@ -3,11 +3,14 @@
 #include <python/ephemeris.h>
 #include <python/fields.h>
 #include <python/instant.h>
+#include <python/satellite.h>
 
 #include <astro/koord.h>
 #include <planets/moon.h>
 #include <planets/vsop87.h>
+#include <sky/constellation.h>
 #include <sky/events.h>
+#include <sky/magnitude.h>
 #include <sky/observer.h>
 #include <sky/place.h>
 #include <sky/timescale.h>
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +136,7 @@ struct observed {
     instant when;
     place p;
     bool topocentric;
+    double magnitude; // V; NaN where unknown
 
     // The value of the field of that name; None where it needs an observer and has none.
     py::object field(const char* name) const
@@ -150,18 +155,14 @@ struct observed {
     }
 };
 
-// A timezone-aware datetime in UTC of a UTC Julian date [d] (ERFA's quasi-JD on a
-// leap-second day), to the microsecond; a time in the leap second itself shows as its
-// last microsecond before, as datetime has no 23:59:60.
+// A timezone-aware datetime in UTC of a UTC Julian date [d] (a clock reading, 86400 s in
+// every day), to the microsecond.
 py::object utc_datetime(double jd_utc)
 {
     int year, month, day, hmsf[4];
-    if (eraD2dtf("UTC", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
+    // Any scale but "UTC" reads the fraction as 86400 s.
+    if (eraD2dtf("UT1", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
         throw py::value_error("an event outside the years 1 ... 9999 has no datetime");
-    if (hmsf[2] == 60) {
-        hmsf[2] = 59;
-        hmsf[3] = 999999;
-    }
     py::module_ datetime = py::module_::import("datetime");
     return datetime.attr("datetime")(year, month, day, hmsf[0], hmsf[1], hmsf[2], hmsf[3],
                                      datetime.attr("timezone").attr("utc"));
@@ -179,9 +180,10 @@ unsigned thread_count(std::optional<int> threads)
 PYBIND11_MODULE(_core, m)
 {
     m.doc() = "Where the Sun, the Moon and the planets stand: the sky library from Python.";
+    add_satellites(m);
 
     py::class_<instant>(m, "Instant", "One instant in the time scales: Julian dates [d] and offsets [s].")
-        .def_readonly("utc", &instant::utc, "[d] UTC Julian date (ERFA's quasi-JD on a leap-second day)")
+        .def_readonly("utc", &instant::utc, "[d] UTC Julian date, read as a clock (86400 s in every day)")
         .def_readonly("tai", &instant::tai, "[d] TAI Julian date")
         .def_readonly("tt", &instant::tt, "[d] TT Julian date")
         .def_readonly("tdb", &instant::tdb, "[d] TDB Julian date, the argument of vsop87() and moon()")
@@ -303,6 +305,27 @@ PYBIND11_MODULE(_core, m)
             name.c_str(), [f](const observed& o) { return o.field(place_fields[f].name); }, place_fields[f].doc);
     }
     place_class
+        .def_property_readonly(
+            "magnitude",
+            [](const observed& o) { return std::isnan(o.magnitude) ? py::object(py::none()) : py::object(py::float_(o.magnitude)); },
+            "V magnitude (Mallama and Hilton 2018 for the planets), seen from the observer or without one "
+            "from the geocentre; None where the model gives none")
+        .def_property_readonly(
+            "constellation",
+            [](const observed& o) {
+                const constellation* c = constellation_of(o.p);
+                return c ? py::object(py::str(c->abbreviation)) : py::object(py::none());
+            },
+            "the IAU constellation of the astrometric place, abbreviated ('Gem')")
+        .def_property_readonly(
+            "constellation_name",
+            [](const observed& o) {
+                const constellation* c = constellation_of(o.p);
+                if (!c) return py::object(py::none());
+                // The library's names are ISO 8859-1 ("Bo\366tes").
+                return py::reinterpret_steal<py::object>(PyUnicode_DecodeLatin1(c->name.en, std::strlen(c->name.en), nullptr));
+            },
+            "the constellation's IAU name ('Gemini')")
         .def(
             "fields",
             [](const observed& o) {
@@ -326,8 +349,9 @@ PYBIND11_MODULE(_core, m)
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
             const observer geocentre;
             py::gil_scoped_release unlocked;
-            return observed{b, t, body_place(b, make_epoch(t, series), seen_from ? seen_from->o : geocentre),
-                            seen_from != nullptr};
+            const epoch e = make_epoch(t, series);
+            const place p = body_place(b, e, seen_from ? seen_from->o : geocentre);
+            return observed{b, t, p, seen_from != nullptr, seen_from ? magnitude(p, e) : magnitude(static_cast<const geocentric_place&>(p), e)};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",

@@ -32,14 +32,28 @@ constexpr double block_days = 8;            // [d]
 constexpr double block_margin = 0.6;        // [d] beyond a block: more than either step
 constexpr double block_origin = 2451545;    // [d] J2000.0 TT, one of the block ends
 
+// A target as the cache tells them apart: its key and its model.
+struct target_id {
+    std::string key;
+    const target_model* model;
+    bool operator==(const target_id& o) const { return key == o.key && model == o.model; }
+};
+
+std::vector<target_id> ids_of(const std::vector<target>& targets)
+{
+    std::vector<target_id> out;
+    for (const target& t : targets) out.push_back({t.key, t.model.get()});
+    return out;
+}
+
 struct block_key {
-    std::vector<body> bodies;
+    std::vector<target_id> targets;
     double index, dut1, delta_t;
     nutation_series series;
     bool operator==(const block_key& o) const
     {
         const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-        return bodies == o.bodies && index == o.index && same(dut1, o.dut1) && same(delta_t, o.delta_t) &&
+        return targets == o.targets && index == o.index && same(dut1, o.dut1) && same(delta_t, o.delta_t) &&
                series == o.series;
     }
 };
@@ -49,13 +63,13 @@ struct block_cache {
     std::optional<motion> places;
 };
 
-const motion& block(block_cache& cache, const std::vector<body>& bodies, double index, const event_options& options)
+const motion& block(block_cache& cache, const std::vector<target>& targets, double index, const event_options& options)
 {
-    const block_key key{bodies, index, options.times.dut1, options.times.delta_t, options.series};
+    block_key key{ids_of(targets), index, options.times.dut1, options.times.delta_t, options.series};
     if (!cache.places || !(cache.key == key)) {
         const double a = block_origin + index * block_days;
-        cache.places.emplace(bodies, a - block_margin, a + block_days + block_margin, options.times, options.series);
-        cache.key = key;
+        cache.places.emplace(targets, a - block_margin, a + block_days + block_margin, options.times, options.series);
+        cache.key = std::move(key);
     }
     return *cache.places;
 }
@@ -63,13 +77,13 @@ const motion& block(block_cache& cache, const std::vector<body>& bodies, double 
 // Calls search(c0, c1, m) for each piece [c0, c1) of the window [from, to) in one block,
 // with that block's places m.
 template <class Search>
-void by_blocks(block_cache& cache, const std::vector<body>& bodies, double from, double to,
+void by_blocks(block_cache& cache, const std::vector<target>& targets, double from, double to,
                const event_options& options, Search search)
 {
     for (double k = std::floor((from - block_origin) / block_days); block_origin + k * block_days < to; ++k) {
         const double a = block_origin + k * block_days;
         const double c0 = std::max(from, a), c1 = std::min(to, a + block_days);
-        if (c1 > c0) search(c0, c1, block(cache, bodies, k, options));
+        if (c1 > c0) search(c0, c1, block(cache, targets, k, options));
     }
 }
 
@@ -90,9 +104,9 @@ struct line_track {
     bool up_at_start = false;
 };
 
-bool by_limb(body b, disc_point p)
+bool by_limb(const target& t, disc_point p)
 {
-    if (p == disc_point::standard) return b == body::sun || b == body::moon;
+    if (p == disc_point::standard) return t.kind == target_kind::sun || t.kind == target_kind::moon;
     return p == disc_point::upper_limb;
 }
 
@@ -100,25 +114,25 @@ event at_crossing(const motion& m, std::size_t i, double tt, event_kind kind, co
                   const time_overrides& times)
 {
     const sight x = m.seen_from(i, tt, s);
-    return {m.bodies()[i], kind, utc_of_tt(tt, times), x.azimuth, x.altitude};
+    return {m.targets()[i].which, kind, utc_of_tt(tt, times), x.azimuth, x.altitude, i};
 }
 
 // The instants at which difference(m, t) passes 0, 90, 180 and 270 degrees on the way up,
 // as the kinds first to first + 3.
-std::vector<event> quarters(block_cache& cache, const std::vector<body>& bodies, body which, const instant& from,
+std::vector<event> quarters(block_cache& cache, const std::vector<target>& targets, body which, const instant& from,
                             const instant& to, const event_options& options, event_kind first,
                             double (*difference)(const motion&, double))
 {
     std::vector<event> out;
     if (!is_window(from, to)) return out;
-    by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
+    by_blocks(cache, targets, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (int q = 0; q < 4; ++q) {
             const double target = q * pi / 2;
             const auto f = [&](double t) { return std::sin(difference(m, t) - target); };
             for (const crossing& c : find_crossings(f, c0, c1, orbital_step, tolerance))
                 if (c.rising)
                     out.push_back({which, static_cast<event_kind>(static_cast<int>(first) + q),
-                                   utc_of_tt(c.t, options.times), NAN, NAN});
+                                   utc_of_tt(c.t, options.times), NAN, NAN, 0});
         }
     });
     std::sort(out.begin(), out.end(), [](const event& a, const event& b) { return a.jd_utc < b.jd_utc; });
@@ -142,19 +156,27 @@ const char* horizon_key(horizon_line l)
     return keys[static_cast<int>(l)];
 }
 
-event_list find_events(const std::vector<body>& bodies, const observer& o, const instant& from, const instant& to,
+event_list find_events(const std::vector<target>& all, const observer& o, const instant& from, const instant& to,
                        const event_options& options)
 {
     event_list out;
-    if (observer_error(o) || bodies.empty() || !is_window(from, to)) return out;
+    // Satellites move too fast for the interpolated places; the index maps back to the list given.
+    std::vector<target> targets;
+    std::vector<std::size_t> given;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].kind != target_kind::satellite) {
+            targets.push_back(all[i]);
+            given.push_back(i);
+        }
+    if (observer_error(o) || targets.empty() || !is_window(from, to)) return out;
     const site s = make_site(o);
 
     std::vector<line_track> lines;
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
         if (options.rise_set)
             lines.push_back({i, horizon_line::horizon, event_kind::rise, event_kind::set, options.horizon,
-                             by_limb(bodies[i], options.point)});
-        if (options.twilight && bodies[i] == body::sun) {
+                             by_limb(targets[i], options.point)});
+        if (options.twilight && targets[i].which == body::sun) {
             lines.push_back({i, horizon_line::civil, event_kind::civil_dawn, event_kind::civil_dusk, -6 * deg, false});
             lines.push_back({i, horizon_line::nautical, event_kind::nautical_dawn, event_kind::nautical_dusk,
                              -12 * deg, false});
@@ -164,9 +186,9 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
     }
 
     thread_local block_cache cache;
-    by_blocks(cache, bodies, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
+    by_blocks(cache, targets, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (line_track& l : lines) {
-            const double radius = body_radius_km(bodies[l.index]) / au_km; // [AU]
+            const double radius = targets[l.index].radius_km / au_km; // [AU]
             const auto height = [&](double t) {
                 double enu[3], d;
                 m.local_direction(l.index, t, s, enu, d);
@@ -179,7 +201,7 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
             }
         }
         if (options.transit)
-            for (std::size_t i = 0; i < bodies.size(); ++i) {
+            for (std::size_t i = 0; i < targets.size(); ++i) {
                 // sin H, which rises through 0 at the upper transit and falls at the lower one,
                 // has the sign of the westward component of the direction.
                 const auto f = [&](double t) {
@@ -194,26 +216,41 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
 
     std::stable_sort(out.events.begin(), out.events.end(),
                      [](const event& a, const event& b) { return a.jd_utc < b.jd_utc; });
+    for (event& e : out.events) e.target = given[e.target];
     for (const line_track& l : lines)
-        if (!l.crossed) out.stays.push_back({bodies[l.index], l.line, l.up_at_start});
+        if (!l.crossed) out.stays.push_back({targets[l.index].which, l.line, l.up_at_start, given[l.index]});
     return out;
+}
+
+event_list find_events(const std::vector<body>& bodies, const observer& o, const instant& from, const instant& to,
+                       const event_options& options)
+{
+    return find_events(body_targets(bodies), o, from, to, options);
 }
 
 std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
 {
     thread_local block_cache cache;
-    return quarters(cache, {body::moon, body::sun}, body::moon, from, to, options, event_kind::new_moon,
+    static const std::vector<target> moon_and_sun = body_targets({body::moon, body::sun});
+    return quarters(cache, moon_and_sun, body::moon, from, to, options, event_kind::new_moon,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t) - m.ecliptic_longitude(1, t); });
 }
 
 std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options)
 {
     thread_local block_cache cache;
-    return quarters(cache, {body::sun}, body::sun, from, to, options, event_kind::march_equinox,
+    static const std::vector<target> sun = body_targets({body::sun});
+    return quarters(cache, sun, body::sun, from, to, options, event_kind::march_equinox,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t); });
 }
 
 local_day find_local_day(const std::vector<body>& bodies, const observer& o, std::string_view zone, long year,
+                         int month, int day, const event_options& options)
+{
+    return find_local_day(body_targets(bodies), o, zone, year, month, day, options);
+}
+
+local_day find_local_day(const std::vector<target>& targets, const observer& o, std::string_view zone, long year,
                          int month, int day, const event_options& options)
 {
     local_day out;
@@ -227,7 +264,7 @@ local_day find_local_day(const std::vector<body>& bodies, const observer& o, std
         out.error = "no instants for the day: outside the years -13000 ... +17000, or DUT1 beyond 0.9 s";
         return out;
     }
-    event_list found = find_events(bodies, o, from, to, options);
+    event_list found = find_events(targets, o, from, to, options);
     for (const std::vector<event>& more : {find_phases(from, to, options), find_seasons(from, to, options)})
         found.events.insert(found.events.end(), more.begin(), more.end());
     std::stable_sort(found.events.begin(), found.events.end(),

@@ -1,5 +1,6 @@
-// When things happen: rising, setting, upper transit and twilight of the bodies for an
-// observer, the phases of the Moon and the seasons, found by search on the library's own
+// When things happen: rising, setting, upper transit and twilight of the bodies and other
+// targets (sky/target.h; stars, minor bodies, fixed directions; not Earth satellites, whose
+// passes are their own search) for an observer, the phases of the Moon and the seasons, found by search on the library's own
 // places as the bodies move (sky/place.h, interpolated by sky/motion.h).
 //
 // Definitions:
@@ -29,6 +30,7 @@
 #include <sky/body.h>
 #include <sky/observer.h>
 #include <sky/place.h>
+#include <sky/target.h>
 #include <sky/timescale.h>
 #include <sky/zone.h>
 
@@ -54,11 +56,13 @@ ASTRO_API const char* event_key(event_kind k);
 ASTRO_API std::optional<event_kind> event_from_key(std::string_view key);
 
 struct event {
-    body which;        // the Sun for twilight and seasons, the Moon for phases
+    std::optional<body> which; // the body, where the target is one of the nine: the Sun for
+                               // twilight and seasons, the Moon for phases
     event_kind kind;
     double jd_utc;     // [d] Julian date of UTC
     double azimuth;    // [rad] topocentric, from north through east; NaN for phases and seasons
     double altitude;   // [rad] topocentric airless altitude of the centre; NaN for phases and seasons
+    std::size_t target = 0; // the index of the target in the list searched (0 for phases and seasons)
 };
 
 // The lines that rising and setting, and the twilights, are reckoned against.
@@ -70,9 +74,10 @@ ASTRO_API const char* horizon_key(horizon_line l);
 // window: above the line throughout (midnight sun, circumpolar, white night) or below it
 // (polar night, a body that never rises).
 struct stay {
-    body which;
+    std::optional<body> which; // the body, where the target is one of the nine
     horizon_line line;
     bool up;
+    std::size_t target = 0;    // the index of the target in the list searched
 };
 // "always-up" or "always-down".
 inline const char* stay_key(const stay& s) { return s.up ? "always-up" : "always-down"; }
@@ -99,8 +104,10 @@ struct event_list {
     std::vector<stay> stays;   // in the order of the bodies, then of the lines
 };
 
-// The events of the bodies for observer o in [from, to) (any length), with the bodies
-// and lines that stay on one side throughout.
+// The events of the targets for observer o in [from, to) (any length), with the targets
+// and lines that stay on one side throughout. Earth satellites among them are left out.
+ASTRO_API event_list find_events(const std::vector<target>& targets, const observer& o, const instant& from,
+                                 const instant& to, const event_options& options = {});
 ASTRO_API event_list find_events(const std::vector<body>& bodies, const observer& o, const instant& from,
                                  const instant& to, const event_options& options = {});
 inline event_list find_events(body b, const observer& o, const instant& from, const instant& to,
@@ -130,6 +137,8 @@ struct local_day {
     std::vector<local_event> events;
     std::vector<stay> stays;
 };
+ASTRO_API local_day find_local_day(const std::vector<target>& targets, const observer& o, std::string_view zone,
+                                   long year, int month, int day, const event_options& options = {});
 ASTRO_API local_day find_local_day(const std::vector<body>& bodies, const observer& o, std::string_view zone,
                                    long year, int month, int day, const event_options& options = {});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <erfa.h>
 #include <erfam.h>
@@ -44,14 +45,17 @@ site make_site(const observer& o)
 
 motion::motion(const std::vector<body>& bodies, double tt0, double tt1, const time_overrides& times,
                nutation_series nutation)
-    : which(bodies), a(tt0), b(tt1), n(nodes_for(tt1 - tt0))
+    : motion(body_targets(bodies), tt0, tt1, times, nutation)
+{
+}
+
+motion::motion(std::vector<target> targets, double tt0, double tt1, const time_overrides& times,
+               nutation_series nutation)
+    : which(std::move(targets)), a(tt0), b(tt1), n(nodes_for(tt1 - tt0))
 {
     const std::size_t count = frame_series + 3 * which.size();
     std::vector<double> values(count * static_cast<std::size_t>(n));
-    // An impossible observer: body_place then skips the topocentric work, which is done
-    // here on the interpolated places.
-    observer nowhere;
-    nowhere.latitude = NAN;
+    // Only the geocentric stage: the observer's is done on the interpolated places.
     for (int k = 0; k < n; ++k) {
         const double x = std::cos(pi * (k + 0.5) / n);
         const epoch e = make_epoch(tt_instant(0.5 * (a + b) + 0.5 * (b - a) * x, times), nutation);
@@ -60,7 +64,7 @@ motion::motion(const std::vector<body>& bodies, double tt0, double tt1, const ti
         v[1] = eraAnpm(e.gast - eraEra00(e.ut1, 0));
         v[2] = e.obliquity;
         for (std::size_t i = 0; i < which.size(); ++i) {
-            const place p = body_place(which[i], e, nowhere);
+            const geocentric_place p = geocentric_stage(which[i], e);
             double u[3];
             eraS2c(p.apparent.ra(), p.apparent.dec(), u);
             for (int c = 0; c < 3; ++c) v[frame_series + 3 * i + c] = p.distance * u[c];
@@ -146,7 +150,7 @@ sight motion::seen_from(std::size_t i, double tt, const site& s) const
     // to count from the meridian westwards.
     const double sp = std::sin(s.latitude), cp = std::cos(s.latitude);
     out.hour_angle = eraAnpm(std::atan2(-enu[0], cp * enu[2] - sp * enu[1]));
-    out.semidiameter = std::asin(body_radius_km(which[i]) / au_km / d);
+    out.semidiameter = std::asin(std::min(1.0, which[i].radius_km / au_km / d));
     return out;
 }
 

@@ -1,4 +1,4 @@
-// The places of some bodies over a few days, interpolated from exact places at a few
+// The places of some targets over a few days, interpolated from exact places at a few
 // instants: cheap enough to evaluate at every step of an event search.
 //
 // What is interpolated is smooth: the geocentric apparent position of each body (true
@@ -14,6 +14,7 @@
 #include <sky/body.h>
 #include <sky/observer.h>
 #include <sky/place.h>
+#include <sky/target.h>
 #include <sky/timescale.h>
 
 #include <vector>
@@ -38,14 +39,18 @@ struct sight {
 
 class ASTRO_API motion {
 public:
-    // The bodies between the TT Julian dates tt0 and tt1 [d], at most max_span apart.
+    // The targets between the TT Julian dates tt0 and tt1 [d], at most max_span apart.
+    // Their geocentric places must be smooth over days: not Earth satellites.
+    motion(std::vector<target> targets, double tt0, double tt1, const time_overrides& times = {},
+           nutation_series series = nutation_series::iau2000b);
+    // The same for some of the nine bodies.
     motion(const std::vector<body>& bodies, double tt0, double tt1, const time_overrides& times = {},
            nutation_series series = nutation_series::iau2000b);
     static constexpr double max_span = 16; // [d]
 
     double start() const { return a; }
     double end() const { return b; }
-    const std::vector<body>& bodies() const { return which; }
+    const std::vector<target>& targets() const { return which; }
 
     // [d] UT1 at tt.
     double ut1(double tt) const;
@@ -53,7 +58,7 @@ public:
     double gast(double tt) const;
     // [rad] true obliquity of the ecliptic at tt.
     double obliquity(double tt) const;
-    // [AU] the geocentric apparent position of the i-th body at tt, of date.
+    // [AU] the geocentric apparent position of the i-th target at tt, of date.
     void apparent(std::size_t i, double tt, double out[3]) const;
     // [rad] its apparent geocentric longitude on the true ecliptic of date, in [0, 2pi).
     double ecliptic_longitude(std::size_t i, double tt) const;
@@ -64,7 +69,7 @@ public:
     void local_direction(std::size_t i, double tt, const site& s, double enu[3], double& distance) const;
 
 private:
-    std::vector<body> which;
+    std::vector<target> which;
     double a, b;
     int n;                       // nodes and coefficients per series
     std::vector<double> coefficients; // series after series: UT1 - TT, GAST - ERA, obliquity, then x, y, z of each body

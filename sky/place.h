@@ -1,5 +1,13 @@
-// Where a body stands: its astrometric, apparent and topocentric places, its horizon
-// coordinates and its look, for an instant and an observer.
+// Where a target stands: its astrometric, apparent and topocentric places, its horizon
+// coordinates and its look, for an instant and an observer. A geocentric stage (what does
+// not depend on the observer) and an observer stage that starts from it, as ERFA separates
+// eraApcg from eraApco: compute the first once and see it from many places.
+//
+// Accuracy of the nine bodies, against JPL's DE405 at 950 instants of 1960-2060 (largest
+// separation of the astrometric and apparent places, tests/data/de405_places.csv): the Sun
+// 0.03", the Moon 0.005", Mercury to Mars 0.08", Jupiter and Saturn 0.4", Uranus and Neptune
+// 3.2", the limits of VSOP87B and ELP/MPP02 themselves: the apparent places lie as close as
+// the astrometric ones.
 #pragma once
 
 #include <astro/koord.h>

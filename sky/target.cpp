@@ -5,6 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include <erfa.h>
+#include <erfam.h>
+
 namespace Astro {
 
 namespace {
@@ -12,6 +15,7 @@ namespace {
 // [AU] where a direction without distance is put: far enough that the Earth's orbit
 // moves it by 1e-13 rad, near enough that the vectors keep 1e-16 of their length.
 constexpr double far_away = 1e13;
+constexpr double light_speed = 86400 / ERFA_AULT; // [AU/d]
 
 void unit_vector(double ra, double dec, double out[3])
 {
@@ -35,15 +39,31 @@ private:
     double u[3];
 };
 
-// A direction on the true equator and equinox of date: back to ICRS through the epoch's frame.
+// An apparent direction on the true equator and equinox of date: back to ICRS axes through
+// the epoch's frame, and the annual aberration taken off, so that the pipeline's aberration
+// lands it where it was given (two rounds: 1e-12 rad).
 class fixed_direction_of_date : public target_model {
 public:
     fixed_direction_of_date(double ra, double dec) { unit_vector(ra, dec, u); }
     target_state state(const epoch& e) const override
     {
+        double given[3], p[3], v[3];
+        for (int i = 0; i < 3; ++i) {
+            given[i] = e.npb[0][i] * u[0] + e.npb[1][i] * u[1] + e.npb[2][i] * u[2];
+            p[i] = given[i];
+            v[i] = e.earth_velocity[i] / light_speed;
+        }
+        const double sun_distance = eraPm(const_cast<double*>(e.earth));
+        const double bm1 = std::sqrt(1 - eraPdp(v, v));
+        for (int round = 0; round < 2; ++round) {
+            double a[3];
+            eraAb(p, v, sun_distance, bm1, a);
+            for (int i = 0; i < 3; ++i) a[i] = p[i] + given[i] - a[i];
+            double length;
+            eraPn(a, &length, p);
+        }
         target_state s;
-        for (int i = 0; i < 3; ++i)
-            s.position[i] = far_away * (e.npb[0][i] * u[0] + e.npb[1][i] * u[1] + e.npb[2][i] * u[2]);
+        for (int i = 0; i < 3; ++i) s.position[i] = far_away * p[i];
         return s;
     }
 
@@ -51,7 +71,7 @@ private:
     double u[3];
 };
 
-target fixed(std::shared_ptr<const target_model> model, std::string key, std::string name)
+target fixed(std::shared_ptr<const target_model> model, std::string key, std::string name, bool deflected)
 {
     target t;
     t.kind = target_kind::fixed;
@@ -59,6 +79,7 @@ target fixed(std::shared_ptr<const target_model> model, std::string key, std::st
     t.name = std::move(name);
     t.light = light_path::none;
     t.model = std::move(model);
+    t.deflected = deflected;
     return t;
 }
 
@@ -85,14 +106,21 @@ target body_target(body b)
     return t;
 }
 
+std::vector<target> body_targets(const std::vector<body>& bodies)
+{
+    std::vector<target> out;
+    for (body b : bodies) out.push_back(body_target(b));
+    return out;
+}
+
 target fixed_target(double ra, double dec, std::string key, std::string name)
 {
-    return fixed(std::make_shared<fixed_direction>(ra, dec), std::move(key), std::move(name));
+    return fixed(std::make_shared<fixed_direction>(ra, dec), std::move(key), std::move(name), true);
 }
 
 target fixed_target_of_date(double ra, double dec, std::string key, std::string name)
 {
-    return fixed(std::make_shared<fixed_direction_of_date>(ra, dec), std::move(key), std::move(name));
+    return fixed(std::make_shared<fixed_direction_of_date>(ra, dec), std::move(key), std::move(name), false);
 }
 
 std::string target_label(const target& t)

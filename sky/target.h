@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Astro {
 
@@ -60,13 +61,15 @@ struct target {
     std::shared_ptr<const target_model> model; // null for the nine bodies, which sky computes itself
 };
 
-// One of the nine bodies as a target.
+// One of the nine bodies as a target, and a list of them.
 ASTRO_API target body_target(body b);
+ASTRO_API std::vector<target> body_targets(const std::vector<body>& bodies);
 // A fixed direction [rad] on ICRS axes (catalogue coordinates, J2000), infinitely far:
 // it gets deflection, aberration and precession-nutation like a star without motion.
 ASTRO_API target fixed_target(double ra, double dec, std::string key = "fixed", std::string name = "");
-// A fixed direction [rad] on the true equator and equinox of date, as read from a sky
-// atlas of date; turned to ICRS at each epoch before the same stages.
+// A fixed apparent direction [rad] on the true equator and equinox of date (as a telescope
+// of date reads it): its apparent place is the direction given; the observer's place adds
+// parallax-free diurnal aberration and the horizon as for any target.
 ASTRO_API target fixed_target_of_date(double ra, double dec, std::string key = "fixed", std::string name = "");
 
 // The name to show: body_name for the nine bodies (ISO 8859-1, by lang::id), else the

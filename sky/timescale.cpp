@@ -161,7 +161,10 @@ double delta_t(double year) { return delta_t_jd(jd_of(year)); }
 double delta_t_uncertainty_jd(double jd) { return in_span(jd) ? model_uncertainty(jd) : NAN; }
 double delta_t_uncertainty(double year) { return delta_t_uncertainty_jd(jd_of(year)); }
 
-instant utc_instant_jd(double jd_utc, const time_overrides& given)
+namespace {
+
+// The scales from the UTC clock reading jd_utc [d] and the quasi-JD that ERFA reads for it.
+instant scales(double jd_utc, double quasi, const time_overrides& given)
 {
     const bool has_dut1 = !std::isnan(given.dut1), has_delta_t = !std::isnan(given.delta_t);
     if (!in_span(jd_utc) || (has_dut1 && !(std::fabs(given.dut1) <= dut1_limit)) || std::isinf(given.delta_t))
@@ -169,7 +172,7 @@ instant utc_instant_jd(double jd_utc, const time_overrides& given)
     instant r;
     if (jd_utc >= jd_utc_start) {
         double tai1, tai2;
-        if (eraUtctai(jd_utc, 0, &tai1, &tai2) < 0) return not_an_instant();
+        if (!std::isfinite(quasi) || eraUtctai(quasi, 0, &tai1, &tai2) < 0) return not_an_instant();
         r.utc = jd_utc;
         r.tai = tai1 + tai2;
         r.tt = r.tai + tt_minus_tai / day_seconds;
@@ -198,11 +201,35 @@ instant utc_instant_jd(double jd_utc, const time_overrides& given)
     return r;
 }
 
+// The clock reading [d] of a quasi-JD: the fraction's seconds of the day, 23:59:60 held at
+// the next midnight.
+double clock_of_quasi_jd(double quasi)
+{
+    int year, month, day, hmsf[4];
+    if (!std::isfinite(quasi) || eraD2dtf("UTC", 9, quasi, 0, &year, &month, &day, hmsf) < 0) return NAN;
+    double d1, d2;
+    if (eraCal2jd(year, month, day, &d1, &d2) < 0) return NAN;
+    const double seconds = std::min(86400.0, hmsf[0] * 3600.0 + hmsf[1] * 60.0 + hmsf[2] + hmsf[3] * 1e-9);
+    return d1 + d2 + seconds / day_seconds;
+}
+
+} // namespace
+
+instant utc_instant_jd(double jd_utc, const time_overrides& given)
+{
+    const bool utc_era = jd_utc >= jd_utc_start && in_span(jd_utc);
+    return scales(jd_utc, utc_era ? quasi_jd(jd_utc) : jd_utc, given);
+}
+
+instant utc_instant_quasi_jd(double quasi_jd_utc, const time_overrides& given)
+{
+    if (!(quasi_jd_utc >= jd_utc_start)) return utc_instant_jd(quasi_jd_utc, given);
+    return scales(clock_of_quasi_jd(quasi_jd_utc), quasi_jd_utc, given);
+}
+
 instant utc_instant(const Date& utc, const time_overrides& given)
 {
-    const double jd = utc.J1900() + jd_date_epoch;
-    if (!(jd >= jd_utc_start) || !in_span(jd)) return utc_instant_jd(jd, given);
-    return utc_instant_jd(quasi_jd(jd), given);
+    return utc_instant_jd(utc.J1900() + jd_date_epoch, given);
 }
 
 double utc_of_tt(double tt, const time_overrides& given)

@@ -46,6 +46,14 @@ std::string lit_path(double r, double lit)
            " 0 0 " + (k > 0.5 ? "1" : "0") + " 0,-" + num(r) + "Z";
 }
 
+// [SVG units] a planet's dot: 3.5 at magnitude 2, half a unit larger per magnitude
+// brighter, from 1.5 (Neptune, 7.8) to 6.5 (Venus, -4.9); 3.5 where it is unknown.
+double planet_radius(double magnitude)
+{
+    if (!std::isfinite(magnitude)) return 3.5;
+    return std::clamp(4.5 - 0.5 * magnitude, 1.5, 6.5);
+}
+
 const char* kind_name(mark_kind kind)
 {
     switch (kind) {
@@ -75,7 +83,8 @@ void write_mark(std::ostream& out, const chart_mark& m)
             << num(limb_rotation(m.azimuth, m.limb)) << ")\" d=\"" << lit_path(7, m.lit) << "\"/>";
         break;
     case mark_kind::planet:
-        out << "<circle r=\"3.5\" fill=\"#9cf\"/>";
+        r = planet_radius(m.magnitude);
+        out << "<circle r=\"" << num(r) << "\" fill=\"#9cf\"/>";
         break;
     case mark_kind::target:
         r = 5;

@@ -2,6 +2,7 @@
 // zenith in the centre and the horizon as its rim, for a web page or a file.
 #pragma once
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct chart_mark {
     // (towards smaller azimuth), as position angles are counted from north through east.
     // The position angle of the bright limb less the parallactic angle.
     double limb = 0;
+    double magnitude = NAN; // V of a planet: the brighter, the larger its dot; NaN the middle size
 };
 
 // The chart's geometry in SVG user units (the picture is chart_size wide and high).

@@ -9,18 +9,30 @@ namespace Astro {
 std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o, const place* sun)
 {
     for (const place& p : places)
-        if (!sun && p.which == body::sun) sun = &p;
+        if (!sun && p.kind == target_kind::sun) sun = &p;
     std::vector<chart_mark> marks;
     for (const place& p : places) {
         chart_mark m{p.horizon.azimuth(), p.refracted_altitude, utf8(body_name(p.which).Text()),
                      mark_kind::planet};
-        if (p.which == body::sun) m.kind = mark_kind::sun;
-        if (p.which == body::moon) {
+        if (p.kind == target_kind::sun) m.kind = mark_kind::sun;
+        if (p.kind == target_kind::moon) {
             m.kind = mark_kind::moon;
             m.lit = p.illuminated;
             m.limb = sun ? bright_limb(p, *sun, o) : 0;
         }
         marks.push_back(m);
+    }
+    return marks;
+}
+
+std::vector<chart_mark> body_marks(const std::vector<body_row>& rows, const observer& o, const place* sun)
+{
+    std::vector<place> places;
+    for (const body_row& b : rows) places.push_back(b.where);
+    std::vector<chart_mark> marks = body_marks(places, o, sun);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        marks[i].magnitude = rows[i].magnitude;
+        marks[i].label = display_name(rows[i].what);
     }
     return marks;
 }

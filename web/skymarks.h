@@ -4,6 +4,8 @@
 
 #include <web/skychart.h>
 
+#include "apps/skyview/records.h"
+
 #include <sky/observer.h>
 #include <sky/place.h>
 
@@ -18,6 +20,9 @@ namespace Astro {
 // Moon is drawn lit towards the zenith.
 std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o,
                                    const place* sun = nullptr);
+
+// The same for the rows of the body table, each dot sized by the row's magnitude.
+std::vector<chart_mark> body_marks(const std::vector<body_row>& rows, const observer& o, const place* sun = nullptr);
 
 // The chart's title in the current language, UTF-8: astro-form's chart and
 // write_sky_chart(file, body_marks(places, o), sky_chart_title()) for a file.

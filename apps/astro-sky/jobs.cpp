@@ -1,5 +1,7 @@
 #include "apps/astro-sky/jobs.h"
 
+#include "apps/astro-sky/targets.h"
+
 #include "apps/astro-sky/progress.h"
 #include "apps/astro-sky/stop.h"
 #include "apps/skyview/days.h"
@@ -10,6 +12,7 @@
 
 #include <astro/koord.h>
 #include <date/tz.h>
+#include <sky/magnitude.h>
 
 #include <cerrno>
 #include <cmath>
@@ -22,12 +25,7 @@ namespace Astro {
 
 namespace {
 
-std::vector<body> chosen_bodies(const settings& s)
-{
-    std::vector<body> list;
-    for (const std::string& key : s.bodies) list.push_back(*body_from_key(key));
-    return list;
-}
+std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies); }
 
 // Characters on a terminal: UTF-8 continuation bytes take no room.
 std::size_t width(const std::string& text)
@@ -104,11 +102,9 @@ std::string delta_t_text(const instant& scales)
 // the Sun is not among the bodies shown.
 void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
 {
-    std::vector<place> places;
-    for (const body_row& b : rows) places.push_back(b.where);
     const place sun = body_place(body::sun, t.frame, s.where);
     std::ostringstream svg;
-    write_sky_chart(svg, body_marks(places, s.where, &sun), sky_chart_title());
+    write_sky_chart(svg, body_marks(rows, s.where, &sun), sky_chart_title());
     const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw chart_error{s.chart_file, errno};
     try {
@@ -127,7 +123,7 @@ void write_chart(const settings& s, const sky_instant& t, const std::vector<body
 void now_job(const settings& s, output& out)
 {
     const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
-    const std::vector<body> list = chosen_bodies(s);
+    const std::vector<target> list = chosen_targets(s);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
     const std::vector<body_row> rows = body_rows(t, list, s.where, day);
     if (!s.chart_file.empty()) write_chart(s, t, rows);
@@ -155,8 +151,8 @@ void now_job(const settings& s, output& out)
         write_table(body_table(rows, s.zone), out);
         out << "\n";
         for (const body_row& b : rows) {
-            if (b.where.which == body::sun) out << twilight_text(day, s.zone) << "\n";
-            if (b.where.which == body::moon) out << moon_text(b.where, t.scales, s.zone, s.given) << "\n";
+            if (b.what.which == body::sun) out << twilight_text(day, s.zone) << "\n";
+            if (b.what.which == body::moon) out << moon_text(b.where, t.scales, s.zone, s.given) << "\n";
         }
         break;
     }
@@ -164,17 +160,18 @@ void now_job(const settings& s, output& out)
 
 void ephemeris_job(const settings& s, output& out)
 {
-    const body b = *body_from_key(s.body);
+    const target b = *target_of_key(s.body);
     progress shown(s.rows, "rows");
     switch (s.format) {
     case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
     case output_format::text: {
-        out << utf8(body_name(b).Text()) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
+        out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
         std::string line = padded("UTC", 24, false);
         for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
             line += "  " + padded(column_label(c), 15, false);
-        out << line << "  " << padded(column_label(column::distance) + " [AU]", 15, true) << "\n";
+        out << line << "  " << padded(column_label(column::distance) + " [AU]", 15, true) << "  "
+            << padded(column_label(column::magnitude), 5, true) << "  " << column_label(column::constellation) << "\n";
         break;
     }
     case output_format::csv: break;
@@ -183,12 +180,13 @@ void ephemeris_job(const settings& s, output& out)
         // Each row from the first instant, so that no error accumulates over the steps.
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
-        const place p = body_place(b, t.frame, s.where);
+        const place p = target_place(b, t.frame, s.where);
+        const double mag = magnitude(p, t.frame);
         switch (s.format) {
-        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p).dump(); break;
+        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p, mag).dump(); break;
         case output_format::csv: {
             record r{{"body", s.body}};
-            r.update(ephemeris_record(utc, p));
+            r.update(ephemeris_record(utc, p, mag));
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
             break;
@@ -202,7 +200,7 @@ void ephemeris_job(const settings& s, output& out)
                 << padded(degrees_text(where.dec()), 15, false) << "  "
                 << padded(degrees_text(p.horizon.azimuth()), 15, false) << "  "
                 << padded(degrees_text(p.refracted_altitude), 15, false) << "  " << padded(fixed_text(distance, 9), 15, true)
-                << "\n";
+                << "  " << padded(magnitude_text(mag), 5, true) << "  " << constellation_text(p) << "\n";
             break;
         }
         }
@@ -213,10 +211,11 @@ void ephemeris_job(const settings& s, output& out)
 
 void events_job(const settings& s, output& out)
 {
-    const std::vector<body> list = chosen_bodies(s);
-    // Fixed widths, so that the table streams: the longest names of the bodies and kinds.
+    const std::vector<target> list = chosen_targets(s);
+    // Fixed widths, so that the table streams: the longest names of the targets and kinds.
     std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
     for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
+    for (const target& t : list) body_width = std::max(body_width, width(display_name(t)));
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
     const std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
@@ -241,13 +240,15 @@ void events_job(const settings& s, output& out)
         shown.done(done++);
         const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
         for (const local_event& e : day.events) {
-            const record r = event_record(e.what, s.zone);
+            // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
+            const target& owner = e.what.which ? body_target(*e.what.which) : list[e.what.target];
+            const record r = event_record(e.what, owner.key, s.zone);
             switch (s.format) {
             case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
             case output_format::csv: out << csv_row(r) << "\n"; break;
             case output_format::text:
                 out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(),
-                                   utf8(body_name(e.what.which).Text()), event_name(e.what.kind),
+                                   display_name(owner), event_name(e.what.kind),
                                    degrees_text(e.what.azimuth), degrees_text(e.what.altitude)},
                                   widths, right);
                 break;

@@ -2,6 +2,7 @@
 // span of days, as text, CSV or JSON. The program reads options, calls the sky library
 // and formats; the astronomy is all in the library.
 #include "apps/astro-sky/jobs.h"
+#include "apps/astro-sky/satellites_job.h"
 #include "apps/astro-sky/settings.h"
 #include "apps/astro-sky/stop.h"
 #include "apps/skyview/output.h"
@@ -123,6 +124,7 @@ int run(int argc, char** argv, output& out)
     });
     CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases and seasons");
     text_options events_options(*events, {{"--from", "DAY", "first local day"}, {"--to", "DAY", "last local day"}});
+    satellites_command satellites(app);
     app.require_subcommand(0, 1);
 
     try {
@@ -134,14 +136,22 @@ int run(int argc, char** argv, output& out)
     } catch (const CLI::ParseError& e) {
         throw usage_error{usage_message(e)};
     }
-    for (const CLI::App* a : {static_cast<const CLI::App*>(&app), static_cast<const CLI::App*>(ephemeris),
-                              static_cast<const CLI::App*>(events)}) {
+    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events};
+    for (const CLI::App* a : satellites.apps()) parsed_apps.push_back(a);
+    for (const CLI::App* a : parsed_apps) {
         const std::vector<std::string> extra = a->remaining();
         if (!extra.empty()) {
             const std::string& first = extra.front();
             throw usage_error{quote_for_message(first) + ": " +
                               (first.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument") + " (see --help)"};
         }
+    }
+    if (satellites.parsed()) {
+        option_text text;
+        common.collect(text);
+        satellites.run(read_settings(job::now, text), out);
+        out.flush();
+        return 0;
     }
     const job what = ephemeris->parsed() ? job::ephemeris : events->parsed() ? job::events : job::now;
     option_text text;

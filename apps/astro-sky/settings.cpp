@@ -1,5 +1,7 @@
 #include "apps/astro-sky/settings.h"
 
+#include "apps/astro-sky/targets.h"
+
 #include "apps/skyview/records.h"
 
 #include <cmath>
@@ -75,12 +77,7 @@ civil_day day(const std::string& option, const std::string& text)
     return *d;
 }
 
-bool known_body(const std::string& key)
-{
-    for (const std::string& k : body_keys)
-        if (k == key) return true;
-    return false;
-}
+bool known_body(const std::string& key) { return target_of_key(key).has_value(); }
 
 std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback)
 {

@@ -2,6 +2,8 @@
 
 #include "apps/skyview/instant_text.h"
 
+#include <sky/magnitude.h>
+
 #include <date/date.h>
 #include <date/tz.h>
 
@@ -70,11 +72,17 @@ civil_day day_at(const Date& midnight)
 local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, const observer& o,
                         const date::time_zone* zone, const time_overrides& given)
 {
+    return events_of_day(day, body_targets(bodies), o, zone, given);
+}
+
+local_day events_of_day(const civil_day& day, const std::vector<target>& targets, const observer& o,
+                        const date::time_zone* zone, const time_overrides& given)
+{
     event_options options;
     options.times = given;
-    for (body b : bodies) options.twilight = options.twilight || b == body::sun;
+    for (const target& t : targets) options.twilight = options.twilight || t.which == body::sun;
     const date::year_month_day g = gregorian(day);
-    return find_local_day(bodies, o, zone->name(), static_cast<int>(g.year()), static_cast<int>(unsigned(g.month())),
+    return find_local_day(targets, o, zone->name(), static_cast<int>(g.year()), static_cast<int>(unsigned(g.month())),
                           static_cast<int>(unsigned(g.day())), options);
 }
 
@@ -82,11 +90,15 @@ civil_day day_of(const Date& utc, const date::time_zone* zone) { return day_at(l
 
 civil_day next_day(const civil_day& day) { return day_at(midnight(day) + 1.0); }
 
-body_day body_day_of(const local_day& day, body b)
+namespace {
+
+// The first rise, transit and set on the day of the events and stays that belong.
+template <class Belongs>
+body_day day_of_events(const local_day& day, Belongs belongs)
 {
     body_day result;
     for (const local_event& e : day.events) {
-        if (e.what.which != b) continue;
+        if (!belongs(e.what.which, e.what.target)) continue;
         std::optional<Date>* slot = e.what.kind == event_kind::rise      ? &result.rise
                                     : e.what.kind == event_kind::transit ? &result.transit
                                     : e.what.kind == event_kind::set     ? &result.set
@@ -94,23 +106,50 @@ body_day body_day_of(const local_day& day, body b)
         if (slot && !*slot) *slot = jd_date(e.what.jd_utc);
     }
     for (const stay& s : day.stays)
-        if (s.which == b && s.line == horizon_line::horizon) result.state = stay_key(s);
+        if (belongs(s.which, s.target) && s.line == horizon_line::horizon) result.state = stay_key(s);
     return result;
+}
+
+} // namespace
+
+body_day body_day_of(const local_day& day, body b)
+{
+    return day_of_events(day, [b](std::optional<body> which, std::size_t) { return which == b; });
+}
+
+body_day target_day_of(const local_day& day, std::size_t target)
+{
+    // Phases and seasons carry index 0 too, but no rise, transit or set.
+    return day_of_events(day, [target](std::optional<body>, std::size_t index) { return index == target; });
+}
+
+std::vector<body_row> body_rows(const sky_instant& t, const std::vector<target>& targets, const observer& o,
+                                const local_day& day)
+{
+    std::vector<body_row> rows;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const place p = target_place(targets[i], t.frame, o);
+        rows.push_back(body_row{targets[i], p, target_day_of(day, i), magnitude(p, t.frame)});
+    }
+    return rows;
 }
 
 std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& bodies, const observer& o,
                                 const local_day& day)
 {
-    std::vector<body_row> rows;
-    for (body b : bodies) rows.push_back(body_row{body_place(b, t.frame, o), body_day_of(day, b)});
-    return rows;
+    return body_rows(t, body_targets(bodies), o, day);
 }
 
 record event_record(const event& e, const date::time_zone* zone)
 {
+    return event_record(e, e.which ? body_key(*e.which) : "", zone);
+}
+
+record event_record(const event& e, const std::string& key, const date::time_zone* zone)
+{
     const Date t = jd_date(e.jd_utc);
     const auto degrees_or_null = [](double rad) { return std::isfinite(rad) ? record(rad_to_deg(rad)) : record(nullptr); };
-    return record{{"body", body_key(e.which)},         {"kind", event_key(e.kind)},
+    return record{{"body", key},                       {"kind", event_key(e.kind)},
                   {"utc", iso_utc(t)},                 {"local", iso_local(t, zone)},
                   {"azimuth", degrees_or_null(e.azimuth)}, {"altitude", degrees_or_null(e.altitude)}};
 }

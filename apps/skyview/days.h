@@ -19,6 +19,8 @@ namespace Astro {
 // The events of the local day in the zone that begins at the day's midnight (days of the
 // library's calendar, Julian before 1582-10-15), with twilight when the Sun is among the
 // bodies, and the phases and seasons that fall in it.
+local_day events_of_day(const civil_day& day, const std::vector<target>& targets, const observer& o,
+                        const date::time_zone* zone, const time_overrides& given);
 local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, const observer& o,
                         const date::time_zone* zone, const time_overrides& given);
 // The local day that holds the instant.
@@ -28,15 +30,22 @@ civil_day next_day(const civil_day& day);
 
 // The first rise, transit and set of the body on the day, or that it stays up or down.
 body_day body_day_of(const local_day& day, body b);
+// The same of the target searched at that index.
+body_day target_day_of(const local_day& day, std::size_t target);
 
-// The bodies at the instant, each with its rise, transit and set on the day (made by
-// events_of_day for the day that holds the instant): the rows of the body table.
+// The targets at the instant, each with its rise, transit and set on the day (made by
+// events_of_day for the same targets, in the same order, on the day that holds the
+// instant): the rows of the body table.
+std::vector<body_row> body_rows(const sky_instant& t, const std::vector<target>& targets, const observer& o,
+                                const local_day& day);
 std::vector<body_row> body_rows(const sky_instant& t, const std::vector<body>& bodies, const observer& o,
                                 const local_day& day);
 
 // {"body", "kind", "utc", "local", "azimuth", "altitude"}: azimuth and altitude null for
 // phases and seasons.
 record event_record(const event& e, const date::time_zone* zone);
+// The same with the key of the target it belongs to, for targets other than the bodies.
+record event_record(const event& e, const std::string& key, const date::time_zone* zone);
 
 // The name of the kind of event in the language of lang::id, UTF-8: "rise", "civil dawn".
 std::string event_name(event_kind k);

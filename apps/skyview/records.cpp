@@ -3,6 +3,7 @@
 #include "apps/skyview/instant_text.h"
 
 #include <astro/koord.h>
+#include <sky/constellation.h>
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,16 @@ void add_places(record& r, const place& p)
     r["distance_au"] = p.distance;
 }
 
+// How bright the place is and where among the stars: magnitude (null where unknown),
+// constellation ("Gem") and constellation_name ("Gemini", in the language of lang::id).
+void add_brightness(record& r, const place& p, double magnitude)
+{
+    r["magnitude"] = std::isfinite(magnitude) ? record(magnitude) : record(nullptr);
+    const constellation* c = constellation_of(p);
+    r["constellation"] = c ? record(c->abbreviation) : record(nullptr);
+    r["constellation_name"] = c ? record(utf8(c->name.Text())) : record(nullptr);
+}
+
 record time_or_null(const std::optional<Date>& t)
 {
     if (!t) return nullptr;
@@ -43,7 +54,8 @@ std::string clock_or_dash(const std::optional<Date>& t, const date::time_zone* z
 const lang labels[] = {
     {"Body", "K\xF6rper", nullptr},      {"RA", "RA", nullptr},         {"Dec", "Dekl.", nullptr},
     {"Azimuth", "Azimut", nullptr},      {"Altitude", "H\xF6he", nullptr}, {"Distance", "Entfernung", nullptr},
-    {"Elong.", "Elong.", nullptr},       {"Lit", "Hell", nullptr},      {"Rise", "Aufgang", nullptr},
+    {"Elong.", "Elong.", nullptr},       {"Lit", "Hell", nullptr},      {"Mag", "Mag", nullptr},
+    {"Const", "Sternb.", nullptr},       {"Rise", "Aufgang", nullptr},
     {"Transit", "Kulmination", nullptr}, {"Set", "Untergang", nullptr},
 };
 const lang always_up("always up", "immer oben", nullptr);
@@ -80,13 +92,14 @@ record sky_header(const sky_instant& t, const observer& o)
 record body_record(const body_row& b)
 {
     const place& p = b.where;
-    record r{{"body", body_key(p.which)}, {"name", utf8(body_name(p.which).Text())}};
+    record r{{"body", b.what.key}, {"name", display_name(b.what)}, {"kind", target_kind_key(b.what.kind)}};
     add_places(r, p);
     r["distance_km"] = p.distance_km();
     r["elongation"] = degrees(p.elongation);
     r["phase_angle"] = degrees(p.phase_angle);
     r["illuminated"] = p.illuminated;
     r["semidiameter"] = degrees(p.semidiameter) * 3600;
+    add_brightness(r, p, b.magnitude);
     r["rise"] = time_or_null(b.day.rise);
     r["transit"] = time_or_null(b.day.transit);
     r["set"] = time_or_null(b.day.set);
@@ -94,23 +107,39 @@ record body_record(const body_row& b)
     return r;
 }
 
-record ephemeris_record(const Date& utc, const place& p)
+record ephemeris_record(const Date& utc, const place& p, double magnitude)
 {
     record r{{"utc", iso_utc(utc)}};
     add_places(r, p);
+    add_brightness(r, p, magnitude);
     return r;
+}
+
+std::string display_name(const target& t)
+{
+    if (t.which) return utf8(body_name(*t.which).Text());
+    return t.name.empty() ? t.key : t.name;
+}
+
+std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone)
+{
+    if (day.state) {
+        const bool up = std::string(day.state) == "always-up";
+        return {utf8((up ? always_up : always_down).Text()), clock_or_dash(day.transit, zone), ""};
+    }
+    return {clock_or_dash(day.rise, zone), clock_or_dash(day.transit, zone), clock_or_dash(day.set, zone)};
 }
 
 text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone)
 {
     text_table t;
     for (int c = 0; c <= static_cast<int>(column::set); ++c) t.header.push_back(column_label(static_cast<column>(c)));
-    t.right = {false, false, false, false, false, true, true, true, false, false, false};
+    t.right = {false, false, false, false, false, true, true, true, true, false, false, false, false};
     for (const body_row& b : bodies) {
         const place& p = b.where;
-        const bool moon = p.which == body::moon;
+        const bool moon = p.kind == target_kind::moon;
         std::vector<std::string> row = {
-            utf8(body_name(p.which).Text()),
+            display_name(b.what),
             hours_text(p.topocentric.ra()),
             degrees_text(p.topocentric.dec()),
             degrees_text(p.horizon.azimuth()),
@@ -118,23 +147,24 @@ text_table body_table(const std::vector<body_row>& bodies, const date::time_zone
             moon ? fixed_text(p.distance_km(), 0) + " km" : fixed_text(p.distance, 6) + " AU",
             fixed_text(degrees(p.elongation), 1) + "\xC2\xB0",
             fixed_text(100 * p.illuminated, 0) + "%",
+            magnitude_text(b.magnitude),
+            constellation_text(p),
         };
-        if (b.day.state) {
-            const bool up = std::string(b.day.state) == "always-up";
-            row.push_back(utf8((up ? always_up : always_down).Text()));
-            row.push_back(clock_or_dash(b.day.transit, zone));
-            row.push_back("");
-        } else {
-            row.push_back(clock_or_dash(b.day.rise, zone));
-            row.push_back(clock_or_dash(b.day.transit, zone));
-            row.push_back(clock_or_dash(b.day.set, zone));
-        }
+        for (std::string& cell : day_cells(b.day, zone)) row.push_back(std::move(cell));
         t.rows.push_back(row);
     }
     return t;
 }
 
 std::string column_label(column c) { return utf8(labels[static_cast<int>(c)].Text()); }
+
+std::string magnitude_text(double magnitude) { return fixed_text(magnitude, 1); }
+
+std::string constellation_text(const place& p)
+{
+    const constellation* c = constellation_of(p);
+    return c ? c->abbreviation : "-";
+}
 
 std::string fixed_text(double v, int decimals)
 {

@@ -7,10 +7,12 @@
 #include <sky/body.h>
 #include <sky/observer.h>
 #include <sky/place.h>
+#include <sky/target.h>
 #include <sky/timescale.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,17 +42,20 @@ struct body_day {
     const char* state = nullptr;            // "always-up", "always-down" or null
 };
 
-// One body at one instant, with its local day.
+// One target at one instant, with its local day.
 struct body_row {
+    target what;
     place where;
     body_day day;
+    double magnitude = NAN; // V, from sky/magnitude.h; NaN where unknown
 };
 
 // The sky at one instant: the header of the JSON record, and its bodies.
 record sky_header(const sky_instant& t, const observer& o);
 record body_record(const body_row& b);
-// One ephemeris row: the places, horizon and distance of a body.
-record ephemeris_record(const Date& utc, const place& p);
+// One ephemeris row: the places, horizon and distance of a body, its magnitude (V, NaN
+// where unknown) and constellation.
+record ephemeris_record(const Date& utc, const place& p, double magnitude);
 
 // The body table: a header line and one line of cells per body, text in UTF-8, times
 // in the zone. The frame's angles are sexagesimal, as the library prints them.
@@ -60,10 +65,21 @@ struct text_table {
     std::vector<bool> right; // per column: aligned to the right
 };
 text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone);
+// The name of a target for people, UTF-8: the body's in the language of lang::id, else the
+// target's own name, else its key.
+std::string display_name(const target& t);
+// The rise, transit and set cells of a day in local time ("-" where there is none), or
+// that the body stays up or down, in the language of lang::id.
+std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone);
 
 // The columns of the body table; their labels in the language of lang::id, UTF-8.
-enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, rise, transit, set };
+enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, magnitude, constellation, rise, transit, set };
 std::string column_label(column c);
+
+// The cells of a magnitude (one decimal) and of the constellation (its abbreviation); "-"
+// where there is none.
+std::string magnitude_text(double magnitude);
+std::string constellation_text(const place& p);
 
 // A number with a fixed count of decimals; "-" for a non-finite one.
 std::string fixed_text(double v, int decimals);

@@ -234,3 +234,20 @@ def test_observer_keeps_degrees():
 def test_bad_input(call, error, message):
     with pytest.raises(error, match=message):
         call()
+
+
+# How bright and where among the stars: Venus at its greatest brilliancy of 2005 (about -4.9),
+# the Sun in Pisces at the equinox, and Neptune at a phase angle its law does not reach
+# before 2000 (no magnitude). The Moon is brighter seen from the ground under it than from
+# the geocentre, some 6000 km further.
+def test_magnitude_and_constellation():
+    venus = astrosky.observe("venus", "2005-12-09T00:00:00Z")
+    assert abs(venus.magnitude + 4.9) < 0.05
+    sun = astrosky.observe("sun", "2024-03-20T03:06:00Z", astrosky.Observer(**VIENNA))
+    assert (sun.constellation, sun.constellation_name) == ("Psc", "Pisces")
+    assert astrosky.observe("neptune", "1950-07-01T00:00:00Z").magnitude is None
+    overhead = astrosky.Observer(latitude=18.0, longitude=-100.0)
+    moon_up = astrosky.observe("moon", "2024-03-25T07:00:00Z", overhead)
+    moon_centre = astrosky.observe("moon", "2024-03-25T07:00:00Z")
+    assert moon_up.altitude > 60
+    assert moon_centre.magnitude - moon_up.magnitude > 0.02

@@ -23,8 +23,8 @@ UTC = dt.timezone.utc
     (dt.datetime(1957, 10, 4, 19, 26, 24, tzinfo=UTC), 2436116.31),     # Meeus example 7.a, October 4.81
     (np.datetime64("1987-06-19T12", "h"), 2446966.0),           # Meeus example 7.a
     (np.datetime64("-4713-11-24T12:00"), 0.0),                  # JD 0: 4714 BC November 24, proleptic Gregorian
-    # A leap-second day counts 86401 s (ERFA's quasi-JD): noon is 43200 of them.
-    ("2016-12-31T12:00:00Z", 2457753.5 + 43200 / 86401),
+    # A leap-second day reads as a clock: noon is half the day.
+    ("2016-12-31T12:00:00Z", 2457753.5 + 0.5),
 ])
 def test_utc_julian_dates(when, jd):
     assert astrosky.instant(when).utc == pytest.approx(jd, abs=1e-8), when
@@ -70,6 +70,32 @@ def test_datetime64_units():
             assert astrosky.instant(t).tt == want, (value, unit)
     assert astrosky.instant(np.datetime64("2024-02", "M")).tt == astrosky.instant("2024-02-01T00:00Z").tt
     assert astrosky.instant(np.datetime64(2, "W")).tt == astrosky.instant("1970-01-15T00:00Z").tt
+
+
+# TT - UTC on days that end in a leap second, through every kind of instant: the offset of
+# the IERS table (Bulletin C) all day, a step of 1 s at the next midnight. In the drift era
+# the offset grows through the day: on 1971-12-31 at 23:59:59 TAI - UTC is 9.892242 s, the
+# 0.107758 s short of 1972's 10 s that the last step made up.
+@pytest.mark.parametrize("day, before, after", [
+    ("1972-06-30", 10, 11), ("1998-12-31", 31, 32), ("2012-06-30", 34, 35), ("2016-12-31", 36, 37),
+])
+def test_leap_second_days(day, before, after):
+    for clock in ["00:00:00", "12:00:00", "23:00:00", "23:59:59"]:
+        text = f"{day}T{clock}Z"
+        kinds = [text, dt.datetime.fromisoformat(text.replace("Z", "+00:00")), np.datetime64(text[:-1])]
+        for when in kinds:
+            t = astrosky.instant(when)
+            assert (t.tt - t.utc) * 86400 == pytest.approx(before + 32.184, abs=1e-4), (when, clock)
+    last = astrosky.instant(f"{day}T23:59:59Z")
+    midnight = dt.datetime.fromisoformat(day).replace(tzinfo=UTC) + dt.timedelta(days=1)
+    nxt = astrosky.instant(midnight)
+    assert (nxt.tt - nxt.utc) * 86400 == pytest.approx(after + 32.184, abs=1e-4)
+    assert (nxt.tt - last.tt) * 86400 == pytest.approx(2, abs=1e-4), "the second and the leap"
+
+
+def test_drift_era_day_of_a_step():
+    t = astrosky.instant("1971-12-31T23:59:59Z")
+    assert (t.tt - t.utc) * 86400 == pytest.approx(42.184 - 0.107758, abs=1e-4)
 
 
 # The bindings give what the C++ API gives for the same UTC calendar date, to the last bit.

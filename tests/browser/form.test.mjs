@@ -82,11 +82,12 @@ try {
 
   await check('a position at the celestial pole stands at the observer latitude plus refraction', async () => {
     await submit({ ...instant, ...position(0, 90) });
-    // 48.2317 deg is 48 13' 54.1"; refraction at that altitude adds 51.9" (1010 mbar, 10 C).
+    // 48.2317 deg is 48 13' 54.1"; refraction at that altitude adds 54.3" (Saemundsson's formula
+    // at 1010 hPa and 10 C, as for the bodies).
     const rows = await table('The position typed');
     assert.equal(rows[0][2], 'Altitude');
-    assert.equal(rows[1][2], '+48° 14\' 46.0"');
-    assert.equal(rows[1][3], "can't compute");
+    assert.equal(rows[1][2], '+48° 14\' 48.4"');
+    assert.equal(rows[1][3], 'always up');
     assert.equal(await page.inputValue('input[name="t.min"]'), '5m');
     assert.equal(await page.inputValue('input[name="p.theta.deg"]'), '90');
   });
@@ -212,7 +213,7 @@ try {
     await submit({ 'p.theta.deg': '-80' });
     assert.equal(await page.inputValue('input[name="p.theta.deg"]'), '-80');
     const rows = await table('The position typed');
-    assert.equal(rows[1][3], 'never rises');
+    assert.equal(rows[1][3], 'always down');
   });
 
   await check('a body over 4 kB is answered with 413 and a complete page', async () => {

@@ -2,7 +2,9 @@
 // numbers, the error table, a full disk, a closed pipe, the poles, old dates, time zones
 // with daylight saving, and the memory of a long ephemeris.
 #include <sky/body.h>
+#include <sky/constellation.h>
 #include <sky/events.h>
+#include <sky/magnitude.h>
 #include <sky/observer.h>
 #include <sky/place.h>
 #include <sky/timescale.h>
@@ -207,6 +209,13 @@ place library_place(body b, const Date& utc, const observer& o)
     return body_place(b, make_epoch(t.tt, t.tdb, t.ut1), o);
 }
 
+double library_magnitude(body b, const Date& utc, const observer& o)
+{
+    const instant t = utc_instant(utc);
+    const epoch e = make_epoch(t.tt, t.tdb, t.ut1);
+    return magnitude(body_place(b, e, o), e);
+}
+
 // The numbers of a body's record against the library's place (JSON and CSV carry the
 // shortest text that reads back as the same double).
 void expect_same_place(const json& r, const place& p, const std::string& what)
@@ -254,13 +263,36 @@ TEST(SkyProgram, SkyNowAsJsonIsTheLibrarysPlaces)
         EXPECT_NEAR(r["phase_angle"].get<double>(), deg(p.phase_angle), 1e-9);
         EXPECT_NEAR(r["illuminated"].get<double>(), p.illuminated, 1e-12);
         EXPECT_NEAR(r["semidiameter"].get<double>(), deg(p.semidiameter) * 3600, 1e-9);
+        EXPECT_NEAR(r["magnitude"].get<double>(), library_magnitude(b, equinox_2024, o), 1e-9);
+        EXPECT_EQ(r["constellation"], constellation_of(p)->abbreviation);
+        EXPECT_EQ(r["constellation_name"], constellation_of(p)->name.en);
     }
+    // The Sun among the stars of Pisces at the equinox, at -26.74 + 5 log10(0.996).
+    EXPECT_EQ(j["bodies"][0]["constellation"], "Psc");
+    EXPECT_EQ(j["bodies"][0]["constellation_name"], "Pisces");
+    EXPECT_NEAR(j["bodies"][0]["magnitude"].get<double>(), -26.75, 0.01);
     // The Sun stands at the March equinox of 2024 (03:06 UT): apparent declination 0.
     EXPECT_NEAR(j["bodies"][0]["apparent"]["dec"].get<double>(), 0, 0.01);
 }
 
 // The chart file: XML with one labelled mark for each body above the horizon, as the JSON of
 // the same run places them; a file that cannot be written gives status 1 and its name.
+// On a day that ends in a leap second TT - UTC keeps the day's offset until midnight.
+TEST(SkyProgram, TtMinusUtcOnALeapSecondDay)
+{
+    struct Case {
+        const char* at;
+        double tt_minus_utc; // [s] 36 or 37 leap seconds + 32.184 s
+    };
+    const Case cases[] = {{"2016-12-31T12:00:00Z", 68.184}, {"2016-12-31T23:00:00Z", 68.184},
+                          {"2016-12-31T23:59:59Z", 68.184}, {"2017-01-01T00:00:00Z", 69.184}};
+    for (const Case& c : cases) {
+        const run_result run = run_sky({"--at", c.at, "--bodies", "sun", "--format", "json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NEAR(json::parse(run.out)["tt_minus_utc"].get<double>(), c.tt_minus_utc, 1e-3) << c.at;
+    }
+}
+
 TEST(SkyProgram, ChartFileHasAMarkForEachBodyUp)
 {
     if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3 to parse the SVG";
@@ -313,9 +345,10 @@ TEST(SkyProgram, SkyNowAsCsvHasTheJsonNumbers)
                 EXPECT_EQ(std::stod(r.at(std::string(frame) + "_" + coordinate)),
                           bodies[i][frame][coordinate].get<double>());
         for (const char* field : {"azimuth", "altitude", "altitude_refracted", "distance_au", "distance_km",
-                                  "elongation", "phase_angle", "illuminated", "semidiameter"})
+                                  "elongation", "phase_angle", "illuminated", "semidiameter", "magnitude"})
             EXPECT_EQ(std::stod(r.at(field)), bodies[i][field].get<double>()) << field;
-        EXPECT_EQ(r.at("name"), bodies[i]["name"].get<std::string>());
+        for (const char* field : {"name", "constellation", "constellation_name"})
+            EXPECT_EQ(r.at(field), bodies[i][field].get<std::string>()) << field;
     }
 }
 
@@ -345,7 +378,8 @@ TEST(SkyProgram, SkyNowTextHasTheLibrarysNumbers)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string angle = "([+-])(\\d+)\xC2\xB0 (\\d+)' ([\\d.]+)\"";
     const std::regex row("\nMars +([+-])(\\d+)h (\\d+)m ([\\d.]+)s +" + angle + " +" + angle + " +" + angle +
-                         " +([\\d.]+) AU +([\\d.]+)\xC2\xB0 +(\\d+)% +(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d)\n");
+                         " +([\\d.]+) AU +([\\d.]+)\xC2\xB0 +(\\d+)% +(-?[\\d.]+) +([A-Z][A-Za-z]{2}) +(\\d\\d:\\d\\d) +"
+                         "(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d)\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.out, m, row)) << run.out;
     auto sexagesimal = [&](int first) {
@@ -360,6 +394,8 @@ TEST(SkyProgram, SkyNowTextHasTheLibrarysNumbers)
     EXPECT_NEAR(std::stod(m[17]), p.distance, 0.5e-6);
     EXPECT_NEAR(std::stod(m[18]), deg(p.elongation), 0.051);
     EXPECT_NEAR(std::stod(m[19]), 100 * p.illuminated, 0.5);
+    EXPECT_NEAR(std::stod(m[20]), library_magnitude(body::mars, equinox_2024, observer_at(48.2317, 16.3383)), 0.051);
+    EXPECT_EQ(m[21].str(), "Aqr");
     // Mars over Vienna on 2024-03-20 (CET): rises 05:01, transits 10:03, sets 15:06 by the
     // library's search (checked against PyEphem in the event tests).
     event_options options;
@@ -373,9 +409,23 @@ TEST(SkyProgram, SkyNowTextHasTheLibrarysNumbers)
         std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60 % 24, minutes % 60);
         clocks[event_key(e.what.kind)] = buf;
     }
-    EXPECT_EQ(m[20].str(), clocks["rise"]);
-    EXPECT_EQ(m[21].str(), clocks["transit"]);
-    EXPECT_EQ(m[22].str(), clocks["set"]);
+    EXPECT_EQ(m[22].str(), clocks["rise"]);
+    EXPECT_EQ(m[23].str(), clocks["transit"]);
+    EXPECT_EQ(m[24].str(), clocks["set"]);
+}
+
+// Neptune near quadrature in 1950, at a phase angle its law does not reach before 2000:
+// no magnitude in any format (null, an empty field, a dash), its constellation still.
+TEST(SkyProgram, AnUnknownMagnitudeInEachFormat)
+{
+    const three_formats runs = run_in_each_format({"--at", "1950-07-01T00:00Z", "--tz", "UTC", "--bodies", "neptune"});
+    ASSERT_TRUE(runs.json.status == 0 && runs.csv.status == 0 && runs.text.status == 0);
+    const json neptune = json::parse(runs.json.out)["bodies"][0];
+    EXPECT_GT(neptune["phase_angle"].get<double>(), 1.9);
+    EXPECT_TRUE(neptune["magnitude"].is_null());
+    EXPECT_EQ(neptune["constellation"], "Vir");
+    EXPECT_EQ(csv_records(runs.csv.out).at(0).at("magnitude"), "");
+    EXPECT_TRUE(std::regex_search(runs.text.out, std::regex("%  +- +Vir +"))) << runs.text.out;
 }
 
 TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
@@ -634,7 +684,7 @@ TEST(SkyProgram, EventsAcrossADaylightSavingChange)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const json& e = events[i];
         SCOPED_TRACE(e.dump());
-        EXPECT_EQ(e["body"], body_key(expected[i].which));
+        EXPECT_EQ(e["body"], body_key(*expected[i].which));
         EXPECT_EQ(e["kind"], event_key(expected[i].kind));
         EXPECT_EQ(e["utc"], iso_of_jd(expected[i].jd_utc));
         const std::string local = e["local"];

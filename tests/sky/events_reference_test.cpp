@@ -74,11 +74,6 @@ const reference& data()
     return r;
 }
 
-bool moon_known()
-{
-    return !std::isnan(body_place(body::moon, utc_instant(Date(2000, 1, 1.5)), observer{}).distance);
-}
-
 // [s] the goal for a body's times.
 double goal(const std::string& body) { return body == "moon" ? 15 : 5; }
 
@@ -96,8 +91,6 @@ TEST(EventsReference, RiseTransitSetAndTwilight)
 {
     const reference& r = data();
     ASSERT_GT(r.days.size(), 1000u) << "tests/data/events_pyephem.txt not read";
-    const bool moon = moon_known();
-    if (!moon) std::cout << "[ NOTE     ] no lunar theory yet: the Moon is left out\n";
     std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
     event_options options;
     options.twilight = true;
@@ -111,25 +104,22 @@ TEST(EventsReference, RiseTransitSetAndTwilight)
         std::map<group_key, std::vector<ref_event>> want, have;
         std::map<group_key, std::string> want_stay, have_stay;
         for (const ref_event& e : day.events) {
-            if (e.body == "moon" && !moon) continue;
             if (std::isnan(e.jd))
                 want_stay[{e.body, e.line}] = e.kind;
             else
                 want[{e.body, e.line == "std" ? "horizon" : e.line}].push_back(e);
         }
         for (const event& e : got.events) {
-            if (e.which == body::moon && !moon) continue;
             const bool crossing_line = e.kind != event_kind::transit;
             std::string line = "horizon";
             const std::string kind = event_key(e.kind);
             for (const char* l : {"civil", "nautical", "astronomical"})
                 if (kind.rfind(l, 0) == 0) line = l;
-            have[{body_key(e.which), line}].push_back(
-                {body_key(e.which), line, kind, e.jd_utc, (crossing_line ? e.azimuth : e.altitude) / deg});
+            have[{body_key(*e.which), line}].push_back(
+                {body_key(*e.which), line, kind, e.jd_utc, (crossing_line ? e.azimuth : e.altitude) / deg});
         }
         for (const stay& s : got.stays) {
-            if (s.which == body::moon && !moon) continue;
-            have_stay[{body_key(s.which), s.line == horizon_line::horizon ? "std" : horizon_key(s.line)}] = stay_key(s);
+            have_stay[{body_key(*s.which), s.line == horizon_line::horizon ? "std" : horizon_key(s.line)}] = stay_key(s);
         }
         std::ostringstream where;
         where << "day " << day.lat << " " << day.lon << " " << std::fixed << day.jd0;

@@ -39,8 +39,8 @@ TEST(Motion, TopocentricPlacesAgreeWithBodyPlace)
             const epoch e = make_epoch(tt_instant(tt), nutation_series::iau2000b);
             for (std::size_t i = 0; i < bodies.size(); ++i) {
                 const place p = body_place(bodies[i], e, o);
-                if (std::isnan(p.horizon.altitude())) continue; // no theory for this body yet
                 SCOPED_TRACE(std::string(body_key(bodies[i])) + " at " + std::to_string(f));
+                ASSERT_TRUE(std::isfinite(p.horizon.altitude())) << "every body has its theory";
                 const double bound = (bodies[i] == body::moon ? 0.5 : c.bound) * arcsec;
                 const sight seen = m.seen_from(i, tt, s);
                 EXPECT_NEAR(seen.altitude, p.horizon.altitude(), bound);

@@ -79,6 +79,52 @@ TEST(Timescale, TtMinusUtcAgainstEraDat)
     }
 }
 
+// Every entry point reads a leap-second day as a clock: TT - UTC is eraDat + 32.184 s at
+// every second of the day, not the leap spread over the day, and steps by exactly 1 s at
+// its end. The same in the drifting 1960s, where eraDat grows through the day and the
+// steps are fractions of a second.
+TEST(Timescale, LeapSecondDaysAreClockReadings)
+{
+    struct Case {
+        int y, m, d;
+    };
+    const Case leap_days[] = {{1972, 6, 30}, {1972, 12, 31}, {1998, 12, 31}, {2012, 6, 30}, {2016, 12, 31},
+                              // drift era: a day of a step, and ordinary days
+                              {1961, 7, 31}, {1965, 6, 30}, {1968, 1, 31}, {1971, 12, 31}};
+    struct Clock {
+        int h, min, s;
+    };
+    const Clock clocks[] = {{0, 0, 0}, {12, 0, 0}, {23, 0, 0}, {23, 59, 59}};
+    for (const Case& c : leap_days) {
+        const double midnight = jd0(c.y, c.m, c.d);
+        for (const Clock& k : clocks) {
+            const double seconds = k.h * 3600 + k.min * 60 + k.s;
+            double dat;
+            ASSERT_EQ(eraDat(c.y, c.m, c.d, seconds / day, &dat), 0);
+            const Astro::instant by_date =
+                Astro::utc_instant(Astro::Date(c.y, static_cast<unsigned char>(c.m), c.d, k.h, k.min, k.s));
+            const Astro::instant by_jd = Astro::utc_instant_jd(midnight + seconds / day);
+            for (const Astro::instant& i : {by_date, by_jd}) {
+                EXPECT_NEAR((i.tt - i.utc) * day, dat + 32.184, 1e-4)
+                    << c.y << '-' << c.m << '-' << c.d << ' ' << k.h << ':' << k.min << ':' << k.s;
+                EXPECT_NEAR((i.tt - midnight) * day - seconds, dat + 32.184, 1e-4) << c.y << '-' << c.m << '-' << c.d;
+                EXPECT_NEAR((i.tt - i.ut1) * day, i.delta_t, 1e-4) << "UT1 follows TT";
+            }
+        }
+        // The next midnight: TT - UTC of the new day.
+        int y, m, d;
+        double f, dat_after, dat_before;
+        ASSERT_EQ(eraJd2cal(midnight + 1, 0, &y, &m, &d, &f), 0);
+        ASSERT_EQ(eraDat(y, m, d, 0, &dat_after), 0);
+        ASSERT_EQ(eraDat(c.y, c.m, c.d, 86399 / day, &dat_before), 0);
+        const Astro::instant last = Astro::utc_instant_jd(midnight + 86399 / day);
+        const Astro::instant next = Astro::utc_instant_jd(midnight + 1);
+        EXPECT_NEAR((next.tt - next.utc) * day, dat_after + 32.184, 1e-4) << y << '-' << m << '-' << d << " 00:00";
+        EXPECT_NEAR((next.tt - last.tt) * day, 1 + dat_after - dat_before, 1e-4)
+            << c.y << '-' << c.m << '-' << c.d << ": the second and the leap";
+    }
+}
+
 // TT at the exact second around the leap seconds, worked by hand: TT = UTC + (TAI - UTC) +
 // 32.184 s, with the leap second 23:59:60 given as ERFA's quasi-JD (86401 s in the day).
 TEST(Timescale, TtAtTheLeapSecondByHand)
@@ -105,9 +151,13 @@ TEST(Timescale, TtAtTheLeapSecondByHand)
         {"2017-01-01 00:00:00.5", d2017 + 1 + 0.5 / day, d2017 + 1, 69.684},
     };
     for (const auto& c : cases) {
-        const Astro::instant i = Astro::utc_instant_jd(c.jd_utc);
+        const Astro::instant i = Astro::utc_instant_quasi_jd(c.jd_utc);
         EXPECT_NEAR((i.tt - c.midnight) * day, c.tt_after, 2e-4) << c.what << " (by hand)";
-        EXPECT_EQ(i.utc, c.jd_utc) << c.what;
+        // The clock reading: inside the leap second it stands at the next midnight.
+        const double clock = c.jd_utc < c.midnight ? std::min(c.midnight, std::floor(c.jd_utc - 0.5) + 0.5 +
+                                                                              (c.jd_utc - std::floor(c.jd_utc - 0.5) - 0.5) * 86401 / day)
+                                                   : c.jd_utc;
+        EXPECT_NEAR(i.utc, clock, 1e-9) << c.what;
     }
     // The same second through a Date: 23:59:59 and the next 0:00:00 are two TT seconds apart.
     const Astro::instant before = Astro::utc_instant(Astro::Date(2016, 12, 31, 23, 59, 59));

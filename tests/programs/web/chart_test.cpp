@@ -48,6 +48,33 @@ std::string chart(const std::vector<chart_mark>& marks, const std::string& title
     return out.str();
 }
 
+// [SVG units] the radius of the planet's dot in a chart of that one mark.
+double dot_radius(double magnitude)
+{
+    chart_mark m{0, 45 * deg, "p", mark_kind::planet};
+    m.magnitude = magnitude;
+    static const std::regex dot(R"re(<circle r="([0-9.]+)" fill="#9cf"/>)re");
+    std::smatch found;
+    const std::string svg = chart({m});
+    return std::regex_search(svg, found, dot) ? std::stod(found[1]) : NAN;
+}
+
+// The brighter a planet, the larger its dot, between bounds that keep Venus from hiding
+// its neighbours and Neptune visible; without a magnitude the middle size.
+TEST(SkyChart, PlanetDotsGrowWithBrightness)
+{
+    const double magnitudes[] = {-4.9, -2.9, -1, 0.5, 1.8, 5.7, 7.8, 12};
+    double before = INFINITY;
+    for (double v : magnitudes) {
+        const double r = dot_radius(v);
+        EXPECT_TRUE(r >= 1.5 && r <= 6.5) << v << ": " << r;
+        EXPECT_TRUE(r < before || r == 1.5) << v << ": " << r;
+        before = r;
+    }
+    EXPECT_GT(dot_radius(-2.9), dot_radius(0.5)) << "Jupiter over Saturn";
+    EXPECT_EQ(dot_radius(NAN), 3.5);
+}
+
 // The Moon's group, its turn [deg] and the terminator's half-width and sweep flag.
 struct moon_shape {
     double rotation;

@@ -1,6 +1,7 @@
 // The Moon's bright limb for the chart: the position angle of the Sun, turned from the
 // north point to the zenith by the parallactic angle.
 #include <web/skymarks.h>
+#include <sky/target.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ place at(body b, double ra, double dec, double hour_angle)
 {
     place p{};
     p.which = b;
+    p.kind = body_target(b).kind;
     p.topocentric = radec(ra * deg, dec * deg);
     p.apparent = p.topocentric;
     p.hour_angle = hour_angle * deg;
@@ -74,6 +76,14 @@ TEST(BrightLimb, MarksCarryTheMoonsPhaseAndTheNames)
     EXPECT_EQ(marks[2].label, "Mars");
     EXPECT_EQ(marks[2].azimuth, 1);
     EXPECT_EQ(marks[2].altitude, 0.5);
+    EXPECT_TRUE(std::isnan(marks[2].magnitude)) << "places alone carry no magnitude";
+    // The rows of the body table bring their magnitudes to the marks.
+    std::vector<body_row> rows;
+    for (const place& p : places) rows.push_back(body_row{body_target(p.which), p, body_day{}, 1.5});
+    const std::vector<chart_mark> row_marks = body_marks(rows, o);
+    ASSERT_EQ(row_marks.size(), 3u);
+    EXPECT_EQ(row_marks[2].magnitude, 1.5);
+    EXPECT_EQ(row_marks[1].lit, 0.679);
 }
 
 } // namespace
