@@ -1,4 +1,4 @@
-// The places of one body at many instants (NumPy datetime64 values), written column by
+// The places of one target at many instants (NumPy datetime64 values), written column by
 // column into arrays the caller owns, spread over threads. Memory beyond the columns is a
 // few places per thread, whatever the number of instants.
 #pragma once
@@ -15,7 +15,7 @@
 namespace Astro::python {
 
 struct ephemeris_job {
-    body which;
+    target what;
     const observer* seen_from;       // null: the geocentric fields only
     time_overrides times;
     nutation_series series;

@@ -3,6 +3,8 @@
 #include <python/ephemeris.h>
 #include <python/fields.h>
 #include <python/instant.h>
+#include <python/minor_bodies.h>
+#include <python/phenomena.h>
 #include <python/satellite.h>
 
 #include <astro/koord.h>
@@ -97,14 +99,6 @@ py::object delta_t_of(py::handle when, double (*model)(double), double instant::
     return std::move(out);
 }
 
-
-body body_of(const std::string& key)
-{
-    if (const auto b = body_from_key(key)) return *b;
-    throw py::value_error("unknown body '" + key.substr(0, 40) +
-                          "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus or neptune");
-}
-
 nutation_series series_of(const std::string& name)
 {
     if (name == "iau2000a") return nutation_series::iau2000a;
@@ -132,7 +126,7 @@ struct radec_degrees {
 
 // One place as observe() gives it.
 struct observed {
-    body which;
+    chosen_target chosen;
     instant when;
     place p;
     bool topocentric;
@@ -289,7 +283,9 @@ PYBIND11_MODULE(_core, m)
     auto place_class = py::class_<observed>(
         m, "Place", "Where a body stands at one instant, as observe() gives it; without an observer the fields\n"
                     "seen from one (topocentric, azimuth, altitude, altitude_refracted) are None.");
-    place_class.def_property_readonly("body", [](const observed& o) { return body_key(o.which); }, "the body's key")
+    place_class.def_property_readonly("body", [](const observed& o) { return o.chosen.what.key; }, "the body's key")
+        .def_property_readonly("kind", [](const observed& o) { return target_kind_key(o.chosen.what.kind); },
+                               "'sun', 'moon', 'planet', 'asteroid' or 'comet'")
         .def_readonly("instant", &observed::when, "the instant in the time scales")
         .def_property_readonly("astrometric", [](const observed& o) { return o.direction("astrometric"); },
                                "geocentric ICRS, light-time corrected (RaDec)")
@@ -308,8 +304,8 @@ PYBIND11_MODULE(_core, m)
         .def_property_readonly(
             "magnitude",
             [](const observed& o) { return std::isnan(o.magnitude) ? py::object(py::none()) : py::object(py::float_(o.magnitude)); },
-            "V magnitude (Mallama and Hilton 2018 for the planets), seen from the observer or without one "
-            "from the geocentre; None where the model gives none")
+            "V magnitude (Mallama and Hilton 2018 for the planets; H, G or H, k for a MinorBody), seen from "
+            "the observer or without one from the geocentre; None where the model gives none")
         .def_property_readonly(
             "constellation",
             [](const observed& o) {
@@ -336,36 +332,38 @@ PYBIND11_MODULE(_core, m)
             },
             "The numbers by the names of ephemeris(): apparent_ra [deg], ..., in a dict.")
         .def("__repr__", [](const observed& o) {
-            return std::string("<Place of ") + body_key(o.which) + " at UTC JD " +
+            return std::string("<Place of ") + o.chosen.what.key + " at UTC JD " +
                    py::repr(py::float_(o.when.utc)).cast<std::string>() + ">";
         });
 
     m.def(
         "observe",
-        [](const py::str& key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
+        [](py::handle key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const py::str& nutation) {
-            const body b = body_of(key);
+            chosen_target chosen = target_of(key);
             const nutation_series series = series_of(nutation);
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
             const observer geocentre;
             py::gil_scoped_release unlocked;
             const epoch e = make_epoch(t, series);
-            const place p = body_place(b, e, seen_from ? seen_from->o : geocentre);
-            return observed{b, t, p, seen_from != nullptr, seen_from ? magnitude(p, e) : magnitude(static_cast<const geocentric_place&>(p), e)};
+            const place p = target_place(chosen.what, e, seen_from ? seen_from->o : geocentre);
+            const double m = seen_from ? target_magnitude(chosen, p, e)
+                                       : target_magnitude(chosen, static_cast<const geocentric_place&>(p), e);
+            return observed{std::move(chosen), t, p, seen_from != nullptr, m};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
-        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune') at an instant (a timezone-\n"
+        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune', or a MinorBody) at an instant (a timezone-\n"
         "aware datetime, ISO 8601 text with an offset, or numpy.datetime64 in UTC) for an Observer\n"
         "(None: the geocentric places only). dut1, delta_t [s] replace the built-in Delta T;\n"
         "nutation 'iau2000b' is 20 times faster and within 1 mas of 'iau2000a' in 1995-2050.");
 
     m.def(
         "ephemeris",
-        [](const py::str& key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
+        [](py::handle key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const py::str& nutation, std::optional<int> threads) {
             ephemeris_job job;
-            job.which = body_of(key);
+            job.what = target_of(key).what;
             job.series = series_of(nutation);
             job.times = overrides(dut1, delta_t);
             job.seen_from = seen_from ? &seen_from->o : nullptr;
@@ -408,7 +406,7 @@ PYBIND11_MODULE(_core, m)
         py::arg("body"), py::arg("times"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
         py::arg("threads") = py::none(),
-        "The places of a body at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
+        "The places of a body (as for observe()) at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
         "Returns a dict of float arrays of that shape: astrometric_ra, astrometric_dec, apparent_ra,\n"
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
@@ -417,54 +415,114 @@ PYBIND11_MODULE(_core, m)
         "a few milliseconds. ValueError naming the first value that is NaT or outside the years\n"
         "-13000 ... +17000.");
 
+    add_minor_bodies(m);
+    m.def(
+        "minor_body_places",
+        [](py::handle q, py::handle e, py::handle inclination, py::handle node, py::handle perihelion,
+           py::handle perihelion_time, py::handle when, const observer_degrees& seen_from, std::optional<double> dut1,
+           std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads) {
+            const nutation_series series = series_of(nutation);
+            const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
+            return minor_body_places(q, e, inclination, node, perihelion, perihelion_time, make_epoch(t, series),
+                                     seen_from.o, thread_count(threads));
+        },
+        py::arg("q"), py::arg("e"), py::arg("inclination"), py::arg("node"), py::arg("perihelion"),
+        py::arg("perihelion_time"), py::arg("when"), py::arg("observer"), py::kw_only(), py::arg("dut1") = py::none(),
+        py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a", py::arg("threads") = py::none(),
+        "The topocentric places at one instant of many two-body orbits given as arrays of one shape:\n"
+        "q [AU], e, inclination, node, perihelion (argument) [deg] on the ecliptic of J2000, and\n"
+        "perihelion_time [d] (TDB Julian date). Returns a dict of arrays of that shape:\n"
+        "topocentric_ra, topocentric_dec, azimuth, altitude [deg] and distance_au [AU], the numbers\n"
+        "observe() gives a MinorBody of those elements; the instant's work is done once, the bodies\n"
+        "are spread over `threads` threads (default: every core). Impossible elements give NaN.");
+
     py::object event_type = py::module_::import("collections").attr("namedtuple")(
         "Event", py::make_tuple("kind", "utc", "azimuth", "altitude"));
     event_type.attr("__module__") = "astrosky";
     event_type.attr("__doc__") = "An event: kind ('rise', 'full-moon', ...), utc (an aware datetime), azimuth and "
                                  "altitude [deg] of the body then (None for phases and seasons).";
     m.attr("Event") = event_type;
+    py::object phenomenon_type = make_phenomenon_type();
+    m.attr("Phenomenon") = phenomenon_type;
 
     m.def(
         "events",
-        [event_type](std::optional<py::str> key, py::handle start, py::handle end,
-                     const observer_degrees* seen_from, std::optional<double> dut1, std::optional<double> delta_t) {
+        [event_type, phenomenon_type](py::handle key, py::handle start, py::handle end,
+                                      const observer_degrees* seen_from, std::optional<std::vector<std::string>> kinds,
+                                      std::vector<double> altitudes, std::optional<double> dut1, std::optional<double> delta_t) {
             event_options options;
             options.times = overrides(dut1, delta_t);
             const instant from = checked_instant(utc_date(start), options.times);
             const instant to = checked_instant(utc_date(end), options.times);
             if (to.tt < from.tt) throw py::value_error("end is before start");
+            const std::vector<phenomenon_kind> phenomena = kinds ? chosen_phenomena(*kinds) : std::vector<phenomenon_kind>{};
+            // The events' kinds chosen: all of them without kinds.
+            const auto chosen = [&](event_kind k) {
+                return !kinds || std::find(kinds->begin(), kinds->end(), event_key(k)) != kinds->end();
+            };
+            const bool any_event = !kinds || kinds->size() > phenomena.size();
             std::vector<event> found;
+            std::vector<phenomenon> seen;
             {
+                std::optional<target> t;
                 std::optional<body> b;
-                if (key) b = body_of(*key);
-                if (b && !seen_from) throw py::value_error("the rising and setting of a body need an observer");
+                if (!key.is_none()) {
+                    t = target_of(key).what;
+                    b = t->which;
+                }
+                if (t && !seen_from && any_event) throw py::value_error("the rising and setting of a body need an observer");
                 py::gil_scoped_release unlocked;
-                if (b) {
-                    options.twilight = *b == body::sun;
-                    found = find_events(*b, seen_from->o, from, to, options).events;
-                } else {
+                // The phenomena are the nine bodies' (of all, or of the one asked for).
+                if (!phenomena.empty() && (!t || b)) {
+                    phenomenon_options looks;
+                    looks.times = options.times;
+                    for (double h : altitudes) looks.altitudes.push_back(deg_to_rad(h));
+                    observer nowhere;
+                    nowhere.latitude = NAN;
+                    const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
+                    for (const phenomenon& p : find_phenomena(phenomena, nine, from, to, seen_from ? seen_from->o : nowhere, looks))
+                        if (!b || p.which == b || p.other == b) seen.push_back(p);
+                }
+                if (any_event && t) {
+                    options.twilight = t->kind == target_kind::sun;
+                    found = find_events(std::vector<target>{*t}, seen_from->o, from, to, options).events;
+                } else if (any_event) {
                     found = find_phases(from, to, options);
                     const std::vector<event> seasons = find_seasons(from, to, options);
                     found.insert(found.end(), seasons.begin(), seasons.end());
                     std::stable_sort(found.begin(), found.end(),
                                      [](const event& a, const event& c) { return a.jd_utc < c.jd_utc; });
                 }
+                found.erase(std::remove_if(found.begin(), found.end(), [&](const event& e) { return !chosen(e.kind); }),
+                            found.end());
             }
+            // The two lists merged in time order.
             py::list out;
-            for (const event& e : found) {
-                auto degrees = [](double x) { return std::isnan(x) ? py::object(py::none()) : py::object(py::float_(rad_to_deg(x))); };
-                out.append(event_type(event_key(e.kind), utc_datetime(e.jd_utc), degrees(e.azimuth), degrees(e.altitude)));
+            auto degrees = [](double x) { return std::isnan(x) ? py::object(py::none()) : py::object(py::float_(rad_to_deg(x))); };
+            std::size_t i = 0, k = 0;
+            while (i < found.size() || k < seen.size()) {
+                if (k == seen.size() || (i < found.size() && found[i].jd_utc <= seen[k].jd_utc)) {
+                    const event& e = found[i++];
+                    out.append(event_type(event_key(e.kind), utc_datetime(e.jd_utc), degrees(e.azimuth), degrees(e.altitude)));
+                } else {
+                    const phenomenon& p = seen[k++];
+                    out.append(phenomenon_tuple(phenomenon_type, p, utc_datetime(p.jd_utc)));
+                }
             }
             return out;
         },
         py::arg("body"), py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
-        py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
+        py::arg("kinds") = py::none(), py::arg("altitudes") = std::vector<double>{}, py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
         "The events in [start, end) (instants as for observe()), in time order, as Event tuples\n"
-        "(kind, utc, azimuth [deg], altitude [deg]). For a body, its rise, transit and set for\n"
+        "(kind, utc, azimuth [deg], altitude [deg]). For a body (a name or a MinorBody), its rise, transit and set for\n"
         "the Observer (for the Sun also civil-, nautical- and astronomical-dawn and -dusk); rise\n"
         "and set are the upper limb of the Sun and the Moon and the centre of the planets at\n"
         "-34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"
         "the seasons (march-equinox, june-solstice, september-equinox, december-solstice), with\n"
         "azimuth and altitude None. A body that stays up or down all the window has no events.\n"
-        "ValueError where end is before start.");
+        "kinds, a list of keys, chooses among these and adds the phenomena (opposition,\n"
+        "close-approach, perigee, occultation-start, ...; see astrosky.Phenomenon) of the body,\n"
+        "with any of the nine for approaches and occultations, or for None of all nine bodies and\n"
+        "the Earth; occultations, golden and blue hour need the Observer, the kind altitude the\n"
+        "altitudes [deg] crossed. ValueError for an unknown kind, or where end is before start.");
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <erfa.h>
+#include <erfam.h>
+
 namespace Astro {
 
 namespace {
@@ -34,6 +37,19 @@ void elpmpp02_to_icrs(const double a[3], double b[3])
     b[0] = cp * x - sp * y;
     b[1] = sp * x + cp * y;
     b[2] = z;
+}
+
+void ecliptic2000_to_icrs(const double a[3], double b[3])
+{
+    // ICRS -> ecliptic; a constant, made once.
+    static const struct ecliptic_frame {
+        double m[3][3];
+        ecliptic_frame() { eraEcm06(ERFA_DJ00, 0, m); }
+    } frame;
+    const auto& m = frame.m;
+    double out[3];
+    for (int i = 0; i < 3; ++i) out[i] = m[0][i] * a[0] + m[1][i] * a[1] + m[2][i] * a[2];
+    for (int i = 0; i < 3; ++i) b[i] = out[i];
 }
 
 } // namespace Astro

@@ -19,5 +19,10 @@ ASTRO_API void vsop87_to_icrs(const double a[3], double b[3]);
 // equinox at ICRS right ascension -0.05188". Against DE405 the rotated Moon stands within
 // 0.02" from 1960 to 2060. a and b may be the same array.
 ASTRO_API void elpmpp02_to_icrs(const double a[3], double b[3]);
+// A vector on the mean ecliptic and equinox of J2000, as orbital elements are published
+// (the Minor Planet Center's), rotated onto the ICRS: the IAU 2006 obliquity 84381.406" and
+// the frame bias (ERFA's eraEcm06 at J2000). Other ecliptics of J2000 in use differ by
+// 0.05" at most. a and b may be the same array.
+ASTRO_API void ecliptic2000_to_icrs(const double a[3], double b[3]);
 
 } // namespace Astro

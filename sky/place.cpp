@@ -275,6 +275,44 @@ geocentric_place geocentric_stage(const target& t, const epoch& e)
     return out;
 }
 
+observer_point observer_at(const epoch& e, const observer& o)
+{
+    double pv[2][3];
+    eraPvtob(o.longitude, o.latitude, o.height, 0, 0, 0, e.gast, pv);
+    double site[3], site_velocity[3];
+    mul_transposed(e.npb, pv[0], site);
+    mul_transposed(e.npb, pv[1], site_velocity);
+    observer_point out;
+    for (int i = 0; i < 3; ++i) {
+        out.position[i] = e.earth[i] + site[i] / ERFA_DAU;
+        out.velocity[i] = e.earth_velocity[i] + site_velocity[i] * 86400 / ERFA_DAU;
+    }
+    out.longitude = o.longitude;
+    out.latitude = o.latitude;
+    return out;
+}
+
+topocentric_direction seen_from(const target_state& heliocentric, light_path light, bool deflected, const epoch& e,
+                                const observer_point& site)
+{
+    state s;
+    for (int i = 0; i < 3; ++i) {
+        s.p[i] = heliocentric.position[i];
+        s.v[i] = heliocentric.velocity[i];
+    }
+    double qt[3], gt[3], top[3];
+    light_solution(s, light, e.sun_velocity, site.position, qt, gt);
+    topocentric_direction out;
+    out.distance = length(gt);
+    apparent_direction(gt, qt, deflected, site.position, site.velocity, e.npb, top);
+    out.place = to_radec(top);
+    out.hour_angle = eraAnpm(e.gast + site.longitude - out.place.ra());
+    double az, alt;
+    eraHd2ae(out.hour_angle, out.place.dec(), site.latitude, &az, &alt);
+    out.horizon = altazimuth(az, alt);
+    return out;
+}
+
 place observer_stage(const geocentric_place& g, const epoch& e, const observer& o)
 {
     place out;
@@ -286,31 +324,12 @@ place observer_stage(const geocentric_place& g, const epoch& e, const observer& 
         out.topocentric_semidiameter = NAN;
         return out;
     }
-    // The observer on the turning Earth (polar motion left out), as a heliocentric point
-    // moving with the Earth about the barycentre.
-    double pv[2][3];
-    eraPvtob(o.longitude, o.latitude, o.height, 0, 0, 0, e.gast, pv);
-    double site[3], site_velocity[3], h[3], w[3];
-    mul_transposed(e.npb, pv[0], site);
-    mul_transposed(e.npb, pv[1], site_velocity);
-    for (int i = 0; i < 3; ++i) {
-        h[i] = e.earth[i] + site[i] / ERFA_DAU;
-        w[i] = e.earth_velocity[i] + site_velocity[i] * 86400 / ERFA_DAU;
-    }
-    state s;
-    for (int i = 0; i < 3; ++i) {
-        s.p[i] = g.heliocentric.position[i];
-        s.v[i] = g.heliocentric.velocity[i];
-    }
-    double qt[3], gt[3], top[3];
-    light_solution(s, g.light, e.sun_velocity, h, qt, gt);
-    out.topocentric_distance = length(gt);
-    apparent_direction(gt, qt, g.deflected, h, w, e.npb, top);
-    out.topocentric = to_radec(top);
-    out.hour_angle = eraAnpm(e.gast + o.longitude - out.topocentric.ra());
-    double az, alt;
-    eraHd2ae(out.hour_angle, out.topocentric.dec(), o.latitude, &az, &alt);
-    out.horizon = altazimuth(az, alt);
+    const topocentric_direction d = seen_from(g.heliocentric, g.light, g.deflected, e, observer_at(e, o));
+    out.topocentric_distance = d.distance;
+    out.topocentric = d.place;
+    out.hour_angle = d.hour_angle;
+    out.horizon = d.horizon;
+    const double alt = d.horizon.altitude();
     out.refracted_altitude = refracted_altitude(alt, o.pressure, o.temperature);
     out.topocentric_semidiameter = std::asin(std::min(1.0, g.radius / out.topocentric_distance));
     return out;

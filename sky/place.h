@@ -94,6 +94,26 @@ struct place : geocentric_place {
     double topocentric_distance_km() const { return topocentric_distance * au_km; }
 };
 
+// The observer as a heliocentric point at an epoch, moving with the turning Earth (polar
+// motion left out): what the observer stage shares between targets.
+struct observer_point {
+    double position[3];         // [AU] heliocentric, ICRS
+    double velocity[3];         // [AU/d] about the barycentre, ICRS
+    double longitude, latitude; // [rad] geodetic, east positive
+};
+ASTRO_API observer_point observer_at(const epoch& e, const observer& o);
+
+// A heliocentric state (origin sun) seen from an observer point: light-time, deflection,
+// aberration, the frame of date and the horizon, as in observer_stage.
+struct topocentric_direction {
+    radec place;         // topocentric apparent, true equator and equinox of date
+    double distance;     // [AU] at t - tau
+    double hour_angle;   // [rad] positive west, in [-pi, pi)
+    altazimuth horizon;  // airless
+};
+ASTRO_API topocentric_direction seen_from(const target_state& heliocentric, light_path light, bool deflected,
+                                          const epoch& e, const observer_point& site);
+
 // The geocentric stage of t at epoch e.
 ASTRO_API geocentric_place geocentric_stage(const target& t, const epoch& e);
 // The observer stage from it: for an impossible observer (observer_error is not null) the

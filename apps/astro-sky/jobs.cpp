@@ -1,11 +1,13 @@
 #include "apps/astro-sky/jobs.h"
 
+#include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/targets.h"
 
 #include "apps/astro-sky/progress.h"
 #include "apps/astro-sky/stop.h"
 #include "apps/skyview/days.h"
 #include "apps/skyview/instant_text.h"
+#include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
 
 #include <web/skymarks.h>
@@ -14,6 +16,7 @@
 #include <date/tz.h>
 #include <sky/magnitude.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +28,7 @@ namespace Astro {
 
 namespace {
 
-std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies); }
+std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies, s.elements); }
 
 // Characters on a terminal: UTF-8 continuation bytes take no room.
 std::size_t width(const std::string& text)
@@ -69,6 +72,7 @@ const lang observer_label("Observer", "Beobachter", nullptr);
 const lang delta_t_label("Delta T", "Delta T", nullptr);
 const lang local_label("Local time", "Ortszeit", nullptr);
 const lang event_label("Event", "Ereignis", nullptr);
+const lang details_label("Details", "Einzelheiten", nullptr);
 // The places of an ephemeris, in the order of frame_choice.
 const lang frame_labels[] = {
     {"astrometric place (ICRS)", "astrometrischer Ort (ICRS)", nullptr},
@@ -125,21 +129,26 @@ void now_job(const settings& s, output& out)
     const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
     const std::vector<target> list = chosen_targets(s);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
-    const std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    bool minor = false;
+    for (body_row& row : rows) {
+        row.magnitude = target_magnitude(row.what, row.where, t.frame, s.elements);
+        minor = minor || row.what.kind == target_kind::asteroid || row.what.kind == target_kind::comet;
+    }
     if (!s.chart_file.empty()) write_chart(s, t, rows);
 
     switch (s.format) {
     case output_format::json: {
         record r = sky_header(t, s.where);
         r["bodies"] = record::array();
-        for (const body_row& b : rows) r["bodies"].push_back(body_record(b));
+        for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
         out << r.dump(2) << "\n";
         break;
     }
     case output_format::csv: {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
-            r.update(body_record(rows[i]));
+            r.update(row_record(rows[i], s.elements, minor));
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
         }
@@ -160,10 +169,16 @@ void now_job(const settings& s, output& out)
 
 void ephemeris_job(const settings& s, output& out)
 {
-    const target b = *target_of_key(s.body);
+    const target b = *target_of_key(s.body, s.elements);
+    const minor_body* minor = minor_body_of_key(s.body, s.elements);
     progress shown(s.rows, "rows");
     switch (s.format) {
-    case output_format::json: out << "{\"body\": \"" << s.body << "\", \"rows\": [\n"; break;
+    case output_format::json:
+        out << "{\"body\": " << record(s.body).dump();
+        if (minor)
+            out << ", \"kind\": \"" << target_kind_key(minor->kind) << "\", \"designation\": " << record(minor->designation).dump();
+        out << ", \"rows\": [\n";
+        break;
     case output_format::text: {
         out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
@@ -181,7 +196,7 @@ void ephemeris_job(const settings& s, output& out)
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
         const place p = target_place(b, t.frame, s.where);
-        const double mag = magnitude(p, t.frame);
+        const double mag = target_magnitude(b, p, t.frame, s.elements);
         switch (s.format) {
         case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p, mag).dump(); break;
         case output_format::csv: {
@@ -212,25 +227,59 @@ void ephemeris_job(const settings& s, output& out)
 void events_job(const settings& s, output& out)
 {
     const std::vector<target> list = chosen_targets(s);
+    // The phenomena are of the nine bodies among the targets.
+    std::vector<body> bodies;
+    for (const target& t : list)
+        if (t.which) bodies.push_back(*t.which);
+    const std::vector<phenomenon_kind> phenomena = phenomenon_kinds(s.kinds);
+    const auto chosen = [&](event_kind k) {
+        return std::find(s.kinds.begin(), s.kinds.end(), event_key(k)) != s.kinds.end();
+    };
+    phenomenon_options options;
+    options.times = s.given;
+    options.visible_only = !s.kinds_given;
+    if (std::isfinite(s.altitude)) options.altitudes = {s.altitude};
+    // Phenomena: all five columns, and the CSV's columns of every field.
+    const bool details = !phenomena.empty();
+
     // Fixed widths, so that the table streams: the longest names of the targets and kinds.
     std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
     for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
     for (const target& t : list) body_width = std::max(body_width, width(display_name(t)));
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
-    const std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
+    std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    std::vector<std::string> header = {utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
+                                       column_label(column::azimuth), column_label(column::altitude)};
+    if (details) {
+        widths.push_back(0);
+        header.push_back(utf8(details_label.Text()));
+    }
     const std::vector<bool> right(widths.size(), false);
+    const auto csv = [&](const record& r) { return details ? csv_columns(r) : r; };
     switch (s.format) {
     case output_format::json: out << "{\"events\": [\n"; break;
-    case output_format::csv: out << csv_header(event_record(event{}, s.zone)) << "\n"; break;
-    case output_format::text:
-        out << table_line({utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
-                           column_label(column::azimuth),
-                           column_label(column::altitude)},
-                          widths, right);
-        break;
+    case output_format::csv: out << csv_header(csv(event_record(event{}, s.zone))) << "\n"; break;
+    case output_format::text: out << table_line(header, widths, right); break;
     }
     bool first = true;
+    const auto write = [&](const record& r, std::vector<std::string> cells) {
+        switch (s.format) {
+        case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
+        case output_format::csv: out << csv_row(csv(r)) << "\n"; break;
+        case output_format::text: out << table_line(cells, widths, right); break;
+        }
+        first = false;
+    };
+
+    // The phenomena come in windows of some weeks ahead of the days, so that the list
+    // streams; what lies past the last day is left unwritten.
+    constexpr double window_days = 28;
+    std::vector<phenomenon> ahead;
+    std::size_t next = 0;
+    double covered = NAN; // [d] UTC: the phenomena before it are in ahead
+
     const Date last = midnight(s.last_day);
     const long long days = std::llround(last - midnight(s.first_day)) + 1;
     progress shown(days, "days");
@@ -239,21 +288,37 @@ void events_job(const settings& s, output& out)
     for (civil_day d = s.first_day; !(last < midnight(d)) && !stop_signal(); d = next_day(d)) {
         shown.done(done++);
         const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
-        for (const local_event& e : day.events) {
-            // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
-            const target& owner = e.what.which ? body_target(*e.what.which) : list[e.what.target];
-            const record r = event_record(e.what, owner.key, s.zone);
-            switch (s.format) {
-            case output_format::json: out << (first ? "" : ",\n") << r.dump(); break;
-            case output_format::csv: out << csv_row(r) << "\n"; break;
-            case output_format::text:
-                out << table_line({r["local"].get<std::string>(), r["utc"].get<std::string>(),
-                                   display_name(owner), event_name(e.what.kind),
-                                   degrees_text(e.what.azimuth), degrees_text(e.what.altitude)},
-                                  widths, right);
-                break;
+        if (std::isnan(covered)) covered = day.span.jd_utc_start;
+        while (!phenomena.empty() && covered < day.span.jd_utc_end) {
+            const std::vector<phenomenon> found =
+                find_phenomena(phenomena, bodies, utc_instant_jd(covered, s.given),
+                               utc_instant_jd(covered + window_days, s.given), s.where, options);
+            ahead.insert(ahead.end(), found.begin(), found.end());
+            covered += window_days;
+        }
+        std::size_t e = 0;
+        while (e < day.events.size() || (next < ahead.size() && ahead[next].jd_utc < day.span.jd_utc_end)) {
+            const bool event_first = e < day.events.size() &&
+                                     !(next < ahead.size() && ahead[next].jd_utc < day.events[e].what.jd_utc &&
+                                       ahead[next].jd_utc < day.span.jd_utc_end);
+            if (event_first) {
+                const event& what = day.events[e++].what;
+                if (!chosen(what.kind)) continue;
+                // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
+                const target& owner = what.which ? body_target(*what.which) : list[what.target];
+                const record r = event_record(what, owner.key, s.zone);
+                std::vector<std::string> cells = {r["local"].get<std::string>(), r["utc"].get<std::string>(),
+                                                  display_name(owner), event_name(what.kind),
+                                                  degrees_text(what.azimuth), degrees_text(what.altitude)};
+                if (details) cells.emplace_back();
+                write(r, cells);
+            } else {
+                const phenomenon& p = ahead[next++];
+                const record r = phenomenon_record(p, s.zone);
+                write(r, {r["local"].get<std::string>(), r["utc"].get<std::string>(), phenomenon_body_name(p),
+                          phenomenon_name(p.kind), degrees_text(p.azimuth), degrees_text(p.altitude),
+                          phenomenon_details(p)});
             }
-            first = false;
         }
     }
     if (s.format == output_format::json) out << "\n]}\n";

@@ -2,6 +2,7 @@
 // span of days, as text, CSV or JSON. The program reads options, calls the sky library
 // and formats; the astronomy is all in the library.
 #include "apps/astro-sky/jobs.h"
+#include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/satellites_job.h"
 #include "apps/astro-sky/settings.h"
 #include "apps/astro-sky/stop.h"
@@ -114,6 +115,10 @@ int run(int argc, char** argv, output& out)
         {"--format", "text|csv|json", "output format (default text)"},
         {"--svg", "FILE", "also write the chart of the sky to FILE, as SVG"},
     });
+    std::vector<std::string> element_files;
+    app.add_option("--elements", element_files,
+                   "comets and asteroids for --bodies and --body, repeatable: " + expected_form("--elements"))
+        ->type_name("FILE");
     CLI::App* ephemeris = subcommand(app, "ephemeris", "one row per step for one body");
     text_options ephemeris_options(*ephemeris, {
         {"--body", "B", "the body"},
@@ -122,8 +127,11 @@ int run(int argc, char** argv, output& out)
         {"--step", "S", "step between rows (default 1d)"},
         {"--frame", "F", "the place in the text table (default apparent)"},
     });
-    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases and seasons");
-    text_options events_options(*events, {{"--from", "DAY", "first local day"}, {"--to", "DAY", "last local day"}});
+    CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases, seasons and phenomena");
+    text_options events_options(*events, {{"--from", "DAY", "first local day"},
+                                          {"--to", "DAY", "last local day"},
+                                          {"--kinds", "LIST", "the kinds of events and phenomena (default: see astro-sky(1))"},
+                                          {"--altitude", "DEG", "the line of the kind altitude"}});
     satellites_command satellites(app);
     app.require_subcommand(0, 1);
 
@@ -158,7 +166,10 @@ int run(int argc, char** argv, output& out)
     common.collect(text);
     if (what == job::ephemeris) ephemeris_options.collect(text);
     if (what == job::events) events_options.collect(text);
-    const settings s = read_settings(what, text);
+    std::vector<std::string> problems;
+    const std::vector<minor_body> elements = read_element_files(element_files, problems);
+    for (const std::string& p : problems) write_stderr(p);
+    const settings s = read_settings(what, text, elements);
     lang::id = s.language;
     note_stop_signals();
     switch (what) {

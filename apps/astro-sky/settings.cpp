@@ -1,10 +1,12 @@
 #include "apps/astro-sky/settings.h"
 
 #include "apps/astro-sky/targets.h"
-
+#include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace Astro {
@@ -16,6 +18,13 @@ namespace {
 
 // At most this many ephemeris rows: beyond it a step is a typing error, not a wish.
 constexpr long long max_rows = 100000000;
+
+std::string kinds_form()
+{
+    std::string form = "a list such as rise,set,opposition of";
+    for (const std::string& key : every_event_kind()) form += " " + key;
+    return form;
+}
 
 const std::map<std::string, std::string>& forms()
 {
@@ -29,15 +38,20 @@ const std::map<std::string, std::string>& forms()
         {"--temperature", "degrees Celsius from -90 to 60"},
         {"--dut1", "seconds UT1-UTC from -0.9 to 0.9"},
         {"--delta-t", "seconds TT-UT1 from -1e6 to 1e6"},
-        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune "
+                     "and the comets and asteroids of --elements by designation or name"},
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
-        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune"},
+        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, or a comet or asteroid "
+                   "of --elements by designation or name"},
+        {"--elements", "a file of orbital elements in the MPC's MPCORB or comet format"},
         {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
         {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
         {"--frame", "astrometric, apparent or topocentric"},
+        {"--kinds", kinds_form()},
+        {"--altitude", "degrees from -90 to 90, the line of the kind altitude"},
     };
     return f;
 }
@@ -77,20 +91,30 @@ civil_day day(const std::string& option, const std::string& text)
     return *d;
 }
 
-bool known_body(const std::string& key) { return target_of_key(key).has_value(); }
+// The key of the target that the text names, or none.
+std::optional<std::string> known_body(const std::string& text, const std::vector<minor_body>& elements)
+{
+    if (const std::optional<target> t = target_of_key(text, elements)) return t->key;
+    return std::nullopt;
+}
 
-std::vector<std::string> body_list(const std::string* text, const std::vector<std::string>& fallback)
+// The keys of a comma-separated list, each once, each as `known` names it (none for text
+// the option does not know).
+std::vector<std::string> key_list(const std::string& option, const std::string* text,
+                                  const std::vector<std::string>& fallback,
+                                  const std::function<std::optional<std::string>(const std::string&)>& known)
 {
     if (!text) return fallback;
     std::vector<std::string> list;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text->find(',', start);
-        const std::string key = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!known_body(key)) refuse("--bodies", *text);
+        const std::optional<std::string> key =
+            known(text->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!key) refuse(option, *text);
         bool seen = false;
-        for (const std::string& k : list) seen = seen || k == key;
-        if (!seen) list.push_back(key);
+        for (const std::string& k : list) seen = seen || k == *key;
+        if (!seen) list.push_back(*key);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -122,7 +146,7 @@ std::string expected_form(const std::string& option)
     return it == forms().end() ? std::string("see --help") : it->second;
 }
 
-settings read_settings(job what, const option_text& t)
+settings read_settings(job what, const option_text& t, const std::vector<minor_body>& elements)
 {
     settings s;
     s.what = what;
@@ -148,12 +172,16 @@ settings read_settings(job what, const option_text& t)
         if (svg->empty() || what != job::now) refuse("--svg", *svg);
         s.chart_file = *svg;
     }
-    s.bodies = body_list(text_of(t, "--bodies"),
-                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys);
+    s.bodies = key_list("--bodies", text_of(t, "--bodies"),
+                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
+                        [&](const std::string& k) { return known_body(k, elements); });
+    s.elements = elements;
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
-        if (!known_body(s.body)) refuse("--body", s.body);
+        const std::optional<std::string> key = known_body(s.body, elements);
+        if (!key) refuse("--body", s.body);
+        s.body = *key;
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
         s.from = instant_option("--from", from);
@@ -183,6 +211,13 @@ settings read_settings(job what, const option_text& t)
         s.first_day = day("--from", from);
         s.last_day = day("--to", to);
         if (midnight(s.last_day) < midnight(s.first_day)) refuse("--to", to);
+        s.kinds_given = text_of(t, "--kinds") != nullptr;
+        s.kinds = key_list("--kinds", text_of(t, "--kinds"), default_event_kinds(), [](const std::string& k) {
+            return known_event_kind(k) ? std::optional<std::string>(k) : std::nullopt;
+        });
+        s.altitude = deg_to_rad(number(t, "--altitude", NAN, -90, 90));
+        if (std::find(s.kinds.begin(), s.kinds.end(), "altitude") != s.kinds.end() && std::isnan(s.altitude))
+            throw usage_error{"--altitude: required for the kind altitude, " + expected_form("--altitude")};
     }
     return s;
 }

@@ -4,6 +4,7 @@
 
 #include "apps/skyview/input.h"
 
+#include <sky/minor_body.h>
 #include <sky/observer.h>
 #include <sky/timescale.h>
 
@@ -34,7 +35,8 @@ struct settings {
     time_overrides given;               // DUT1 and Delta T, NaN where not given
     std::optional<Date> at;             // UTC; now when not given
     const date::time_zone* zone = nullptr;
-    std::vector<std::string> bodies;    // body keys, in the order given
+    std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given
+    std::vector<minor_body> elements;   // the comets and asteroids of --elements
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
     std::string chart_file;             // the sky now: also the chart, as SVG, into this file
@@ -46,13 +48,17 @@ struct settings {
     frame_choice frame = frame_choice::apparent;
     // events: the local days from first_day to last_day in the zone
     civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
+    std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key
+    bool kinds_given = false;           // chosen with --kinds (else occultations only where visible)
+    double altitude = NAN;              // [rad] the line of the kind altitude
 };
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
 extern const std::vector<std::string> body_keys;
 
-// Reads and checks every option given for the job; throws usage_error.
-settings read_settings(job what, const option_text& text);
+// Reads and checks every option given for the job; --bodies and --body may also name the
+// comets and asteroids of `elements` by designation or name. Throws usage_error.
+settings read_settings(job what, const option_text& text, const std::vector<minor_body>& elements = {});
 
 // The expected form of an option, as the help and the messages give it.
 std::string expected_form(const std::string& option);

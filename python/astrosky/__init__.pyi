@@ -4,6 +4,7 @@ Angles in degrees, distances in AU and km, instants as timezone-aware datetimes,
 text with an offset, or numpy.datetime64 in UTC.
 """
 import datetime
+import os
 from typing import Dict, Iterator, List, NamedTuple, Optional, Tuple, Union, overload
 
 import numpy as np
@@ -85,6 +86,8 @@ class Place:
     @property
     def semidiameter(self) -> float: ...
     @property
+    def kind(self) -> str: ...
+    @property
     def magnitude(self) -> Optional[float]: ...
     @property
     def constellation(self) -> Optional[str]: ...
@@ -92,12 +95,73 @@ class Place:
     def constellation_name(self) -> Optional[str]: ...
     def fields(self) -> Dict[str, float]: ...
 
+class MinorBody:
+    """A comet or an asteroid from the MPC's osculating elements, moved as a two-body orbit."""
+    @staticmethod
+    def from_mpcorb(line: str) -> MinorBody: ...
+    @staticmethod
+    def from_comet(line: str) -> MinorBody: ...
+    @property
+    def kind(self) -> str: ...
+    @property
+    def designation(self) -> str: ...
+    @property
+    def readable(self) -> str: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def epoch(self) -> float: ...
+    @property
+    def q(self) -> float: ...
+    @property
+    def e(self) -> float: ...
+    @property
+    def inclination(self) -> float: ...
+    @property
+    def node(self) -> float: ...
+    @property
+    def perihelion(self) -> float: ...
+    @property
+    def perihelion_time(self) -> float: ...
+    @property
+    def h(self) -> float: ...
+    @property
+    def slope(self) -> float: ...
+
+def read_minor_bodies(path: Union[str, os.PathLike[str]]) -> List[MinorBody]:
+    """The bodies of an MPCORB or MPC comet file; bad lines give warnings naming line and column."""
+
+def minor_body_places(q: npt.ArrayLike, e: npt.ArrayLike, inclination: npt.ArrayLike, node: npt.ArrayLike,
+                      perihelion: npt.ArrayLike, perihelion_time: npt.ArrayLike, when: When, observer: Observer, *,
+                      dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
+                      threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
+    """The topocentric places at one instant of many two-body orbits given as arrays."""
+
 class Event(NamedTuple):
     """kind ('rise', 'full-moon', ...), utc, and azimuth, altitude [deg] (None for phases and seasons)."""
     kind: str
     utc: datetime.datetime
     azimuth: Optional[float]
     altitude: Optional[float]
+
+class Phenomenon(NamedTuple):
+    """kind ('opposition', 'close-approach', ...), utc, body ('earth' for its apsides) and other
+    as keys, azimuth, altitude, separation, position_angle, elongation [deg], distance_au,
+    distance_km, visible (occultations), magnitude (greatest brilliancy); None where they
+    do not apply."""
+    kind: str
+    utc: datetime.datetime
+    body: str
+    other: Optional[str]
+    azimuth: Optional[float]
+    altitude: Optional[float]
+    separation: Optional[float]
+    position_angle: Optional[float]
+    elongation: Optional[float]
+    distance_au: Optional[float]
+    distance_km: Optional[float]
+    visible: Optional[bool]
+    magnitude: Optional[float]
 
 def instant(when: When, *, dut1: Optional[float] = None, delta_t: Optional[float] = None) -> Instant:
     """The time scales of an instant; dut1, delta_t [s] replace the built-in Delta T."""
@@ -120,18 +184,20 @@ def vsop87(planet: str, jd_tdb: JulianDates, prec: float = 0.0) -> npt.NDArray[n
 def moon(jd_tdb: JulianDates, fit: str = "de405", prec: float = 0.0) -> npt.NDArray[np.float64]:
     """ELP/MPP02 geocentric X, Y, Z [km] and rates [km/d], mean ecliptic and equinox J2000."""
 
-def observe(body: str, when: When, observer: Optional[Observer] = None, *, dut1: Optional[float] = None,
+def observe(body: Union[str, MinorBody], when: When, observer: Optional[Observer] = None, *, dut1: Optional[float] = None,
             delta_t: Optional[float] = None, nutation: str = "iau2000a") -> Place:
     """The places of a body at an instant, for an observer or the geocentre."""
 
-def ephemeris(body: str, times: npt.ArrayLike, observer: Optional[Observer] = None, *,
+def ephemeris(body: Union[str, MinorBody], times: npt.ArrayLike, observer: Optional[Observer] = None, *,
               dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
               threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
     """The places of a body at datetime64 instants (UTC), as arrays by field name."""
 
-def events(body: Optional[str], start: When, end: When, observer: Optional[Observer] = None, *,
-           dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Event]:
-    """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons."""
+def events(body: Union[None, str, MinorBody], start: When, end: When, observer: Optional[Observer] = None, *,
+           kinds: Optional[List[str]] = None, altitudes: List[float] = [],
+           dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Union[Event, Phenomenon]]:
+    """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons;
+    kinds chooses among them and adds the phenomena (opposition, close-approach, ...)."""
 
 class Satellite:
     """An Earth satellite from its mean elements (TLE or OMM), propagated by SGP4/SDP4."""

@@ -91,3 +91,42 @@ def test_polar_day():
 def test_bad_input(args, error, message):
     with pytest.raises(error, match=message):
         astrosky.events(*args)
+
+
+# kinds chooses among the events and adds the phenomena, merged in time order: the outer
+# planets' oppositions of 2026 (almanac dates), the Earth's perihelion, and only what was asked.
+def test_kinds_choose_events_and_phenomena():
+    found = astrosky.events(None, "2026-01-01T00:00Z", "2027-01-01T00:00Z",
+                            kinds=["opposition", "perihelion", "full-moon", "greatest-brilliancy"])
+    assert [e.utc for e in found] == sorted(e.utc for e in found)
+    assert {e.kind for e in found} == {"opposition", "perihelion", "full-moon", "greatest-brilliancy"}
+    # Venus at its brightest on either side of its inferior conjunction of 2026 October 24.
+    bright = [e for e in found if e.kind == "greatest-brilliancy"]
+    assert [e.body for e in bright] == ["venus", "venus"] and all(-5 < e.magnitude < -4.5 for e in bright)
+    assert bright[0].utc < dt.datetime(2026, 10, 24, tzinfo=UTC) < bright[1].utc
+    oppositions = [(e.body, e.utc.date().isoformat()) for e in found if e.kind == "opposition"]
+    assert oppositions == [("jupiter", "2026-01-10"), ("neptune", "2026-09-26"), ("saturn", "2026-10-04"),
+                           ("uranus", "2026-11-25")]
+    for e in found:
+        if e.kind == "opposition":
+            assert e.other == "sun" and e.elongation > 175 and e.azimuth is None
+    earth = [e for e in found if e.kind == "perihelion" and e.body == "earth"]
+    assert {e.body for e in found if e.kind == "perihelion"} >= {"earth", "mercury", "venus"}
+    assert [e.utc.date().isoformat() for e in earth] == ["2026-01-03"]
+    assert earth[0].distance_au == pytest.approx(0.98333, abs=1e-4)
+    assert earth[0].distance_km == pytest.approx(earth[0].distance_au * 149597870.7)
+    assert len([e for e in found if e.kind == "full-moon"]) in (12, 13)
+
+
+# For a body, its own phenomena and those it shares; events of its kinds only.
+def test_kinds_of_a_body():
+    vienna = astrosky.Observer(48.2082, 16.3738, 190)
+    found = astrosky.events("moon", "2026-01-01T00:00Z", "2026-02-01T00:00Z", vienna,
+                            kinds=["rise", "close-approach", "perigee"])
+    assert {e.kind for e in found} == {"rise", "close-approach", "perigee"}
+    for e in found:
+        if e.kind == "close-approach":
+            assert e.body == "moon" and e.other != "moon" and e.separation < 5
+            assert 0 <= e.position_angle < 360 and e.altitude is not None
+    with pytest.raises(ValueError, match="unknown kind 'eclipse'"):
+        astrosky.events("moon", "2026-01-01T00:00Z", "2026-02-01T00:00Z", vienna, kinds=["eclipse"])

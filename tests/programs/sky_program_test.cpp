@@ -6,6 +6,7 @@
 #include <sky/events.h>
 #include <sky/magnitude.h>
 #include <sky/observer.h>
+#include <sky/phenomena.h>
 #include <sky/place.h>
 #include <sky/timescale.h>
 
@@ -504,6 +505,8 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
         {{"events", "--from", "2024-01-01T00:00", "--to", "2024-01-02"}, "--from", "YYYY-MM-DD"},
         {{"events", "--from", "2024-01-01"}, "--to", "required"},
         {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--svg", "sky.svg"}, "--svg", "sky now only"},
+        {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--kinds", "rise,eclipse"}, "--kinds", "opposition"},
+        {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--kinds", "altitude"}, "--altitude", "required"},
         {{"--svg", ""}, "--svg", "file"},
     };
     for (const Case& c : cases) {
@@ -702,6 +705,63 @@ TEST(SkyProgram, EventsAcrossADaylightSavingChange)
             EXPECT_LE(events[i - 1]["utc"].get<std::string>(), e["utc"].get<std::string>()) << "sorted";
         }
     }
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+}
+
+// The phenomena of a year in each format: the library's, in order, with the fields that
+// apply; the kinds chosen and no others.
+TEST(SkyProgram, EventsWithPhenomena)
+{
+    const std::vector<std::string> args = {"events", "--from", "2026-01-01", "--to", "2026-12-31", "--tz", "UTC",
+                                           "--lat", "48.2", "--lon", "16.4", "--bodies", "moon,venus,mars,jupiter,saturn",
+                                           "--kinds", "opposition,close-approach,perigee,greatest-brilliancy"};
+    const three_formats runs = run_in_each_format(args);
+    const run_result &j = runs.json, &c = runs.csv, &t = runs.text;
+    ASSERT_TRUE(j.status == 0 && c.status == 0 && t.status == 0) << j.err;
+    const json events = json::parse(j.out)["events"];
+    const std::vector<phenomenon> expected = find_phenomena(
+        {phenomenon_kind::opposition, phenomenon_kind::close_approach, phenomenon_kind::perigee,
+         phenomenon_kind::greatest_brilliancy},
+        {body::moon, body::venus, body::mars, body::jupiter, body::saturn}, utc_instant_jd(2461041.5),
+        utc_instant_jd(2461406.5), observer_at(48.2, 16.4));
+    ASSERT_EQ(events.size(), expected.size()) << j.out;
+    const auto records = csv_records(c.out);
+    ASSERT_EQ(records.size(), expected.size());
+    std::set<std::string> kinds;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const json& e = events[i];
+        const phenomenon& p = expected[i];
+        SCOPED_TRACE(e.dump());
+        kinds.insert(e["kind"].get<std::string>());
+        EXPECT_EQ(e["kind"], phenomenon_key(p.kind));
+        EXPECT_EQ(e["body"], body_key(*p.which));
+        EXPECT_EQ(e["utc"], iso_of_jd(p.jd_utc));
+        EXPECT_NEAR(e["azimuth"].get<double>(), deg(p.azimuth), 1e-9);
+        switch (p.kind) {
+        case phenomenon_kind::close_approach:
+            EXPECT_EQ(e["other"], body_key(*p.other));
+            EXPECT_NEAR(e["separation"].get<double>(), deg(p.separation), 1e-9);
+            EXPECT_NEAR(e["position_angle"].get<double>(), deg(p.position_angle), 1e-9);
+            EXPECT_EQ(records[i].at("other"), body_key(*p.other));
+            break;
+        case phenomenon_kind::perigee:
+            EXPECT_NEAR(e["distance_km"].get<double>(), p.distance * au_km, 1e-6);
+            EXPECT_FALSE(e.contains("distance_au"));
+            break;
+        case phenomenon_kind::greatest_brilliancy:
+            EXPECT_NEAR(e["magnitude"].get<double>(), p.magnitude, 1e-12);
+            EXPECT_EQ(records[i].at("magnitude"), e["magnitude"].dump());
+            break;
+        default:
+            EXPECT_EQ(e["other"], "sun");
+            EXPECT_NEAR(e["elongation"].get<double>(), deg(p.elongation), 1e-9);
+            EXPECT_FALSE(e.contains("separation"));
+            break;
+        }
+        EXPECT_EQ(records[i].at("kind"), e["kind"]);
+        EXPECT_EQ(records[i].at("utc"), e["utc"]);
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"opposition", "close-approach", "perigee", "greatest-brilliancy"}));
     EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
 }
 
