@@ -13,6 +13,7 @@
 #include <web/cgi_request.h>
 #include <web/markup.h>
 #include <web/page.h>
+#include <web/skyeclipses.h>
 #include <web/skyform.h>
 #include <web/skymarks.h>
 
@@ -92,6 +93,8 @@ int main()
         const text_table cells = body_table(rows, form.zone);
         page.tables.push_back(page_table{utf8(sky_caption.Text()), cells.header, cells.rows});
         page.marks = body_marks(rows, where);
+        page.stars = star_marks(t.frame, where);
+        page.tables.push_back(next_eclipses_table(form.instant, where));
         if (form.position_ok) {
             // The position typed is a direction of date; its rise, transit and set on the
             // local day come from the same search as the bodies'.

@@ -60,7 +60,8 @@ void work(const ephemeris_job& job, progress& run, bool asking)
                 note_failure(run.first_bad, i);
                 return;
             }
-            const place p = target_place(job.what, make_epoch(t, job.series), o);
+            place p = target_place(job.what, make_epoch(t, job.series), o);
+            if (job.no_distance) p.distance = p.topocentric_distance = NAN;
             for (std::size_t f = 0; f < place_field_count; ++f)
                 if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
         }

@@ -16,6 +16,7 @@ namespace Astro::python {
 
 struct ephemeris_job {
     target what;
+    bool no_distance = false;        // a star without a positive parallax: distances NaN
     const observer* seen_from;       // null: the geocentric fields only
     time_overrides times;
     nutation_series series;

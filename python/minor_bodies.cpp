@@ -46,17 +46,22 @@ chosen_target target_of(py::handle body)
     if (!py::isinstance<py::str>(body)) throw py::type_error("body must be a body's name or a MinorBody");
     const std::string key = body.cast<std::string>();
     if (const auto b = body_from_key(key)) return {body_target(*b), std::nullopt};
+    const star_lookup found = star_by_key(key);
+    if (found.found) return {star_target(*found.found), std::nullopt, found.found};
     throw py::value_error("unknown body '" + key.substr(0, 40) +
-                          "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus, neptune or a MinorBody");
+                          "': sun, moon, mercury, venus, mars, jupiter, saturn, uranus, neptune, a star by name or "
+                          "hip:N, or a MinorBody (" + found.error + ")");
 }
 
 double target_magnitude(const chosen_target& c, const geocentric_place& p, const epoch& e)
 {
+    if (c.catalogued) return c.catalogued->magnitude;
     return c.minor ? minor_body_magnitude(*c.minor, p, e) : magnitude(p, e);
 }
 
 double target_magnitude(const chosen_target& c, const place& p, const epoch& e)
 {
+    if (c.catalogued) return c.catalogued->magnitude;
     return c.minor ? minor_body_magnitude(*c.minor, p, e) : magnitude(p, e);
 }
 

@@ -5,6 +5,7 @@
 #include <sky/minor_body.h>
 #include <sky/minor_target.h>
 #include <sky/place.h>
+#include <sky/star.h>
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -13,17 +14,22 @@
 
 namespace Astro::python {
 
-// What observe() and ephemeris() place: one of the nine bodies by its key, or a MinorBody.
+// What observe() and ephemeris() place: one of the nine bodies by its key, a star of the
+// catalogue by its name or "hip:N", or a MinorBody.
 struct chosen_target {
     target what;
     std::optional<minor_body> minor; // set for a MinorBody
+    const star* catalogued = nullptr; // set for a star
+    // A star without a positive parallax has a direction and no distance.
+    bool no_distance() const { return catalogued && !(catalogued->parallax > 0); }
 };
-// ValueError for an unknown key, TypeError for anything but text or a MinorBody.
+// ValueError for an unknown key (with the closest star names), TypeError for anything but
+// text or a MinorBody.
 chosen_target target_of(pybind11::handle body);
 
 // The V magnitude of the chosen target at its place p at epoch e (seen from the observer,
 // or for a geocentric_place from the geocentre): sky/magnitude.h's for the nine bodies, H
-// and the slope for a MinorBody; NaN where unknown.
+// and the slope for a MinorBody, the catalogue's V for a star; NaN where unknown.
 double target_magnitude(const chosen_target& c, const geocentric_place& p, const epoch& e);
 double target_magnitude(const chosen_target& c, const place& p, const epoch& e);
 

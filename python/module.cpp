@@ -1,5 +1,6 @@
 // The astrosky module: the sky library in Python's terms. Angles in degrees, instants as
 // timezone-aware datetimes (or ISO 8601 text, or datetime64 in UTC), errors as exceptions.
+#include <python/eclipses.h>
 #include <python/ephemeris.h>
 #include <python/fields.h>
 #include <python/instant.h>
@@ -25,9 +26,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace py = pybind11;
@@ -285,7 +288,7 @@ PYBIND11_MODULE(_core, m)
                     "seen from one (topocentric, azimuth, altitude, altitude_refracted) are None.");
     place_class.def_property_readonly("body", [](const observed& o) { return o.chosen.what.key; }, "the body's key")
         .def_property_readonly("kind", [](const observed& o) { return target_kind_key(o.chosen.what.kind); },
-                               "'sun', 'moon', 'planet', 'asteroid' or 'comet'")
+                               "'sun', 'moon', 'planet', 'star', 'asteroid' or 'comet'")
         .def_readonly("instant", &observed::when, "the instant in the time scales")
         .def_property_readonly("astrometric", [](const observed& o) { return o.direction("astrometric"); },
                                "geocentric ICRS, light-time corrected (RaDec)")
@@ -346,16 +349,18 @@ PYBIND11_MODULE(_core, m)
             const observer geocentre;
             py::gil_scoped_release unlocked;
             const epoch e = make_epoch(t, series);
-            const place p = target_place(chosen.what, e, seen_from ? seen_from->o : geocentre);
+            place p = target_place(chosen.what, e, seen_from ? seen_from->o : geocentre);
+            if (chosen.no_distance()) p.distance = p.topocentric_distance = NAN;
             const double m = seen_from ? target_magnitude(chosen, p, e)
                                        : target_magnitude(chosen, static_cast<const geocentric_place&>(p), e);
             return observed{std::move(chosen), t, p, seen_from != nullptr, m};
         },
         py::arg("body"), py::arg("when"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
-        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune', or a MinorBody) at an instant (a timezone-\n"
-        "aware datetime, ISO 8601 text with an offset, or numpy.datetime64 in UTC) for an Observer\n"
-        "(None: the geocentric places only). dut1, delta_t [s] replace the built-in Delta T;\n"
+        "The places of a body ('sun', 'moon', 'mercury' ... 'neptune', a star by its proper name in\n"
+        "any case or 'hip:N', or a MinorBody) at an instant (a timezone-aware datetime, ISO 8601\n"
+        "text with an offset, or numpy.datetime64 in UTC) for an Observer (None: the geocentric\n"
+        "places only; a star without a positive parallax has NaN distances). dut1, delta_t [s] replace the built-in Delta T;\n"
         "nutation 'iau2000b' is 20 times faster and within 1 mas of 'iau2000a' in 1995-2050.");
 
     m.def(
@@ -363,7 +368,9 @@ PYBIND11_MODULE(_core, m)
         [](py::handle key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
            std::optional<double> delta_t, const py::str& nutation, std::optional<int> threads) {
             ephemeris_job job;
-            job.what = target_of(key).what;
+            const chosen_target chosen = target_of(key);
+            job.what = chosen.what;
+            job.no_distance = chosen.no_distance();
             job.series = series_of(nutation);
             job.times = overrides(dut1, delta_t);
             job.seen_from = seen_from ? &seen_from->o : nullptr;
@@ -435,6 +442,41 @@ PYBIND11_MODULE(_core, m)
         "topocentric_ra, topocentric_dec, azimuth, altitude [deg] and distance_au [AU], the numbers\n"
         "observe() gives a MinorBody of those elements; the instant's work is done once, the bodies\n"
         "are spread over `threads` threads (default: every core). Impossible elements give NaN.");
+
+    m.def(
+        "stars",
+        [](std::optional<double> brighter_than) {
+            if (brighter_than && std::isnan(*brighter_than)) throw py::value_error("brighter_than must be a number");
+            std::vector<const star*> picked;
+            for (const star& s : star_catalogue())
+                if (!brighter_than || s.magnitude < *brighter_than) picked.push_back(&s);
+            const auto n = static_cast<py::ssize_t>(picked.size());
+            py::dict columns;
+            py::array_t<std::int64_t> hip(n);
+            py::list names;
+            for (py::ssize_t i = 0; i < n; ++i) {
+                hip.mutable_data()[i] = picked[static_cast<std::size_t>(i)]->hip;
+                names.append(picked[static_cast<std::size_t>(i)]->name);
+            }
+            columns["hip"] = hip;
+            const std::pair<const char*, double star::*> numbers[] = {
+                {"ra", &star::ra},         {"dec", &star::dec},       {"parallax", &star::parallax},
+                {"pm_ra", &star::pm_ra},   {"pm_dec", &star::pm_dec}, {"magnitude", &star::magnitude},
+                {"colour", &star::colour}};
+            for (const auto& [name, field] : numbers) {
+                py::array_t<double> a(n);
+                for (py::ssize_t i = 0; i < n; ++i) a.mutable_data()[i] = picked[static_cast<std::size_t>(i)]->*field;
+                columns[name] = a;
+            }
+            columns["name"] = py::module_::import("numpy").attr("array")(names, "U");
+            return columns;
+        },
+        py::arg("brighter_than") = py::none(),
+        "The star catalogue (Hipparcos, ESA 1997: the 9,928 bright stars with astrometry), or its\n"
+        "stars brighter than V = brighter_than, by HIP number, as a dict of NumPy arrays: hip,\n"
+        "ra, dec [deg] (ICRS at J1991.25), parallax [mas], pm_ra (mu_alpha cos dec), pm_dec\n"
+        "[mas/yr], magnitude (V) and colour (B-V) (NaN where the catalogue gives none), and name\n"
+        "(the proper name, '' where there is none). observe() and ephemeris() take 'hip:N'.");
 
     py::object event_type = py::module_::import("collections").attr("namedtuple")(
         "Event", py::make_tuple("kind", "utc", "azimuth", "altitude"));
@@ -525,4 +567,31 @@ PYBIND11_MODULE(_core, m)
         "with any of the nine for approaches and occultations, or for None of all nine bodies and\n"
         "the Earth; occultations, golden and blue hour need the Observer, the kind altitude the\n"
         "altitudes [deg] crossed. ValueError for an unknown kind, or where end is before start.");
+
+    m.def(
+        "eclipses",
+        [](py::handle start, py::handle end, const observer_degrees* seen_from, const std::vector<std::string>& kinds,
+           std::optional<double> dut1, std::optional<double> delta_t) {
+            const time_overrides given = overrides(dut1, delta_t);
+            const instant from = checked_instant(utc_date(start), given);
+            const instant to = checked_instant(utc_date(end), given);
+            eclipse_kinds chosen{false, false, false};
+            for (const std::string& k : kinds) {
+                bool* c = k == "lunar" ? &chosen.lunar : k == "solar" ? &chosen.solar : k == "transit" ? &chosen.transit : nullptr;
+                if (!c) throw py::value_error("unknown kind '" + k.substr(0, 40) + "': lunar, solar or transit");
+                *c = true;
+            }
+            return eclipse_list(from.tt, to.tt, chosen, seen_from ? &seen_from->o : nullptr, utc_datetime);
+        },
+        py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
+        py::arg("kinds") = std::vector<std::string>{"lunar", "solar", "transit"}, py::arg("dut1") = py::none(),
+        py::arg("delta_t") = py::none(),
+        "The eclipses of the Sun and the Moon and the transits of Mercury and Venus with greatest\n"
+        "eclipse in [start, end) (instants as for observe()), in time order, as dicts keyed as\n"
+        "astro-sky's JSON records: kind, greatest (utc datetime, tt Julian date, latitude,\n"
+        "longitude), magnitude, penumbral_magnitude, umbral_magnitude, gamma, contacts,\n"
+        "path_width_km, central_duration_s, uncertainty_s (of the UT, from Delta T),\n"
+        "path_longitude_uncertainty, least_separation, and local: what the Observer sees (None\n"
+        "without one or where nothing of it is above the horizon). Angles in degrees; kinds\n"
+        "from 'lunar', 'solar', 'transit'. Lunar eclipses follow Danjon's rule.");
 }

@@ -59,7 +59,7 @@ void write_page(std::ostream& out, const page_parts& p)
     for (const page_table& t : p.tables) write_table(out, t);
     if (p.chart) {
         out << "<figure>\n";
-        write_sky_chart(out, p.marks, p.chart_title);
+        write_sky_chart(out, p.marks, p.chart_title, p.stars);
         out << "</figure>\n";
     }
     out << "</body>\n</html>\n";

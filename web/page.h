@@ -30,6 +30,7 @@ struct page_parts {
     std::vector<page_table> tables;
     bool chart = false;                 // whether to draw the chart
     std::vector<chart_mark> marks;
+    std::vector<chart_star> stars;      // drawn behind the marks
     std::string chart_title;
 };
 

@@ -96,13 +96,16 @@ void write_mark(std::ostream& out, const chart_mark& m)
 
 } // namespace
 
+double star_dot_radius(double magnitude) { return std::clamp(2.75 - 0.45 * magnitude, 0.5, 3.2); }
+
 chart_point chart_position(double azimuth, double altitude)
 {
     const double r = chart_radius * (half_pi - altitude) / half_pi;
     return {chart_centre - r * std::sin(azimuth), chart_centre - r * std::cos(azimuth)};
 }
 
-void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, const std::string& title)
+void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, const std::string& title,
+                     const std::vector<chart_star>& stars)
 {
     const lang north("N", "N", nullptr), east("E", "O", nullptr), south("S", "S", nullptr), west("W", "W", nullptr);
     const std::string c = num(chart_centre);
@@ -123,6 +126,17 @@ void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, co
         const chart_point at = chart_position(p.azimuth, -10.0 / 140 * half_pi); // just outside the rim
         out << "<text x=\"" << num(at.x) << "\" y=\"" << num(at.y) << "\">" << escape_markup(p.name.Text())
             << "</text>";
+    }
+    out << "</g>\n<g class=\"stars\" font-size=\"8\" fill=\"#eef\">\n";
+    for (const chart_star& s : stars) {
+        if (!(s.altitude >= 0 && s.altitude <= half_pi && std::isfinite(s.azimuth))) continue;
+        const chart_point p = chart_position(s.azimuth, s.altitude);
+        const double r = star_dot_radius(s.magnitude);
+        out << "<circle cx=\"" << num(p.x) << "\" cy=\"" << num(p.y) << "\" r=\"" << num(r) << "\"/>";
+        if (!s.label.empty())
+            out << "<text x=\"" << num(p.x + r + 1.5) << "\" y=\"" << num(p.y + 3) << "\">" << escape_markup(s.label)
+                << "</text>";
+        out << "\n";
     }
     out << "</g>\n<g font-size=\"10\" fill=\"#cde\">\n";
     for (const chart_mark& m : marks)

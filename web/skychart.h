@@ -26,6 +26,18 @@ struct chart_mark {
     double magnitude = NAN; // V of a planet: the brighter, the larger its dot; NaN the middle size
 };
 
+// A star of the background: a dot whose size grows with its brightness, labelled where
+// label is not empty.
+struct chart_star {
+    double azimuth;    // [rad] from north through east
+    double altitude;   // [rad] above the horizon; stars below it are left out
+    double magnitude;  // V
+    std::string label; // UTF-8, written escaped
+};
+
+// [SVG units] the radius of a star's dot: 3.2 at V = -1.5 down to 0.5 at V = 4.5 and fainter.
+double star_dot_radius(double magnitude);
+
 // The chart's geometry in SVG user units (the picture is chart_size wide and high).
 constexpr double chart_size = 320;
 constexpr double chart_centre = 160;
@@ -39,9 +51,12 @@ struct chart_point {
 // zenith distance (equidistant), north up, east to the left as the sky is seen from below.
 chart_point chart_position(double azimuth, double altitude);
 
-// Writes the chart: horizon circle, altitude rings every 30 deg, N E S W, and the marks
-// above the horizon, each a <g class="mark ..."> holding a <title> with its label.
-// title is the SVG's accessible name (UTF-8, escaped).
-void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, const std::string& title);
+// Writes the chart: horizon circle, altitude rings every 30 deg, N E S W, the stars above
+// the horizon as dots in one <g class="stars"> (a bare <circle> each, some 30 bytes, with
+// a <text> where labelled), and over them the marks above the horizon, each a
+// <g class="mark ..."> holding a <title> with its label. title is the SVG's accessible
+// name (UTF-8, escaped).
+void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, const std::string& title,
+                     const std::vector<chart_star>& stars = {});
 
 } // namespace Astro

@@ -4,6 +4,10 @@
 
 #include "apps/skyview/records.h"
 
+#include <sky/refraction.h>
+#include <sky/star.h>
+#include <sky/star_places.h>
+
 namespace Astro {
 
 std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o, const place* sun)
@@ -35,6 +39,21 @@ std::vector<chart_mark> body_marks(const std::vector<body_row>& rows, const obse
         marks[i].label = display_name(rows[i].what);
     }
     return marks;
+}
+
+std::vector<chart_star> star_marks(const epoch& e, const observer& o, double faintest, double named)
+{
+    const star_list stars = star_catalogue();
+    const std::vector<star_sky> sky = star_sky_places(e, o);
+    std::vector<chart_star> out;
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        const star& s = stars[i];
+        if (!(s.magnitude <= faintest)) continue;
+        const double altitude = refracted_altitude(sky[i].altitude, o.pressure, o.temperature);
+        if (!(altitude >= 0)) continue;
+        out.push_back({sky[i].azimuth, altitude, s.magnitude, s.magnitude < named ? s.name : ""});
+    }
+    return out;
 }
 
 std::string sky_chart_title()

@@ -4,8 +4,10 @@
 #include "apps/astro-sky/targets.h"
 
 #include "apps/astro-sky/progress.h"
+#include "apps/astro-sky/stars.h"
 #include "apps/astro-sky/stop.h"
 #include "apps/skyview/days.h"
+#include "apps/skyview/eclipse_records.h"
 #include "apps/skyview/instant_text.h"
 #include "apps/skyview/phenomena_records.h"
 #include "apps/skyview/records.h"
@@ -15,6 +17,7 @@
 #include <astro/koord.h>
 #include <date/tz.h>
 #include <sky/magnitude.h>
+#include <sky/star.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -102,13 +105,13 @@ std::string delta_t_text(const instant& scales)
     return text;
 }
 
-// The chart of the bodies' places; the Sun's place turns the Moon's bright limb even where
-// the Sun is not among the bodies shown.
+// The chart of the bodies' places over the stars to V = 4.5; the Sun's place turns the
+// Moon's bright limb even where the Sun is not among the bodies shown.
 void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
 {
     const place sun = body_place(body::sun, t.frame, s.where);
     std::ostringstream svg;
-    write_sky_chart(svg, body_marks(rows, s.where, &sun), sky_chart_title());
+    write_sky_chart(svg, body_marks(rows, s.where, &sun), sky_chart_title(), star_marks(t.frame, s.where));
     const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw chart_error{s.chart_file, errno};
     try {
@@ -127,7 +130,9 @@ void write_chart(const settings& s, const sky_instant& t, const std::vector<body
 void now_job(const settings& s, output& out)
 {
     const sky_instant t = at_utc(s.at ? *s.at : GMT(), s.given);
-    const std::vector<target> list = chosen_targets(s);
+    // The stars have rows of their own (their number, the catalogue's V, no phase).
+    std::vector<target> list, named_stars;
+    for (const target& c : chosen_targets(s)) (c.kind == target_kind::star ? named_stars : list).push_back(c);
     const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
     std::vector<body_row> rows = body_rows(t, list, s.where, day);
     bool minor = false;
@@ -135,6 +140,7 @@ void now_job(const settings& s, output& out)
         row.magnitude = target_magnitude(row.what, row.where, t.frame, s.elements);
         minor = minor || row.what.kind == target_kind::asteroid || row.what.kind == target_kind::comet;
     }
+    const std::vector<body_row> stars = star_rows(s, t, named_stars);
     if (!s.chart_file.empty()) write_chart(s, t, rows);
 
     switch (s.format) {
@@ -142,13 +148,21 @@ void now_job(const settings& s, output& out)
         record r = sky_header(t, s.where);
         r["bodies"] = record::array();
         for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
+        for (const body_row& x : stars) r["bodies"].push_back(star_record(row_record(x, s.elements, false), x));
         out << r.dump(2) << "\n";
         break;
     }
     case output_format::csv: {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
+        // With stars, every line takes the star columns, so that one header fits them all.
+        std::vector<record> lines;
+        for (const body_row& b : rows) {
+            const record fields = row_record(b, s.elements, minor);
+            lines.push_back(stars.empty() ? fields : with_star_columns(fields));
+        }
+        for (const body_row& x : stars) lines.push_back(star_record(row_record(x, s.elements, minor), x));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
-            r.update(row_record(rows[i], s.elements, minor));
+            r.update(lines[i]);
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
         }
@@ -157,7 +171,9 @@ void now_job(const settings& s, output& out)
     case output_format::text:
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
             << "; " << delta_t_text(t.scales) << "\n\n";
-        write_table(body_table(rows, s.zone), out);
+        if (!rows.empty()) write_table(body_table(rows, s.zone), out);
+        if (!rows.empty() && !stars.empty()) out << "\n";
+        if (!stars.empty()) write_table(star_table(stars, s.zone), out);
         out << "\n";
         for (const body_row& b : rows) {
             if (b.what.which == body::sun) out << twilight_text(day, s.zone) << "\n";
@@ -171,6 +187,9 @@ void ephemeris_job(const settings& s, output& out)
 {
     const target b = *target_of_key(s.body, s.elements);
     const minor_body* minor = minor_body_of_key(s.body, s.elements);
+    // A star shines with the catalogue's V; without a positive parallax it has no distance.
+    const star* catalogued = b.kind == target_kind::star ? star_by_key(s.body).found : nullptr;
+    const bool no_distance = catalogued && !(catalogued->parallax > 0);
     progress shown(s.rows, "rows");
     switch (s.format) {
     case output_format::json:
@@ -195,13 +214,16 @@ void ephemeris_job(const settings& s, output& out)
         // Each row from the first instant, so that no error accumulates over the steps.
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
-        const place p = target_place(b, t.frame, s.where);
-        const double mag = target_magnitude(b, p, t.frame, s.elements);
+        place p = target_place(b, t.frame, s.where);
+        if (no_distance) p.distance = p.topocentric_distance = NAN;
+        const double mag = catalogued ? catalogued->magnitude : target_magnitude(b, p, t.frame, s.elements);
+        record row = ephemeris_record(utc, p, mag);
+        if (no_distance) row["distance_au"] = nullptr;
         switch (s.format) {
-        case output_format::json: out << (i ? ",\n" : "") << ephemeris_record(utc, p, mag).dump(); break;
+        case output_format::json: out << (i ? ",\n" : "") << row.dump(); break;
         case output_format::csv: {
             record r{{"body", s.body}};
-            r.update(ephemeris_record(utc, p, mag));
+            r.update(row);
             if (i == 0) out << csv_header(r) << "\n";
             out << csv_row(r) << "\n";
             break;
@@ -249,6 +271,9 @@ void events_job(const settings& s, output& out)
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
     for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
+    // The default list also has the eclipse contacts seen there.
+    const bool contacts = !s.kinds_given;
+    if (contacts) kind_width = std::max(kind_width, width("transit-mercury-greatest"));
     std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
     std::vector<std::string> header = {utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
                                        column_label(column::azimuth), column_label(column::altitude)};
@@ -279,6 +304,7 @@ void events_job(const settings& s, output& out)
     std::vector<phenomenon> ahead;
     std::size_t next = 0;
     double covered = NAN; // [d] UTC: the phenomena before it are in ahead
+    day_contacts eclipses(s.where, s.zone);
 
     const Date last = midnight(s.last_day);
     const long long days = std::llround(last - midnight(s.first_day)) + 1;
@@ -296,11 +322,24 @@ void events_job(const settings& s, output& out)
             ahead.insert(ahead.end(), found.begin(), found.end());
             covered += window_days;
         }
-        std::size_t e = 0;
-        while (e < day.events.size() || (next < ahead.size() && ahead[next].jd_utc < day.span.jd_utc_end)) {
-            const bool event_first = e < day.events.size() &&
-                                     !(next < ahead.size() && ahead[next].jd_utc < day.events[e].what.jd_utc &&
-                                       ahead[next].jd_utc < day.span.jd_utc_end);
+        const std::vector<contact_event> today = contacts ? eclipses.of_day(d) : std::vector<contact_event>{};
+        std::size_t e = 0, c = 0;
+        while (true) {
+            // The earliest of the day's events, the phenomena and the eclipse contacts.
+            const double te = e < day.events.size() ? day.events[e].what.jd_utc : INFINITY;
+            const double tp = next < ahead.size() && ahead[next].jd_utc < day.span.jd_utc_end ? ahead[next].jd_utc : INFINITY;
+            const double tc = c < today.size() ? today[c].jd_utc : INFINITY;
+            if (te == INFINITY && tp == INFINITY && tc == INFINITY) break;
+            if (tc < te && tc < tp) {
+                const contact_event& k = today[c++];
+                std::vector<std::string> cells = {k.record["local"].get<std::string>(), k.record["utc"].get<std::string>(),
+                                                  display_name(body_target(k.which)), k.record["kind"].get<std::string>(),
+                                                  degrees_text(k.azimuth), degrees_text(k.altitude)};
+                if (details) cells.emplace_back();
+                write(k.record, cells);
+                continue;
+            }
+            const bool event_first = te <= tp;
             if (event_first) {
                 const event& what = day.events[e++].what;
                 if (!chosen(what.kind)) continue;

@@ -1,6 +1,7 @@
 // astro-sky: the sky now for an observer, an ephemeris of one body, or the events of a
 // span of days, as text, CSV or JSON. The program reads options, calls the sky library
 // and formats; the astronomy is all in the library.
+#include "apps/astro-sky/eclipses_job.h"
 #include "apps/astro-sky/jobs.h"
 #include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/satellites_job.h"
@@ -97,7 +98,7 @@ void write_stderr(const std::string& text)
 
 int run(int argc, char** argv, output& out)
 {
-    CLI::App app{"The Sun, the Moon and the planets for an observer: the sky now, an ephemeris, or events."};
+    CLI::App app{"The Sun, the Moon, the planets and the bright stars for an observer: the sky now, an ephemeris, or events."};
     app.footer(footer());
     app.allow_extras();
     text_options common(app, {
@@ -110,7 +111,8 @@ int run(int argc, char** argv, output& out)
         {"--temperature", "C", "air temperature"},
         {"--dut1", "S", "UT1-UTC from an IERS bulletin (default from the Delta T model)"},
         {"--delta-t", "S", "Delta T to use instead of the model"},
-        {"--bodies", "LIST", "the bodies shown (default all; events: sun,moon)"},
+        {"--bodies", "LIST", "the bodies and stars shown (default all bodies; events: sun,moon)"},
+        {"--stars", "MAG", "also every star brighter than MAG above the horizon, brightest first"},
         {"--lang", "en|de", "language of the text output (default en)"},
         {"--format", "text|csv|json", "output format (default text)"},
         {"--svg", "FILE", "also write the chart of the sky to FILE, as SVG"},
@@ -121,7 +123,7 @@ int run(int argc, char** argv, output& out)
         ->type_name("FILE");
     CLI::App* ephemeris = subcommand(app, "ephemeris", "one row per step for one body");
     text_options ephemeris_options(*ephemeris, {
-        {"--body", "B", "the body"},
+        {"--body", "B", "the body or star"},
         {"--from", "TIME", "first instant"},
         {"--to", "TIME", "last instant"},
         {"--step", "S", "step between rows (default 1d)"},
@@ -132,6 +134,12 @@ int run(int argc, char** argv, output& out)
                                           {"--to", "DAY", "last local day"},
                                           {"--kinds", "LIST", "the kinds of events and phenomena (default: see astro-sky(1))"},
                                           {"--altitude", "DEG", "the line of the kind altitude"}});
+    CLI::App* eclipses = subcommand(app, "eclipses", "eclipses of the Sun and the Moon, transits of Mercury and Venus");
+    text_options eclipses_options(*eclipses, {
+        {"--from", "TIME", "first instant"},
+        {"--to", "TIME", "last instant"},
+        {"--kind", "LIST", "lunar, solar, transit (default all)"},
+    });
     satellites_command satellites(app);
     app.require_subcommand(0, 1);
 
@@ -144,7 +152,7 @@ int run(int argc, char** argv, output& out)
     } catch (const CLI::ParseError& e) {
         throw usage_error{usage_message(e)};
     }
-    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events};
+    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events, eclipses};
     for (const CLI::App* a : satellites.apps()) parsed_apps.push_back(a);
     for (const CLI::App* a : parsed_apps) {
         const std::vector<std::string> extra = a->remaining();
@@ -161,11 +169,15 @@ int run(int argc, char** argv, output& out)
         out.flush();
         return 0;
     }
-    const job what = ephemeris->parsed() ? job::ephemeris : events->parsed() ? job::events : job::now;
+    const job what = ephemeris->parsed()  ? job::ephemeris
+                     : events->parsed()   ? job::events
+                     : eclipses->parsed() ? job::eclipses
+                                          : job::now;
     option_text text;
     common.collect(text);
     if (what == job::ephemeris) ephemeris_options.collect(text);
     if (what == job::events) events_options.collect(text);
+    if (what == job::eclipses) eclipses_options.collect(text);
     std::vector<std::string> problems;
     const std::vector<minor_body> elements = read_element_files(element_files, problems);
     for (const std::string& p : problems) write_stderr(p);
@@ -176,6 +188,7 @@ int run(int argc, char** argv, output& out)
     case job::now: now_job(s, out); break;
     case job::ephemeris: ephemeris_job(s, out); break;
     case job::events: events_job(s, out); break;
+    case job::eclipses: eclipses_job(s, out); break;
     }
     out.flush();
     return 0;

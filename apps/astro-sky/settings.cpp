@@ -38,16 +38,19 @@ const std::map<std::string, std::string>& forms()
         {"--temperature", "degrees Celsius from -90 to 60"},
         {"--dut1", "seconds UT1-UTC from -0.9 to 0.9"},
         {"--delta-t", "seconds TT-UT1 from -1e6 to 1e6"},
-        {"--bodies", "a list such as sun,moon,mars of sun moon mercury venus mars jupiter saturn uranus neptune "
-                     "and the comets and asteroids of --elements by designation or name"},
+        {"--bodies", "a list such as sun,moon,mars,sirius,hip:32349 of sun moon mercury venus mars jupiter saturn "
+                     "uranus neptune, star names and hip:N, and the comets and asteroids of --elements by "
+                     "designation or name"},
+        {"--stars", "a V magnitude from -2 to 15, as 2 (the sky now only)"},
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
-        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, or a comet or asteroid "
-                   "of --elements by designation or name"},
+        {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, a star name or hip:N, or a "
+                   "comet or asteroid of --elements by designation or name"},
         {"--elements", "a file of orbital elements in the MPC's MPCORB or comet format"},
-        {"--from", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events)"},
-        {"--to", "an instant as for --at (ephemeris) or a day YYYY-MM-DD (events), not before --from"},
+        {"--from", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events)"},
+        {"--to", "an instant as for --at (ephemeris, eclipses) or a day YYYY-MM-DD (events), not before --from"},
+        {"--kind", "a list such as lunar,solar of lunar solar transit"},
         {"--step", "a number and a unit s, m, h or d, as 10m, 1h or 1d, at least 1 ms"},
         {"--frame", "astrometric, apparent or topocentric"},
         {"--kinds", kinds_form()},
@@ -59,6 +62,13 @@ const std::map<std::string, std::string>& forms()
 [[noreturn]] void refuse(const std::string& option, const std::string& text)
 {
     throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text)};
+}
+
+// The same with the reason (that a key of the text names no target, say).
+[[noreturn]] void refuse(const std::string& option, const std::string& text, const std::string& reason)
+{
+    throw usage_error{option + ": expected " + expected_form(option) + ", got " + quote_for_message(text) + "; " +
+                      reason};
 }
 
 // The text of an option, or null when it was not given.
@@ -99,18 +109,20 @@ std::optional<std::string> known_body(const std::string& text, const std::vector
 }
 
 // The keys of a comma-separated list, each once, each as `known` names it (none for text
-// the option does not know).
+// the option does not know); an unknown one refused with `why` it is unknown where given.
 std::vector<std::string> key_list(const std::string& option, const std::string* text,
                                   const std::vector<std::string>& fallback,
-                                  const std::function<std::optional<std::string>(const std::string&)>& known)
+                                  const std::function<std::optional<std::string>(const std::string&)>& known,
+                                  std::string (*why)(const std::string&) = nullptr)
 {
     if (!text) return fallback;
     std::vector<std::string> list;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text->find(',', start);
-        const std::optional<std::string> key =
-            known(text->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        const std::string given = text->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::optional<std::string> key = known(given);
+        if (!key && why && !given.empty()) refuse(option, *text, why(given));
         if (!key) refuse(option, *text);
         bool seen = false;
         for (const std::string& k : list) seen = seen || k == *key;
@@ -136,6 +148,23 @@ const std::string& required(const option_text& t, const std::string& option)
     const std::string* text = text_of(t, option);
     if (!text) throw usage_error{option + ": required, " + expected_form(option)};
     return *text;
+}
+
+// "lunar,solar,transit" or part of it, each at most once.
+eclipse_kinds eclipse_kind_list(const std::string& text)
+{
+    eclipse_kinds k{false, false, false};
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string key = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        bool* chosen = key == "lunar" ? &k.lunar : key == "solar" ? &k.solar : key == "transit" ? &k.transit : nullptr;
+        if (!chosen) refuse("--kind", text);
+        *chosen = true;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return k;
 }
 
 } // namespace
@@ -174,13 +203,17 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     }
     s.bodies = key_list("--bodies", text_of(t, "--bodies"),
                         what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
-                        [&](const std::string& k) { return known_body(k, elements); });
+                        [&](const std::string& k) { return known_body(k, elements); }, target_key_error);
     s.elements = elements;
+    if (const std::string* stars = text_of(t, "--stars")) {
+        if (what != job::now) refuse("--stars", *stars);
+        s.star_magnitude = number(t, "--stars", NAN, -2, 15);
+    }
 
     if (what == job::ephemeris) {
         s.body = required(t, "--body");
         const std::optional<std::string> key = known_body(s.body, elements);
-        if (!key) refuse("--body", s.body);
+        if (!key) refuse("--body", s.body, target_key_error(s.body));
         s.body = *key;
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
@@ -204,6 +237,14 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
                                         {"apparent", frame_choice::apparent},
                                         {"topocentric", frame_choice::topocentric}},
                                        frame_choice::apparent);
+    }
+    if (what == job::eclipses) {
+        const std::string& from = required(t, "--from");
+        const std::string& to = required(t, "--to");
+        s.from = instant_option("--from", from);
+        s.to = instant_option("--to", to);
+        if (s.to < s.from) refuse("--to", to);
+        if (const std::string* kinds = text_of(t, "--kind")) s.eclipse_choice = eclipse_kind_list(*kinds);
     }
     if (what == job::events) {
         const std::string& from = required(t, "--from");

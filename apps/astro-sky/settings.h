@@ -4,12 +4,14 @@
 
 #include "apps/skyview/input.h"
 
+#include <sky/eclipse.h>
 #include <sky/minor_body.h>
 #include <sky/observer.h>
 #include <sky/timescale.h>
 
 #include <astro/time.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,7 +24,7 @@ struct usage_error {
     std::string message;
 };
 
-enum class job { now, ephemeris, events };
+enum class job { now, ephemeris, events, eclipses };
 enum class output_format { text, csv, json };
 enum class frame_choice { astrometric, apparent, topocentric };
 
@@ -36,6 +38,7 @@ struct settings {
     std::optional<Date> at;             // UTC; now when not given
     const date::time_zone* zone = nullptr;
     std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given
+    double star_magnitude = NAN;        // --stars: also every star brighter than this above the horizon
     std::vector<minor_body> elements;   // the comets and asteroids of --elements
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
@@ -51,6 +54,8 @@ struct settings {
     std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key
     bool kinds_given = false;           // chosen with --kinds (else occultations only where visible)
     double altitude = NAN;              // [rad] the line of the kind altitude
+    // eclipses: from and to (UTC) as for the ephemeris, and the kinds of --kind
+    eclipse_kinds eclipse_choice;
 };
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).

@@ -1,6 +1,7 @@
 #include "apps/astro-sky/targets.h"
 
 #include <sky/minor_target.h>
+#include <sky/star.h>
 
 namespace Astro {
 
@@ -15,8 +16,11 @@ std::optional<target> target_of_key(const std::string& key, const std::vector<mi
 {
     if (const std::optional<body> b = body_from_key(key)) return body_target(*b);
     if (const minor_body* m = minor_body_of_key(key, elements)) return minor_body_target(*m);
+    if (const star* s = star_by_key(key).found) return star_target(*s);
     return std::nullopt;
 }
+
+std::string target_key_error(const std::string& key) { return star_by_key(key).error; }
 
 std::vector<target> targets_of_keys(const std::vector<std::string>& keys, const std::vector<minor_body>& elements)
 {

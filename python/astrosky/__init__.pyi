@@ -60,6 +60,8 @@ class Place:
     @property
     def body(self) -> str: ...
     @property
+    def kind(self) -> str: ...
+    @property
     def instant(self) -> Instant: ...
     @property
     def astrometric(self) -> RaDec: ...
@@ -186,12 +188,15 @@ def moon(jd_tdb: JulianDates, fit: str = "de405", prec: float = 0.0) -> npt.NDAr
 
 def observe(body: Union[str, MinorBody], when: When, observer: Optional[Observer] = None, *, dut1: Optional[float] = None,
             delta_t: Optional[float] = None, nutation: str = "iau2000a") -> Place:
-    """The places of a body at an instant, for an observer or the geocentre."""
+    """The places of a body or a star ('sirius', 'hip:32349') at an instant, for an observer or the geocentre."""
 
 def ephemeris(body: Union[str, MinorBody], times: npt.ArrayLike, observer: Optional[Observer] = None, *,
               dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
               threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
-    """The places of a body at datetime64 instants (UTC), as arrays by field name."""
+    """The places of a body or a star at datetime64 instants (UTC), as arrays by field name."""
+
+def stars(brighter_than: Optional[float] = None) -> Dict[str, npt.NDArray]:
+    """The star catalogue (or its stars brighter than V = brighter_than) as NumPy arrays by column."""
 
 def events(body: Union[None, str, MinorBody], start: When, end: When, observer: Optional[Observer] = None, *,
            kinds: Optional[List[str]] = None, altitudes: List[float] = [],
@@ -216,3 +221,8 @@ class Satellite:
     def ephemeris(self, times: npt.ArrayLike, observer: Observer) -> Dict[str, npt.NDArray[np.generic]]: ...
     def passes(self, observer: Observer, start: When, end: When,
                min_altitude: float = 0.0) -> List[Dict[str, object]]: ...
+
+def eclipses(start: When, end: When, observer: Optional[Observer] = None, *,
+             kinds: List[str] = ["lunar", "solar", "transit"], dut1: Optional[float] = None,
+             delta_t: Optional[float] = None) -> List[Dict[str, object]]:
+    """Eclipses and transits with greatest eclipse in [start, end), as astro-sky's JSON records."""

@@ -6,8 +6,9 @@
 //   moon JD FIT PREC                   the six values of moon_elp, FIT 0 (DE405) or 1 (LLR)
 //   place BODY Y M D h m s LAT LON HEIGHT PRESSURE TEMPERATURE SERIES
 //       astrometric ra dec, apparent ra dec, distance, elongation, phase angle, illuminated,
-//       semidiameter, topocentric ra dec, azimuth, altitude, refracted altitude: body_place
-//       at utc_instant, angles [rad] as the library gives them, LAT and LON [deg], SERIES a or b
+//       semidiameter, topocentric ra dec, azimuth, altitude, refracted altitude: target_place
+//       at utc_instant, angles [rad] as the library gives them, LAT and LON [deg], SERIES a or b;
+//       BODY a body's key or a star's (star_by_key)
 //   events BODY Y M D h m s Y M D h m s LAT LON HEIGHT
 //       kind jd_utc azimuth altitude for each event of find_events (twilights for the Sun),
 //       or for BODY "none" those of find_phases and then of find_seasons
@@ -15,6 +16,7 @@
 #include <planets/vsop87.h>
 #include <sky/events.h>
 #include <sky/place.h>
+#include <sky/star.h>
 #include <sky/timescale.h>
 
 #include <cstdio>
@@ -107,7 +109,8 @@ int main()
             o.temperature = number(in);
             in >> series;
             const epoch e = make_epoch(utc_instant(utc), series == "b" ? nutation_series::iau2000b : nutation_series::iau2000a);
-            const place p = body_place(*body_from_key(key), e, o);
+            const auto b = body_from_key(key);
+            const place p = target_place(b ? body_target(*b) : star_target(*star_by_key(key).found), e, o);
             print({p.astrometric.ra(), p.astrometric.dec(), p.apparent.ra(), p.apparent.dec(), p.distance,
                    p.elongation, p.phase_angle, p.illuminated, p.semidiameter, p.topocentric.ra(), p.topocentric.dec(),
                    p.horizon.azimuth(), p.horizon.altitude(), p.refracted_altitude});

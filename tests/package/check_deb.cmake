@@ -88,6 +88,7 @@ run(dpkg-deb --fsys-tarfile ${runtime})
 run(dpkg-deb -x ${runtime} ${WORK_DIR}/copyright-check)
 file(READ ${WORK_DIR}/copyright-check/usr/share/doc/${runtime_name}/copyright copyright)
 expect("${copyright}" "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "copyright")
+expect("${copyright}" "Files: sky/tmp/hipparcos.cpp\nCopyright: European Space Agency" "copyright of the star catalogue")
 
 # Installation into the temporary root.
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)

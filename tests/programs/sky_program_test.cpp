@@ -8,6 +8,7 @@
 #include <sky/observer.h>
 #include <sky/phenomena.h>
 #include <sky/place.h>
+#include <sky/star.h>
 #include <sky/timescale.h>
 
 #include <astro/koord.h>
@@ -30,6 +31,8 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -485,6 +488,12 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
         {{"--tz", "Europe/Nowhere"}, "--tz", "IANA"},
         {{"--bodies", "sun,pluto"}, "--bodies", "'sun,pluto'"},
         {{"--bodies", ""}, "--bodies", "sun moon"},
+        {{"--bodies", "mars,siruis"}, "--bodies", "closest names: Sirius"},
+        {{"--bodies", "hip:120412"}, "--bodies", "no astrometric solution"},
+        {{"--bodies", "hip:5"}, "--bodies", "not in the catalogue"},
+        {{"--stars", "bright"}, "--stars", "V magnitude"},
+        {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--stars", "2"}, "--stars", "V magnitude"},
+        {{"ephemeris", "--body", "vegaa", "--from", "2024-01-01", "--to", "2024-01-02"}, "--body", "Vega"},
         {{"--lang", "fr"}, "--lang", "en or de"},
         {{"--format", "xml"}, "--format", "text, csv or json"},
         {{"--frobnicate"}, "--frobnicate", "unknown option"},
@@ -530,7 +539,9 @@ TEST(SkyProgram, OffendingTextIsShortenedAndEscaped)
     const std::string escapes = "\x1B]0;owned\x07\x1B[2J\r\n";
     struct Case {
         std::string option, text;
-    } const cases[] = {{"--lat", long_text}, {"--at", escapes}, {"--tz", escapes + long_text}, {"--step", escapes}};
+    } const cases[] = {{"--lat", long_text},   {"--at", escapes},           {"--tz", escapes + long_text},
+                       {"--step", escapes},    {"--bodies", escapes},       {"--bodies", "mars," + long_text},
+                       {"--bodies", "hip:" + escapes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         std::vector<std::string> args = {c.option, c.text};
@@ -886,6 +897,154 @@ TEST(SkyProgram, ProgressLineOnATerminalOnly)
     EXPECT_EQ(on_terminal("2024-01-01T01:00Z"), "") << "a short job shows nothing";
 }
 
+// Stars: by name and number in --bodies, the bright ones above the horizon with --stars,
+// brightest first, each the library's place of its target; no distance for a star
+// without a positive parallax; the ephemeris of a star.
+TEST(SkyProgram, StarsAreTheLibrarysTargets)
+{
+    const observer o = observer_at(48.2, 16.4);
+    const run_result run = run_sky({"--lat", "48.2", "--lon", "16.4", "--at", "2024-03-20T21:00:00Z", "--tz", "UTC",
+                                    "--bodies", "moon,Sirius,hip:3649,hip:32349,sirius", "--stars", "2", "--format",
+                                    "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json bodies = json::parse(run.out)["bodies"];
+    ASSERT_GT(bodies.size(), 10u);
+    EXPECT_EQ(bodies[0]["body"], "moon");
+    EXPECT_EQ(bodies[1]["body"], "sirius");
+    EXPECT_EQ(bodies[2]["hip"], 3649);
+    EXPECT_TRUE(bodies[2]["distance_au"].is_null() && bodies[2]["distance_km"].is_null()) << "parallax -0.2 mas";
+    const instant t = utc_instant(Date(2024, 3, 20.0, 21, 0, 0));
+    const epoch e = make_epoch(t.tt, t.tdb, t.ut1);
+    double previous = -10;
+    for (std::size_t i = 1; i < bodies.size(); ++i) {
+        const json& r = bodies[i];
+        SCOPED_TRACE(r["body"].get<std::string>());
+        EXPECT_EQ(r["kind"], "star");
+        const star* s = star_by_hip(r["hip"].get<long>()).found;
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(r["magnitude"].get<double>(), s->magnitude);
+        const place p = target_place(star_target(*s), e, o);
+        if (s->parallax > 0) {
+            expect_same_place(r, p, r["body"].get<std::string>());
+        } else {
+            EXPECT_NEAR(r["topocentric"]["ra"].get<double>(), deg(p.topocentric.ra()), 1e-9);
+            EXPECT_NEAR(r["topocentric"]["dec"].get<double>(), deg(p.topocentric.dec()), 1e-9);
+        }
+        if (i >= 3) {
+            // The --stars part: brighter than 2, up, brightest first, not again those named.
+            EXPECT_LT(s->magnitude, 2);
+            EXPECT_GT(r["altitude_refracted"].get<double>(), 0);
+            EXPECT_GE(s->magnitude, previous);
+            EXPECT_NE(s->hip, 32349);
+            previous = s->magnitude;
+        }
+    }
+    // Every star brighter than 2 and up is there: Sirius (named) and the --stars part.
+    std::size_t up = 0;
+    for (const star& s : star_catalogue())
+        if (s.magnitude < 2 && target_place(star_target(s), e, o).refracted_altitude > 0) ++up;
+    EXPECT_EQ(bodies.size() - 3, up - 1);
+
+    // CSV: one header for the bodies and the stars, each line the JSON's numbers.
+    const run_result csv = run_sky({"--lat", "48.2", "--lon", "16.4", "--at", "2024-03-20T21:00:00Z", "--tz", "UTC",
+                                    "--bodies", "moon,Sirius,hip:3649", "--stars", "2", "--format", "csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto lines = csv_records(csv.out);
+    ASSERT_EQ(lines.size(), bodies.size());
+    EXPECT_EQ(lines[0].at("kind"), "moon");
+    EXPECT_EQ(lines[0].at("hip"), "");
+    EXPECT_EQ(lines[2].at("distance_au"), "");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].at("kind"), "star");
+        EXPECT_EQ(std::stol(lines[i].at("hip")), bodies[i]["hip"].get<long>());
+        EXPECT_EQ(std::stod(lines[i].at("topocentric_ra")), bodies[i]["topocentric"]["ra"].get<double>());
+        EXPECT_EQ(lines[i].at("rise"), bodies[i]["rise"].is_null() ? "" : bodies[i]["rise"].get<std::string>());
+    }
+
+    // The rise, transit and set of a star in the events job are the library's search.
+    const run_result events = run_sky({"events", "--from", "2024-03-20", "--to", "2024-03-20", "--tz", "UTC",
+                                       "--lat", "48.2", "--lon", "16.4", "--bodies", "sirius", "--format", "json"});
+    ASSERT_EQ(events.status, 0) << events.err;
+    const json all_events = json::parse(events.out)["events"];
+    json found = json::array(); // the day's phases and seasons left out
+    for (const json& e : all_events)
+        if (e["body"] == "sirius") found.push_back(e);
+    const event_list want = find_events(std::vector<target>{star_target(*star_by_name("Sirius").found)}, o,
+                                        utc_instant(Date(2024, 3, 20.0)), utc_instant(Date(2024, 3, 21.0)));
+    ASSERT_EQ(found.size(), want.events.size());
+    ASSERT_EQ(found.size(), 3u);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i]["kind"], event_key(want.events[i].kind));
+        EXPECT_EQ(found[i]["utc"], iso_of_jd(want.events[i].jd_utc));
+    }
+    EXPECT_EQ(bodies[1]["rise"], found[0]["utc"]) << "the sky now gives the same rise on its local day";
+
+    const run_result ephemeris = run_sky({"ephemeris", "--body", "hip:91262", "--from", "2024-01-01", "--to",
+                                          "2024-01-02", "--lat", "48.2", "--lon", "16.4", "--format", "json"});
+    ASSERT_EQ(ephemeris.status, 0) << ephemeris.err;
+    const json rows = json::parse(ephemeris.out)["rows"];
+    ASSERT_EQ(rows.size(), 2u);
+    const instant t0 = utc_instant(Date(2024, 1, 1.0));
+    expect_same_place(rows[0], target_place(star_target(*star_by_name("Vega").found), make_epoch(t0.tt, t0.tdb, t0.ut1), o),
+                      "Vega");
+}
+
+// The eclipses job: the schema's fields in JSON, the same numbers as CSV columns, the
+// kinds chosen, the observer's view, and a bad kind refused.
+TEST(SkyProgram, EclipsesInEachFormat)
+{
+    const three_formats r = run_in_each_format({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--lat",
+                                                "42.34", "--lon", "-3.70"});
+    const json j = json::parse(r.json.out);
+    ASSERT_EQ(j["eclipses"].size(), 2u) << r.json.out;
+    const json& solar = j["eclipses"][0];
+    EXPECT_EQ(solar["kind"], "solar-total");
+    for (const char* key : {"greatest", "magnitude", "penumbral_magnitude", "umbral_magnitude", "gamma", "contacts",
+                            "path_width_km", "central_duration_s", "uncertainty_s", "local"})
+        EXPECT_TRUE(solar.contains(key)) << key;
+    EXPECT_EQ(solar["greatest"]["utc"].get<std::string>().size(), 24u);
+    EXPECT_EQ(solar["local"]["kind"], "solar-total");
+    EXPECT_TRUE(solar["local"]["contacts"]["c2"]["above_horizon"].get<bool>());
+    EXPECT_FALSE(solar["local"]["contacts"]["c4"]["above_horizon"].get<bool>());
+    EXPECT_EQ(j["eclipses"][1]["kind"], "lunar-partial");
+    EXPECT_EQ(j["eclipses"][1]["contacts"]["u2"], nullptr);
+
+    std::istringstream csv(r.csv.out);
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    EXPECT_EQ(header.rfind("kind,greatest_utc,greatest_tt,", 0), 0u) << header;
+    EXPECT_EQ(row.rfind("solar-total," + solar["greatest"]["utc"].get<std::string>() + ",", 0), 0u) << row;
+    EXPECT_NE(r.text.out.find("solar-total"), std::string::npos) << r.text.out;
+    EXPECT_NE(r.text.out.find("(below the horizon)"), std::string::npos) << r.text.out;
+
+    const run_result lunar = run_sky({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--kind", "lunar", "--format", "json"});
+    EXPECT_EQ(json::parse(lunar.out)["eclipses"].size(), 1u);
+    const run_result bad = run_sky({"eclipses", "--from", "2026-08-01", "--to", "2026-08-31", "--kind", "lunar,comet"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--kind"), std::string::npos) << bad.err;
+}
+
+// The events job lists the contacts of an eclipse the observer sees, in time order among
+// the other events, and not those below the horizon.
+TEST(SkyProgram, EventsIncludeTheVisibleEclipseContacts)
+{
+    const run_result run = run_sky({"events", "--from", "2026-08-12", "--to", "2026-08-12", "--lat", "39.47", "--lon",
+                                    "-0.38", "--tz", "Europe/Madrid", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json events = json::parse(run.out)["events"];
+    std::vector<std::string> kinds;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        kinds.push_back(events[i]["kind"]);
+        if (i > 0) {
+            EXPECT_LE(events[i - 1]["utc"].get<std::string>(), events[i]["utc"].get<std::string>());
+        }
+    }
+    for (const char* k : {"solar-total-c1", "solar-total-c2", "solar-total-greatest", "solar-total-c3"})
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), k), 1) << k;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "solar-total-c4"), 0) << "after sunset";
+    const auto c2 = std::find(kinds.begin(), kinds.end(), "solar-total-c2"), set = std::find(kinds.begin(), kinds.end(), "set");
+    EXPECT_LT(c2, set);
 // Stopped while it streams a long ephemeris, astro-sky leaves whole rows: on SIGINT and
 // SIGTERM it ends the rows, closes its JSON and ends by that signal; killed outright, what
 // it wrote still ends with a whole row.

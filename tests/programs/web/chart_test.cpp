@@ -177,4 +177,33 @@ TEST(SkyChart, SvgParsesWithHostileLabelsAndLeavesOutMarksBelowTheHorizon)
     EXPECT_LT(svg.size(), 4000u) << "the chart should stay small";
 }
 
+// The stars: a dot each above the horizon, larger for brighter stars, behind the marks,
+// labels escaped, and no marks made of them (the marks are the bodies).
+TEST(SkyChart, StarsAreDotsBehindTheMarksSizedByMagnitude)
+{
+    const std::vector<chart_star> stars = {
+        {180 * deg, 30 * deg, -1.44, "Sirius"},
+        {90 * deg, 45 * deg, 4.5, ""},
+        {0, -1 * deg, 0.0, "below"},
+        {NAN, 10 * deg, 1.0, "nowhere"},
+        {270 * deg, 60 * deg, 1.2, "<b>&"},
+    };
+    std::ostringstream out;
+    write_sky_chart(out, {{0, 45 * deg, "Mars", mark_kind::planet}}, "sky", stars);
+    const std::string svg = out.str();
+    const std::regex dot("<circle cx=\"([0-9.]+)\" cy=\"([0-9.]+)\" r=\"([0-9.]+)\"/>");
+    std::vector<double> radii;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), dot); it != std::sregex_iterator(); ++it)
+        radii.push_back(std::stod((*it)[3]));
+    ASSERT_EQ(radii.size(), 3u) << svg;
+    EXPECT_GT(radii[0], radii[2]);
+    EXPECT_GT(radii[2], radii[1]);
+    EXPECT_EQ(star_dot_radius(8), 0.5);
+    EXPECT_NE(svg.find(">Sirius</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">&lt;b&gt;&amp;</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("below"), std::string::npos);
+    EXPECT_EQ(svg.find("nowhere"), std::string::npos);
+    EXPECT_LT(svg.find("class=\"stars\""), svg.find("class=\"mark planet\""));
+}
+
 } // namespace

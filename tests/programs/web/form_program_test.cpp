@@ -192,6 +192,19 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
     }
 }
 
+// The page with the stars to V = 4.5 on the chart stays under 100 kB, at the pole too,
+// where half the sky is always up.
+TEST(FormProgram, PageWithTheStarsStaysUnder100kB)
+{
+    for (const std::string& where : {std::string(""), std::string("&lat=89.9")}) {
+        const Answer a = run({"GET", instant + where, nullptr, ""});
+        ASSERT_GE(a.max_rss_kb, 0) << where;
+        EXPECT_NE(a.output.find("<g class=\"stars\""), std::string::npos) << where;
+        EXPECT_GT(std::count(a.output.begin(), a.output.end(), '\n'), 300) << where << ": the stars each take a line";
+        EXPECT_LT(a.output.size(), 100000u) << where;
+    }
+}
+
 // The hostile requests of the last review: a 1 MiB body that is one name (refused), and
 // within the limit, a long name, a flood of fields, and a query of one name as long as the
 // kernel passes in one variable (128 kB; a server would cut it sooner, but the program

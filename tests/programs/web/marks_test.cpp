@@ -3,6 +3,10 @@
 #include <web/skymarks.h>
 #include <sky/target.h>
 
+#include <sky/refraction.h>
+#include <sky/star.h>
+#include <sky/timescale.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,6 +88,37 @@ TEST(BrightLimb, MarksCarryTheMoonsPhaseAndTheNames)
     ASSERT_EQ(row_marks.size(), 3u);
     EXPECT_EQ(row_marks[2].magnitude, 1.5);
     EXPECT_EQ(row_marks[1].lit, 0.679);
+}
+
+// The chart's stars are the catalogue's down to the faintest magnitude that stand above the
+// horizon by target_place, the named ones brighter than the limit labelled.
+TEST(StarMarks, TheCataloguesStarsUpToTheLimit)
+{
+    observer o;
+    o.latitude = 48.2 * deg;
+    o.longitude = 16.4 * deg;
+    const instant t = tt_instant(2460390.375);
+    const epoch e = make_epoch(t);
+    const std::vector<chart_star> marks = star_marks(e, o);
+    std::size_t up = 0, named = 0;
+    for (const star& s : star_catalogue()) {
+        if (!(s.magnitude <= 4.5)) continue;
+        const place p = target_place(star_target(s), e, o);
+        if (p.refracted_altitude >= 0) {
+            ++up;
+            named += s.magnitude < 1.5 && *s.name;
+        }
+    }
+    EXPECT_EQ(marks.size(), up);
+    std::size_t labelled = 0;
+    for (const chart_star& m : marks) {
+        EXPECT_LE(m.magnitude, 4.5);
+        EXPECT_GE(m.altitude, 0);
+        labelled += !m.label.empty();
+    }
+    EXPECT_EQ(labelled, named);
+    EXPECT_GT(labelled, 5u);
+    EXPECT_LT(star_marks(e, o, 2).size(), marks.size() / 5);
 }
 
 } // namespace
