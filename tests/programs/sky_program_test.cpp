@@ -1045,6 +1045,8 @@ TEST(SkyProgram, EventsIncludeTheVisibleEclipseContacts)
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "solar-total-c4"), 0) << "after sunset";
     const auto c2 = std::find(kinds.begin(), kinds.end(), "solar-total-c2"), set = std::find(kinds.begin(), kinds.end(), "set");
     EXPECT_LT(c2, set);
+}
+
 // Stopped while it streams a long ephemeris, astro-sky leaves whole rows: on SIGINT and
 // SIGTERM it ends the rows, closes its JSON and ends by that signal; killed outright, what
 // it wrote still ends with a whole row.
