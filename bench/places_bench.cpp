@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include "vienna.h"
+
 namespace {
 
 using namespace Astro;
@@ -18,15 +20,6 @@ using namespace Astro;
 constexpr double goal_us = 300; // [us] the nine bodies with their epoch
 
 const instant when = utc_instant_jd(2460389.375); // 2024-03-20 21:00 UTC
-
-observer vienna()
-{
-    observer o;
-    o.latitude = 48.2317 * 0.017453292519943295;
-    o.longitude = 16.3383 * 0.017453292519943295;
-    o.height = 200;
-    return o;
-}
 
 void nine_bodies(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include <sky/star_places.h>
 
 #include "ratio_reporter.h"
+#include "vienna.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ constexpr double goal_us = 5000;   // [us] all stars, one instant and observer
 constexpr int instants = 100000;   // for one star against a planet
 
 const instant when = utc_instant_jd(2460389.375); // 2024-03-20 21:00 UTC
-
-observer vienna()
-{
-    observer o;
-    o.latitude = 48.2317 * 0.017453292519943295;
-    o.longitude = 16.3383 * 0.017453292519943295;
-    o.height = 200;
-    return o;
-}
 
 void all_stars(benchmark::State& state)
 {

@@ -210,6 +210,28 @@ Paired paired_times(int rounds)
     return best;
 }
 
+// [us] the shortest times of eval for the eight planets at each prec, measured in turn
+// over many rounds as above: prec 0 and the others see the same load.
+std::vector<double> paired_precision_times(int rounds)
+{
+    using clock = std::chrono::steady_clock;
+    const Astro::Date D = bench_date();
+    double r[6];
+    std::vector<double> best(std::size(precisions), 1e300);
+    for (int i = 0; i < rounds; ++i)
+        for (std::size_t p = 0; p < best.size(); ++p) {
+            for (const Astro::vsop87* record : records) record->eval(D, r, precisions[p]);
+            const auto a = clock::now();
+            for (const Astro::vsop87* record : records) {
+                record->eval(D, r, precisions[p]);
+                benchmark::DoNotOptimize(r);
+            }
+            const auto b = clock::now();
+            best[p] = std::min(best[p], std::chrono::duration<double, std::micro>(b - a).count());
+        }
+    return best;
+}
+
 constexpr int ephemeris_dates = 100000;
 
 // The eight planets at 100,000 dates spread evenly over a span from 2024 January 1 (the
@@ -313,6 +335,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i)
         print_ratio(prec_label(precisions[i]).c_str(), reporter.time("eval_eight/" + std::to_string(i)),
                     reporter.time("eval_eight/0"));
+    const std::vector<double> by_prec = paired_precision_times(2000);
+    std::printf("\nThe same in turn over 2000 rounds (shortest of each):\n");
+    for (std::size_t i = 0; i < by_prec.size(); ++i) print_ratio(prec_label(precisions[i]).c_str(), by_prec[i], by_prec[0]);
 
     const double per_date = 1e3 / ephemeris_dates; // [us per date] from [ms per run]
     std::printf("\nEight planets at 100,000 dates, fit included, against eval at each date:\n");

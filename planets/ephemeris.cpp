@@ -1,5 +1,6 @@
 #include <planets/ephemeris.h>
 
+#include <planets/double_double_detail.h>
 #include <planets/moon_detail.h>
 #include <planets/vsop87.h>
 
@@ -32,9 +33,7 @@ const Fit fits[] = {
     {&SATURN_DATA_2, 64, 24},   // 1.1e-15, 1.2e-14
     {&URANUS_DATA_2, 128, 32},  // 1.4e-15, 4.9e-15
     {&NEPTUNE_DATA_2, 64, 32},  // 1.0e-15, 4.9e-15 (128 days: 2e-6 in velocity)
-    // From 1950 to 2050: 5.5e-13, 5.2e-13, the rounding of the lunar series' own time
-    // argument, which grows with the distance from 2000 (1e-12 at about a century).
-    {nullptr, 8, 24},
+    {nullptr, 8, 24}, // the Moon
 };
 
 // The series of a body at d [days from J2000.0] as rectangular coordinates and rates:
@@ -42,7 +41,9 @@ const Fit fits[] = {
 void series_xyz(const Fit& fit, double d, double xyz[6])
 {
     if (!fit.record) {
-        moon_detail::eval(d / 36525, xyz, 0, 0, moon_detail::Isa::avx2); // T in Julian centuries
+        // T [Julian centuries] in two doubles, so that the fit holds far from 2000 too.
+        const dd::Real T = dd::real(d) / 36525.0;
+        moon_detail::eval(T.hi, xyz, 0, 0, moon_detail::Isa::avx2, T.lo);
         return;
     }
     static const Date j2000(2000, Jan, 1.5);

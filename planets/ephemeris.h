@@ -7,8 +7,8 @@
 // for Jupiter and Uranus); on each, the coordinates and their rates are interpolated at
 // the Chebyshev nodes. The result is within 1e-12 of the series, relative to the length
 // of the position and of the velocity: measured 1.2e-14 at most for the planets from 1000
-// to 3000, and 5.5e-13 for the Moon from 1950 to 2050, where the lunar series' rounding
-// of its time argument sets the limit (it reaches 1e-12 about a century from 2000).
+// to 3000, and 1.2e-15 for the Moon from 1000 to 2250 (its series is read with the time
+// in two doubles, as the planets' are).
 #pragma once
 
 #include <astro/time.h>

@@ -88,9 +88,10 @@ Isa best_isa()
 
 } // namespace
 
-void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa isa)
+void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa isa, double T_lo)
 {
-    if (!(std::fabs(T) <= span_centuries) || !(prec >= 0 && prec <= max_prec) || (fit_index != 0 && fit_index != 1)) {
+    if (!(std::fabs(T + T_lo) <= span_centuries) || !(prec >= 0 && prec <= max_prec) ||
+        (fit_index != 0 && fit_index != 1)) {
         std::fill(xyz, xyz + 6, std::numeric_limits<double>::quiet_NaN());
         return;
     }
@@ -101,13 +102,14 @@ void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa 
     // The fundamental arguments [rad], reduced to [-pi, pi] in double-double, and their
     // rates [rad/century]; the last is the mean longitude W1.
     double arg[argument_count + 1], arg_rate[argument_count + 1], W1_lo = 0;
+    const dd::Real time = {T, T_lo};
     for (int j = 0; j <= argument_count; ++j) {
         const double(*c)[2] = fit.argument[j];
         dd::Real a = {c[polynomial_terms - 1][0], c[polynomial_terms - 1][1]};
         double rate = 0;
         for (int i = polynomial_terms - 2; i >= 0; --i) {
             rate = rate * T + (i + 1) * c[i + 1][0];
-            a = a * T + dd::Real{c[i][0], c[i][1]};
+            a = a * time + dd::Real{c[i][0], c[i][1]};
         }
         a = dd::reduce_turns(a);
         arg[j] = a.hi;

@@ -104,8 +104,10 @@ extern const Kernels avx2_kernels;   // with fused multiply-add; only where AVX2
 // The instruction set of the kernels, to be chosen by tests and benchmarks.
 enum class Isa { sse2, avx2 };
 
-// moon_elp at T [Julian centuries of TDB from J2000] with fit 0 (DE405/DE406) or 1 (LLR)
-// on the given kernels; avx2 falls back to sse2 where the processor lacks AVX2 and FMA.
-void eval(double T, double xyz[6], int fit, double prec, Isa isa);
+// moon_elp at T + T_lo [Julian centuries of TDB from J2000] with fit 0 (DE405/DE406) or 1
+// (LLR) on the given kernels; avx2 falls back to sse2 where the processor lacks AVX2 and
+// FMA. T_lo carries what T rounded leaves of the time: the mean longitude moves 8400 rad a
+// century, so T alone moves the Moon by 1e-12 of its distance a century from 2000.
+void eval(double T, double xyz[6], int fit, double prec, Isa isa, double T_lo = 0);
 
 } // namespace Astro::moon_detail

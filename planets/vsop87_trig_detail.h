@@ -64,4 +64,20 @@ static inline V cos_poly(V r2)
     return 1.0 - r2 * 0.5 + r2 * r2 * polynomial8(r2, c);
 }
 
+// sin x and cos x lane by lane for vectors V of doubles (I: the same lanes of 64-bit
+// integers), |x| < limit: the quarter turns n in the low bits of the shifted value choose
+// sin r or cos r and the signs.
+template <class V, class I>
+static inline void sin_cos(V x, V& sin_x, V& cos_x)
+{
+    const V shifted = shifted_quarter_turns(x);
+    const V r = reduce(x, shifted - round_shift);
+    const V r2 = r * r;
+    const V s = sin_poly(r, r2), c = cos_poly(r2);
+    const I n = (I)shifted;
+    const I odd = (n & 1) != 0;
+    sin_x = (V)((I)(odd ? c : s) ^ ((n & 2) << 62));
+    cos_x = (V)((I)(odd ? s : c) ^ (((n + 1) & 2) << 62));
+}
+
 } // namespace Astro::vsop87_trig

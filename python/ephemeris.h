@@ -24,14 +24,18 @@ struct ephemeris_job {
     std::size_t count;
     datetime64_unit unit;
     std::vector<double*> columns;    // one per entry of place_fields; null where not wanted
+    bool exact = false;              // the exact pipeline at every instant, never the fits of a window
     // Asked by the calling thread every 5 ms as it computes: true stops every thread
     // within one instant, the columns left part written.
     std::function<bool()> interrupted;
 };
 
-// Fills the columns, on up to `threads` threads (at least one). Returns the index of the
-// first value that is no instant of the library (NaT, beyond 64 bits, outside the years
-// -13000 ... +17000), whose row and those after it may be left unwritten, or count.
+// Fills the columns, on up to `threads` threads (at least one). Dense instants come from
+// fits (sky/dense.h, within 0.01 mas of the exact places) unless `exact` is set: each
+// thread fits the span of each run of 4096 instants it takes that holds at least 256,
+// three a day or more. Returns the index of the first value that is no instant of the
+// library (NaT, beyond 64 bits, outside the years -13000 ... +17000), whose row and those
+// after it may be left unwritten, or count.
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads);
 
 } // namespace Astro::python

@@ -366,8 +366,9 @@ PYBIND11_MODULE(_core, m)
     m.def(
         "ephemeris",
         [](py::handle key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
-           std::optional<double> delta_t, const py::str& nutation, std::optional<int> threads) {
+           std::optional<double> delta_t, const py::str& nutation, std::optional<int> threads, bool exact) {
             ephemeris_job job;
+            job.exact = exact;
             const chosen_target chosen = target_of(key);
             job.what = chosen.what;
             job.no_distance = chosen.no_distance();
@@ -391,7 +392,7 @@ PYBIND11_MODULE(_core, m)
                 job.columns.push_back(column);
             }
             // Ctrl-C (or another signal with a Python handler) ends the call as it would
-            // any Python loop: the handler runs between chunks and its exception is raised.
+            // any Python loop: the handler runs as the work goes on and its exception is raised.
             bool signalled = false;
             job.interrupted = [&signalled] {
                 py::gil_scoped_acquire locked;
@@ -412,15 +413,16 @@ PYBIND11_MODULE(_core, m)
         },
         py::arg("body"), py::arg("times"), py::arg("observer") = py::none(), py::kw_only(),
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(), py::arg("nutation") = "iau2000a",
-        py::arg("threads") = py::none(),
+        py::arg("threads") = py::none(), py::arg("exact") = false,
         "The places of a body (as for observe()) at many instants: times a NumPy array of datetime64 (UTC, any shape).\n"
         "Returns a dict of float arrays of that shape: astrometric_ra, astrometric_dec, apparent_ra,\n"
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
-        "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The same numbers as observe();\n"
-        "computed without the GIL on `threads` threads (default: every core); Ctrl-C stops it within\n"
-        "a few milliseconds. ValueError naming the first value that is NaT or outside the years\n"
-        "-13000 ... +17000.");
+        "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The numbers of observe(); dense\n"
+        "instants (runs of 4096 with three a day or more) come from fits of their span, within 0.01 mas\n"
+        "and 1e-11 in distance, unless exact=True. Computed without the GIL on `threads` threads\n"
+        "(default: every core); Ctrl-C stops it within milliseconds. ValueError naming the first\n"
+        "value that is NaT or outside the years -13000 ... +17000.");
 
     add_minor_bodies(m);
     m.def(

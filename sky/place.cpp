@@ -8,6 +8,8 @@
 #include <planets/moon.h>
 #include <planets/vsop87.h>
 #include <sky/ecliptic2000.h>
+#include <sky/nutation.h>
+#include <sky/place_detail.h>
 #include <sky/refraction.h>
 
 namespace Astro {
@@ -142,20 +144,29 @@ radec to_radec(const double v[3])
 
 } // namespace
 
+void place_detail::frame_of_date(double tt, double ut1, nutation_series series, double npb[3][3], double& gast,
+                                 double& obliquity)
+{
+    double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
+    if (series == nutation_series::iau2000a) {
+        const nutation_angles n = nutation_2006a(tt);
+        dpsi = n.longitude;
+        deps = n.obliquity;
+    } else {
+        eraNut00b(tt, 0, &dpsi, &deps);
+    }
+    eraPn06(tt, 0, dpsi, deps, &epsa, rb, rp, rbp, rn, npb);
+    gast = eraGst06(ut1, 0, tt, 0, npb);
+    obliquity = epsa + deps;
+}
+
 epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
 {
     epoch e;
     e.tt = tt;
     e.tdb = tdb;
     e.ut1 = ut1;
-    double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
-    if (series == nutation_series::iau2000a)
-        eraNut06a(tt, 0, &dpsi, &deps);
-    else
-        eraNut00b(tt, 0, &dpsi, &deps);
-    eraPn06(tt, 0, dpsi, deps, &epsa, rb, rp, rbp, rn, e.npb);
-    e.gast = eraGst06(ut1, 0, tt, 0, e.npb);
-    e.obliquity = epsa + deps;
+    place_detail::frame_of_date(tt, ut1, series, e.npb, e.gast, e.obliquity);
 
     const state earth = vsop_state(EARTH_DATA_2, tdb);
     sun_about_barycentre(tdb, e.sun, e.sun_velocity);
@@ -243,10 +254,10 @@ geocentric_place geocentric_stage(const target& t, const epoch& e)
     out.deflected = t.deflected;
     out.radius = t.radius_km / au_km;
     state s{};
-    if (t.which)
-        s = body_state(*t.which, e);
-    else if (t.model)
+    if (t.model) // also a fit standing in for a body's series
         s = model_state(*t.model, e);
+    else if (t.which)
+        s = body_state(*t.which, e);
     else
         s.p[0] = s.p[1] = s.p[2] = NAN; // a target that says nothing is nowhere
     for (int i = 0; i < 3; ++i) {

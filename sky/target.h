@@ -58,7 +58,7 @@ struct target {
     double radius_km = 0;          // for the semidiameter; 0 for a point
     light_path light = light_path::linear;
     bool deflected = true;         // light bent by the Sun (not for the Sun itself)
-    std::shared_ptr<const target_model> model; // null for the nine bodies, which sky computes itself
+    std::shared_ptr<const target_model> model; // null for the nine bodies from their series; set, it stands in for them
 };
 
 // One of the nine bodies as a target, and a list of them.

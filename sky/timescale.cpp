@@ -1,4 +1,5 @@
 #include <sky/timescale.h>
+#include <sky/timescale_detail.h>
 
 #include <sky/deltat_detail.h>
 
@@ -163,8 +164,9 @@ double delta_t_uncertainty(double year) { return delta_t_uncertainty_jd(jd_of(ye
 
 namespace {
 
-// The scales from the UTC clock reading jd_utc [d] and the quasi-JD that ERFA reads for it.
-instant scales(double jd_utc, double quasi, const time_overrides& given)
+// The scales from the UTC clock reading jd_utc [d] and the quasi-JD that ERFA reads for it;
+// TDB only where asked for (its series is most of the time here).
+instant scales(double jd_utc, double quasi, const time_overrides& given, bool with_tdb = true)
 {
     const bool has_dut1 = !std::isnan(given.dut1), has_delta_t = !std::isnan(given.delta_t);
     if (!in_span(jd_utc) || (has_dut1 && !(std::fabs(given.dut1) <= dut1_limit)) || std::isinf(given.delta_t))
@@ -197,7 +199,7 @@ instant scales(double jd_utc, double quasi, const time_overrides& given)
     }
     // At the geocentre (no observer's place), where UT1 only enters through the place.
     const double ut_fraction = r.ut1 + 0.5 - std::floor(r.ut1 + 0.5);
-    r.tdb = r.tt + eraDtdb(r.tt, 0, ut_fraction, 0, 0, 0) / day_seconds;
+    r.tdb = with_tdb ? r.tt + eraDtdb(r.tt, 0, ut_fraction, 0, 0, 0) / day_seconds : NAN;
     return r;
 }
 
@@ -219,6 +221,13 @@ instant utc_instant_jd(double jd_utc, const time_overrides& given)
 {
     const bool utc_era = jd_utc >= jd_utc_start && in_span(jd_utc);
     return scales(jd_utc, utc_era ? quasi_jd(jd_utc) : jd_utc, given);
+}
+
+instant timescale_detail::utc_instant_without_tdb(const Date& utc, const time_overrides& given)
+{
+    const double jd_utc = utc.J1900() + jd_date_epoch;
+    const bool utc_era = jd_utc >= jd_utc_start && in_span(jd_utc);
+    return scales(jd_utc, utc_era ? quasi_jd(jd_utc) : jd_utc, given, false);
 }
 
 instant utc_instant_quasi_jd(double quasi_jd_utc, const time_overrides& given)

@@ -192,8 +192,9 @@ def observe(body: Union[str, MinorBody], when: When, observer: Optional[Observer
 
 def ephemeris(body: Union[str, MinorBody], times: npt.ArrayLike, observer: Optional[Observer] = None, *,
               dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
-              threads: Optional[int] = None) -> Dict[str, npt.NDArray[np.float64]]:
-    """The places of a body or a star at datetime64 instants (UTC), as arrays by field name."""
+              threads: Optional[int] = None, exact: bool = False) -> Dict[str, npt.NDArray[np.float64]]:
+    """The places of a body or a star at datetime64 instants (UTC), as arrays by field name; dense
+    instants from fits of their span (within 0.01 mas) unless exact."""
 
 def stars(brighter_than: Optional[float] = None) -> Dict[str, npt.NDArray]:
     """The star catalogue (or its stars brighter than V = brighter_than) as NumPy arrays by column."""

@@ -117,6 +117,36 @@ def test_ephemeris_rows_are_observe():
                 assert all(same_bits(columns[k][i], one[k]) for k in one), (body, t, observer)
 
 
+# Dense instants come from the fits of their span: within 1 mas of the exact places in every
+# angle (the azimuth on the sky) and 1e-9 in distance; exact=True gives observe()'s numbers.
+def test_ephemeris_fits_agree_with_exact():
+    windows = [np.datetime64("2024-01-01") + np.arange(600) * np.timedelta64(37, "m"),
+               np.datetime64("1951-07-01T05:00") + np.arange(300) * np.timedelta64(2, "h")]
+    mas = 1 / 3600e3  # [deg]
+    for times in windows:
+        for observer in [astrosky.Observer(**VIENNA), None]:
+            for body in astrosky.BODIES:
+                fitted = astrosky.ephemeris(body, times, observer, threads=2)
+                exact = astrosky.ephemeris(body, times, observer, threads=2, exact=True)
+                what = (body, str(times[0]), observer)
+                for k in exact:
+                    if k.startswith("distance"):
+                        assert np.allclose(fitted[k], exact[k], rtol=1e-9, atol=0), (k, what)
+                    elif k == "illuminated":  # 1 mas of phase angle moves it by 2.4e-9 at most
+                        assert np.allclose(fitted[k], exact[k], rtol=0, atol=2.5e-9), (k, what)
+                    elif k == "semidiameter":
+                        assert np.allclose(fitted[k], exact[k], rtol=1e-9, atol=1e-6), (k, what)
+                    else:
+                        d = (fitted[k] - exact[k] + 180) % 360 - 180
+                        if k in ("azimuth", "topocentric_ra", "apparent_ra", "astrometric_ra"):
+                            lat = exact["altitude" if k == "azimuth" else k.replace("ra", "dec")]
+                            d = d * np.cos(np.radians(lat))
+                        assert np.max(np.abs(d)) < mas, (k, what)
+                i = 17
+                one = astrosky.observe(body, times[i], observer).fields()
+                assert all(same_bits(exact[k][i], one[k]) for k in one), what
+
+
 def test_ephemeris_shapes():
     o = astrosky.Observer(**VIENNA)
     empty = astrosky.ephemeris("mars", np.array([], dtype="datetime64[s]"), o)
@@ -178,13 +208,13 @@ def test_concurrent_calls_and_the_gil():
     assert during > 1000, f"another thread ran only {during} times while ephemeris() computed"
 
 
-# A million instants: the memory beyond the result's columns stays small, and rows agree with
-# observe(). Under the sanitizers, which check memory use rather than quantity, fewer.
+# A million instants: the memory beyond the result's columns stays small, and the exact rows
+# agree with observe(). Under the sanitizers, which check memory use rather than quantity, fewer.
 def test_a_million_instants():
     n = 20_000 if SANITIZED else 1_000_000
     times = np.datetime64("2000-01-01T00:00:00", "s") + np.arange(n) * np.timedelta64(317, "s")
     before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
-    columns = astrosky.ephemeris("sun", times, nutation="iau2000b")
+    columns = astrosky.ephemeris("sun", times, nutation="iau2000b", exact=True)
     grown = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024 - before
     result = sum(a.nbytes for a in columns.values())
     assert grown < result + 64 * 2**20, f"peak memory grew by {grown} bytes for {result} bytes of result"

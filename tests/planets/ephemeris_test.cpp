@@ -1,6 +1,7 @@
 // The Chebyshev ephemeris against the full series it is fitted to.
 #include <planets/ephemeris.h>
 
+#include <planets/double_double_detail.h>
 #include <planets/moon_detail.h>
 #include <planets/vsop87.h>
 
@@ -34,11 +35,13 @@ const Body bodies[] = {
 
 // The series of the body at D as rectangular coordinates and velocities: heliocentric
 // [AU, AU/d] for a planet; for the Moon geocentric [km, km/d] as the lunar series gives
-// them, at T = D.J2000() / 36525 (through a Julian date, the date would round to 4e-10 d).
+// them, at T = D.J2000() / 36525 in two doubles (through a Julian date, the date would
+// round to 4e-10 d, and T in one double would move the Moon by 1e-12 a century from 2000).
 void series_xyz(const Body& body, const Astro::Date& D, double xyz[6])
 {
     if (!body.record) {
-        Astro::moon_detail::eval(D.J2000() / 36525, xyz, 0, 0, Astro::moon_detail::Isa::avx2);
+        const Astro::dd::Real T = Astro::dd::real(D.J2000()) / 36525.0;
+        Astro::moon_detail::eval(T.hi, xyz, 0, 0, Astro::moon_detail::Isa::avx2, T.lo);
         return;
     }
     double s[6];
@@ -73,19 +76,18 @@ TEST(Ephemeris, FollowsTheSeriesToOnePartIn1e12)
     struct Case {
         const char* name;
         double from, days;   // [d] from J2000.0, and the span
-        bool moon;           // the lunar series itself holds 1e-12 only within about a century of 2000
     };
     const Case cases[] = {
-        {"2024", 8766, 150, true},
-        {"across J2000.0", -40.5, 81, true},
-        {"1850, T = -0.15", -54787.3, 40, false},
-        {"1000, T = -1", -365250.5, 70, false},
-        {"one day", 1234.25, 1, true},
+        {"2024", 8766, 150},
+        {"across J2000.0", -40.5, 81},
+        {"1850, T = -0.15", -54787.3, 40},
+        {"1000, T = -1", -365250.5, 70},
+        {"2250, T = 2.5", 91312.5, 40},
+        {"one day", 1234.25, 1},
     };
     const double tol = 1e-12;
     for (const Case& c : cases) {
         for (const Body& body : bodies) {
-            if (!body.record && !c.moon) continue;
             SCOPED_TRACE(std::string(body.name) + ", " + c.name);
             const ephemeris e(body.id, j2000_plus(c.from), j2000_plus(c.from + c.days));
             std::vector<double> dates;

@@ -890,9 +890,9 @@ TEST(SkyProgram, ProgressLineOnATerminalOnly)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
         return seen;
     };
-    const std::string long_job = on_terminal("2024-01-18"); // 24481 rows, about 1.5 s
+    const std::string long_job = on_terminal("2024-02-16"); // 66241 rows, about 2.5 s
     EXPECT_NE(long_job.find("\rastro-sky: "), std::string::npos) << long_job;
-    EXPECT_NE(long_job.find(" of 24481 rows ("), std::string::npos) << long_job;
+    EXPECT_NE(long_job.find(" of 66241 rows ("), std::string::npos) << long_job;
     EXPECT_EQ(long_job.substr(long_job.size() - 4), "\r\033[K") << "the line is cleared at the end";
     EXPECT_EQ(on_terminal("2024-01-01T01:00Z"), "") << "a short job shows nothing";
 }

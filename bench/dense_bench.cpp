@@ -1,0 +1,127 @@
+// Places of one body at many instants: through the fits of a window (sky/dense.h) against
+// the exact pipeline, per instant, one core. The fitted path is timed after its setup and
+// with it, over 100,000 hourly instants (some 11 years) and over 1,000 (six weeks); the
+// ratios to the exact path come at the end, with the 1.5 us goal.
+#include <sky/dense.h>
+
+#include "ratio_reporter.h"
+#include "vienna.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Astro;
+
+constexpr double first_tt = 2460310.5; // 2024 January 1
+constexpr double hour = 1.0 / 24;      // [d]
+
+const body bodies[] = {body::mars, body::moon};
+
+// [d] UT1 at tt: ΔT held at 69 s, as the instants' own scales are not timed here.
+double ut1_of(double tt) { return tt - 69.2 / 86400; }
+
+void exact(benchmark::State& state)
+{
+    const target t = body_target(bodies[state.range(0)]);
+    const observer o = vienna();
+    int i = 0;
+    for (auto _ : state) {
+        const double tt = first_tt + hour * (i++ % 100000);
+        const double tdb = tt + 0.0016 / 86400 * std::sin(6.28 * (tt - 2451545) / 365.25); // near TDB, not timed
+        benchmark::DoNotOptimize(target_place(t, make_epoch(tt, tdb, ut1_of(tt)), o));
+    }
+    state.SetLabel(body_key(bodies[state.range(0)]));
+}
+
+// Per instant after the setup.
+void fitted(benchmark::State& state)
+{
+    const dense_window w(first_tt, first_tt + 100000 * hour);
+    const target t = w.body_target(bodies[state.range(0)]);
+    const observer o = vienna();
+    int i = 0;
+    for (auto _ : state) {
+        const double tt = first_tt + hour * (i++ % 100000);
+        benchmark::DoNotOptimize(target_place(t, w.at(tt, ut1_of(tt)), o));
+    }
+    state.SetLabel(body_key(bodies[state.range(0)]));
+}
+
+// A whole window of `range(1)` hourly instants, setup included; timed per instant.
+void fitted_window(benchmark::State& state)
+{
+    const body b = bodies[state.range(0)];
+    const int n = static_cast<int>(state.range(1));
+    const observer o = vienna();
+    for (auto _ : state) {
+        const dense_window w(first_tt, first_tt + n * hour);
+        const target t = w.body_target(b);
+        for (int i = 0; i < n; ++i) {
+            const double tt = first_tt + hour * i;
+            benchmark::DoNotOptimize(target_place(t, w.at(tt, ut1_of(tt)), o));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetLabel(body_key(b));
+}
+
+BENCHMARK(exact)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(fitted)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(fitted_window)->ArgsProduct({{0, 1}, {1000, 100000}})->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// [s] the places of the Moon at 100,000 hourly instants of one window fitted beforehand,
+// shared out in equal runs to `threads` threads, each with its own target and place: the
+// shortest of three rounds.
+double shared_window_seconds(const dense_window& w, const target& moon, int threads)
+{
+    const observer o = vienna();
+    const int n = 100000;
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        const auto began = std::chrono::steady_clock::now();
+        std::vector<std::thread> pool;
+        for (int k = 0; k < threads; ++k)
+            pool.emplace_back([&, k] {
+                const target own = moon; // per-thread state only
+                for (int i = n * k / threads; i < n * (k + 1) / threads; ++i) {
+                    const double tt = first_tt + hour * i;
+                    benchmark::DoNotOptimize(target_place(own, w.at(tt, ut1_of(tt)), o));
+                }
+            });
+        for (std::thread& t : pool) t.join();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Ratio_reporter reporter;
+    if (!run_benchmarks(argc, argv, reporter)) return 1;
+    const double goal_us = 1.5;
+    for (int b = 0; b < 2; ++b) {
+        const std::string k = std::to_string(b);
+        const char* name = body_key(bodies[b]);
+        const double exact_us = reporter.time("exact/" + k);
+        std::printf("\n%s, per instant; ratio to the exact path, then to the %.1f us goal\n", name, goal_us);
+        print_ratio("fitted, after setup", reporter.time("fitted/" + k), exact_us);
+        print_ratio("fitted, after setup, to the goal", reporter.time("fitted/" + k), goal_us);
+        for (int n : {1000, 100000}) {
+            const double per_instant = reporter.time("fitted_window/" + k + "/" + std::to_string(n)) * 1e3 / n;
+            const std::string what = "fitted, window of " + std::to_string(n) + " with setup";
+            print_ratio(what.c_str(), per_instant, exact_us);
+            print_ratio((what + ", to the goal").c_str(), per_instant, goal_us);
+        }
+    }
+    const dense_window w(first_tt, first_tt + 100000 * hour);
+    const target moon = w.body_target(body::moon);
+    const double one = shared_window_seconds(w, moon, 1), eight = shared_window_seconds(w, moon, 8);
+    std::printf("\nthe Moon at 100,000 instants of one fitted window: 1 thread %.3f s, 8 threads %.3f s,"
+                " %.2fx (goal 7x)\n", one, eight, one / eight);
+    return 0;
+}

@@ -1,0 +1,69 @@
+// Places at many instants of one window through fits: the frame of date (the bias-
+// precession-nutation matrix, the equation of the origins, the true obliquity), TDB - TT,
+// the Earth's and the Sun's states and the bodies' series are fitted once over the window
+// by Chebyshev polynomials on intervals, and every instant then costs a few evaluations
+// of them and the vector pipeline of place.h. make_epoch and body_target give the exact
+// results; this is for dense series (ephemerides, samplings, searches).
+//
+// Accuracy against the exact pipeline: the frame within 1e-13 rad (8-day intervals of 16
+// coefficients; the nutation's shortest periods are some 5 days), TDB - TT within 1 ns,
+// the Earth and the Sun within 1e-13 of their distances (32-day intervals of 32), the
+// bodies as planets/ephemeris.h (1e-12 of the series): places within 0.01 mas and
+// distances within 1e-11 (measured), far inside the 1 mas that tests/sky/dense_test.cpp checks.
+#pragma once
+
+#include <nuk/export.h>
+#include <sky/body.h>
+#include <sky/place.h>
+#include <sky/target.h>
+#include <sky/timescale.h>
+
+#include <functional>
+#include <vector>
+
+namespace Astro {
+
+// Piecewise Chebyshev fits of some functions of one date over a span, interval by interval.
+class ASTRO_API chebyshev_fit {
+public:
+    chebyshev_fit() = default;
+    // Fits the `count` functions f(jd, out[count]) over [first, last] [d] on intervals of
+    // `days` with n coefficients each, from their values at the Chebyshev nodes.
+    chebyshev_fit(double first, double last, double days, int n, int count,
+                  const std::function<void(double jd, double* out)>& f);
+    // The count values at jd; NaN outside [first, last].
+    void eval(double jd, double* out) const;
+
+private:
+    double first_ = 0, last_ = -1, days_ = 1;
+    int n_ = 0, count_ = 0;
+    long intervals_ = 0;
+    std::vector<double> c_; // interval by interval, coefficient j of function m at j * count + m
+};
+
+class ASTRO_API dense_window {
+public:
+    // Fits over the TT Julian dates [first_tt, last_tt] [d]. A window with last_tt before
+    // first_tt, or not finite, holds no instants.
+    dense_window(double first_tt, double last_tt, nutation_series series = nutation_series::iau2000a);
+
+    // The epoch at the TT and UT1 Julian dates [d], TDB from the fit, as make_epoch(tt,
+    // tdb, ut1) gives it within the accuracy above; outside the window every field is NaN.
+    epoch at(double tt, double ut1) const;
+    epoch at(const instant& t) const { return at(t.tt, t.ut1); }
+
+    // The instant of a Date read as UTC as utc_instant gives it, TDB from the fit (NaN
+    // outside the window): without the 787-term series of TDB - TT, 9 us of its 10.
+    instant utc_instant(const Date& utc, const time_overrides& given = {}) const;
+
+    // One of the nine bodies as a target whose series are fitted over the window: as
+    // body_target(b) in every field, with a model from the fit (the Sun needs none).
+    target body_target(body b) const;
+
+private:
+    double first_, last_;
+    chebyshev_fit frame_;  // npb (9), equation of the origins, obliquity
+    chebyshev_fit motion_; // TDB - TT, the Earth's place and velocity, the Sun's
+};
+
+} // namespace Astro

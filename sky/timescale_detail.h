@@ -1,0 +1,12 @@
+// The time scales without TDB, for units of the sky library that take TDB from elsewhere
+// (sky/dense.h fits it). Internal.
+#pragma once
+
+#include <sky/timescale.h>
+
+namespace Astro::timescale_detail {
+
+// utc_instant with tdb left NaN: the 787-term series of TDB - TT is most of its time.
+instant utc_instant_without_tdb(const Date& utc, const time_overrides& given);
+
+} // namespace Astro::timescale_detail

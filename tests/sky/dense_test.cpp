@@ -1,0 +1,139 @@
+// Places from the fits of a window against the exact pipeline.
+#include <sky/dense.h>
+
+#include <cmath>
+#include <string>
+
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+namespace Astro {
+namespace {
+
+constexpr double mas = 3.141592653589793 / 180 / 3600 / 1000; // [rad]
+
+// [rad] the separation of two directions.
+double separation(const radec& a, const radec& b)
+{
+    const double c = std::sin(a.dec()) * std::sin(b.dec()) + std::cos(a.dec()) * std::cos(b.dec()) * std::cos(a.ra() - b.ra());
+    const double x = std::cos(b.dec()) * std::sin(a.ra() - b.ra());
+    const double y = std::cos(a.dec()) * std::sin(b.dec()) - std::sin(a.dec()) * std::cos(b.dec()) * std::cos(a.ra() - b.ra());
+    return std::atan2(std::hypot(x, y), c);
+}
+
+// Every field of the fitted place against the exact one: directions within 1 mas (the
+// azimuth on the sky, scaled by the cosine of the altitude), distances within 1e-9.
+void expect_close(const place& fitted, const place& exact, const std::string& where)
+{
+    const double angles[][2] = {
+        {separation(fitted.astrometric, exact.astrometric), 0},
+        {separation(fitted.apparent, exact.apparent), 0},
+        {separation(fitted.topocentric, exact.topocentric), 0},
+        {std::remainder(fitted.hour_angle - exact.hour_angle, 2 * 3.141592653589793) *
+             std::cos(exact.topocentric.dec()), 0},
+        {std::remainder(fitted.horizon.azimuth() - exact.horizon.azimuth(), 2 * 3.141592653589793) *
+             std::cos(exact.horizon.altitude()), 0},
+        {fitted.horizon.altitude() - exact.horizon.altitude(), 0},
+        {fitted.refracted_altitude - exact.refracted_altitude, 0},
+        {fitted.elongation - exact.elongation, 0},
+        {fitted.phase_angle - exact.phase_angle, 0},
+        {fitted.apparent_ecliptic.Longitude() - exact.apparent_ecliptic.Longitude(), 0},
+        {fitted.apparent_ecliptic.Latitude() - exact.apparent_ecliptic.Latitude(), 0},
+        {fitted.semidiameter - exact.semidiameter, 0},
+    };
+    for (std::size_t i = 0; i < std::size(angles); ++i)
+        EXPECT_LT(std::fabs(angles[i][0]), 1 * mas) << where << ", angle " << i;
+    EXPECT_NEAR(fitted.distance / exact.distance, 1, 1e-9) << where;
+    EXPECT_NEAR(fitted.topocentric_distance / exact.topocentric_distance, 1, 1e-9) << where;
+    EXPECT_NEAR(fitted.light_time / exact.light_time, 1, 1e-9) << where;
+}
+
+TEST(DenseWindow, AgreesWithTheExactPlaces)
+{
+    struct Window {
+        const char* name;
+        double first_tt, days;
+        nutation_series series;
+    };
+    const Window windows[] = {
+        {"one day of 2024", 2460310.5, 1, nutation_series::iau2000a},
+        {"a year across 2000", 2451300.25, 400, nutation_series::iau2000a},
+        {"two months of 1900", 2415020.5, 60, nutation_series::iau2000a},
+        {"a month of 2100, IAU 2000B", 2488069.5, 31, nutation_series::iau2000b},
+    };
+    struct Site {
+        const char* name;
+        observer o;
+    };
+    observer greenwich, south, high;
+    greenwich.latitude = 51.48 * 3.141592653589793 / 180;
+    south.latitude = -33.9 * 3.141592653589793 / 180, south.longitude = 18.4 * 3.141592653589793 / 180;
+    high.latitude = 69.6 * 3.141592653589793 / 180, high.longitude = -139 * 3.141592653589793 / 180,
+    high.height = 4200;
+    const Site sites[] = {{"Greenwich", greenwich}, {"Cape Town", south}, {"high north", high}};
+    for (const Window& w : windows) {
+        const dense_window fits(w.first_tt, w.first_tt + w.days, w.series);
+        for (body b : all_bodies) {
+            const target fitted = fits.body_target(b), exact = Astro::body_target(b);
+            for (int i = 0; i <= 40; ++i) {
+                // Irregular steps, both ends included.
+                const double tt = w.first_tt + w.days * std::min(1.0, (i + 0.3 * std::sin(7.0 * i)) / 40);
+                const double ut1 = tt - 69.2 / 86400 + 0.1 * i / 86400;
+                const double tdb = tt + eraDtdb(tt, 0, 0, 0, 0, 0) / 86400;
+                const epoch e_fit = fits.at(tt, ut1);
+                EXPECT_NEAR(e_fit.tdb, tdb, 1e-9) << w.name << ", instant " << i; // two roundings of the date
+                // At the fitted TDB, which may lie one step of a Julian date (40 us, the
+                // Moon's 0.02 mas) from the exact one.
+                const epoch e_exact = make_epoch(tt, e_fit.tdb, ut1, w.series);
+                for (const Site& s : sites)
+                    expect_close(target_place(fitted, e_fit, s.o), target_place(exact, e_exact, s.o),
+                                 std::string(w.name) + ", " + body_key(b) + ", " + s.name + ", instant " +
+                                     std::to_string(i));
+            }
+        }
+    }
+}
+
+// The instants of UTC dates: as the time scales give them, TDB within two roundings of the
+// date; outside the window TDB is NaN.
+TEST(DenseWindow, InstantsOfUtc)
+{
+    const dense_window fits(2460310.5, 2460340.5);
+    const time_overrides given[] = {{}, {0.2, NAN}, {NAN, 70.5}};
+    for (const time_overrides& g : given)
+        for (double jd = 2460310.5; jd < 2460340; jd += 0.737) {
+            const instant fitted = fits.utc_instant(jd_date(jd), g), exact = Astro::utc_instant(jd_date(jd), g);
+            EXPECT_EQ(fitted.tt, exact.tt) << jd;
+            EXPECT_EQ(fitted.ut1, exact.ut1) << jd;
+            EXPECT_EQ(fitted.delta_t, exact.delta_t) << jd;
+            EXPECT_NEAR(fitted.tdb, exact.tdb, 1e-9) << jd;
+        }
+    EXPECT_TRUE(std::isnan(fits.utc_instant(jd_date(2460350.5)).tdb));
+    EXPECT_TRUE(std::isnan(fits.utc_instant(jd_date(NAN)).tt));
+}
+
+// Outside the window, or for a window that holds nothing, the epoch is NaN.
+TEST(DenseWindow, OutsideIsNotANumber)
+{
+    struct Case {
+        const char* name;
+        double first, last, tt;
+    };
+    const Case cases[] = {
+        {"before", 2460000.5, 2460010.5, 2460000.4},
+        {"after", 2460000.5, 2460010.5, 2460010.6},
+        {"reversed window", 2460010.5, 2460000.5, 2460005},
+        {"NaN window", NAN, 2460000.5, 2460000},
+        {"NaN instant", 2460000.5, 2460010.5, NAN},
+    };
+    for (const Case& c : cases) {
+        const epoch e = dense_window(c.first, c.last).at(c.tt, c.tt);
+        EXPECT_TRUE(std::isnan(e.tdb)) << c.name;
+        EXPECT_TRUE(std::isnan(e.npb[1][2])) << c.name;
+        EXPECT_TRUE(std::isnan(e.gast)) << c.name;
+        EXPECT_TRUE(std::isnan(e.earth[0])) << c.name;
+    }
+}
+
+} // namespace
+} // namespace Astro
