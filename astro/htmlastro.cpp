@@ -102,11 +102,11 @@ shown_instant shown(const Date& instant)
             int_field(T.Hours()), int_field(T.Mins()),         int_field(T.Secs())};
 }
 
-// The instant in the request below args; the current local time when "now" is present
-// or a field is missing. A value that is no number falls back to that part of now.
-Date requested_date(const nuk::Namespace::Chapter& args)
+// The instant in the request below args; now when "now" is present or a field is
+// missing. A value that is no number falls back to that part of now.
+Date requested_date(const nuk::Namespace::Chapter& args, const Date& now)
 {
-    const Date D = Astro::now();
+    const Date D = now;
     if (args("now")) return D;
     for (const date_field* f : {&day_field, &month_field, &year_field, &hour_field, &minute_field, &second_field})
         if (!args(f->key)) return D;
@@ -194,10 +194,12 @@ const char* or_empty(const char* text) { return text ? text : ""; }
 
 namespace nuk {
 
-Astro::Date html::date(const char* name, bool useselect)
+Astro::Date html::date(const char* name, bool useselect) { return date(name, useselect, Astro::now()); }
+
+Astro::Date html::date(const char* name, bool useselect, const Astro::Date& now)
 {
     const char* prefix = or_empty(name);
-    const Date D = requested_date(Namespace::Chapter((*this)[prefix]));
+    const Date D = requested_date(Namespace::Chapter((*this)[prefix]), now);
     const shown_instant f = shown(D);
 
     const plain_numbers plain(cout);

@@ -12,7 +12,7 @@
 namespace Astro {
 
 namespace {
-constexpr double two_pi = 6.283185307179586;
+using nuk::two_pi;
 constexpr double half_pi = 1.5707963267948966;
 } // namespace
 

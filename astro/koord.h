@@ -28,10 +28,10 @@ constexpr double gpd = 0.4782202;  // [rad] declination of the north galactic po
 constexpr double an = 0.5759587;   // [rad] galactic longitude of the ascending node (33 deg)
 
 // Each conversion is one multiplication by the stored factor.
-constexpr double deg_to_rad(const double& degree) { return degree * 0.017453292519943295; }
-constexpr double rad_to_deg(const double& radiant) { return radiant * 57.29577951308232; }
-constexpr double hour_to_rad(const double& degree) { return degree * 0.2617993877991494; } // [h] -> [rad]
-constexpr double rad_to_hour(const double& degree) { return degree * 3.819718634205488; }  // [rad] -> [h]
+constexpr double deg_to_rad(const double& degree) { return degree * nuk::degree; }
+constexpr double rad_to_deg(const double& radiant) { return radiant * (180 / nuk::pi); }
+constexpr double hour_to_rad(const double& degree) { return degree * (nuk::pi / 12); } // [h] -> [rad]
+constexpr double rad_to_hour(const double& degree) { return degree * (12 / nuk::pi); }  // [rad] -> [h]
 
 class geo_ecliptic;
 class helio_ecliptic;

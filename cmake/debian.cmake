@@ -19,6 +19,7 @@ endforeach()
 set(CPACK_PACKAGE_NAME "libastro")
 set(CPACK_PACKAGE_VENDOR "astro developers")
 set(CPACK_PACKAGE_CONTACT "astro developers <astro@localhost>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The summary line of every package; each component adds what its package holds.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_GENERATOR "DEB")

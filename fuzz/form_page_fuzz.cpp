@@ -5,7 +5,7 @@
 // host: a relative "./..." or one from the root that names no host.
 #include "fuzz_input.h"
 
-#include "apps/skyview/input.h"
+#include <skyview/input.h>
 
 #include <web/cgi_request.h>
 #include <web/page.h>

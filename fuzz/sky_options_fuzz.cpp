@@ -4,8 +4,8 @@
 // printed), a number prints back as the same number.
 #include "fuzz_input.h"
 
-#include "apps/skyview/input.h"
-#include "apps/skyview/instant_text.h"
+#include <skyview/input.h>
+#include <skyview/instant_text.h>
 
 #include <charconv>
 #include <cmath>

@@ -31,6 +31,9 @@ public:
 
     // Members defined by the astro library (astro/htmlastro.cpp).
     Astro::Date date(const char* name, bool useselect);
+    // The same with the instant shown where the request gives none (a field missing, or
+    // "now"): for a form in UTC, Astro::GMT(), whatever the process's time zone.
+    Astro::Date date(const char* name, bool useselect, const Astro::Date& now);
     void input_koord(Astro::koord& var, const char* name, const char* phi_text,
                      const char* theta_text);
 };

@@ -17,6 +17,12 @@ inline void sincos(double phi, double* sinphi, double* cosphi)
 
 namespace nuk {
 
+// The circle's constants, the one place every unit takes them from.
+constexpr double pi = 3.141592653589793;
+constexpr double two_pi = 6.283185307179586;
+constexpr double degree = pi / 180;         // [rad]
+constexpr double arcsec = degree / 3600;    // [rad]
+
 // Absolute value that keeps -0.0 and passes NaN through.
 inline double norm(double x) { return x < 0 ? -x : x; }
 

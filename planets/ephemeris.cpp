@@ -4,6 +4,8 @@
 #include <planets/moon_detail.h>
 #include <planets/vsop87.h>
 
+#include <nuk/math.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,7 +14,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using nuk::pi;
 
 // The intervals of one body, chosen from the largest error over 30 intervals spread
 // from 1800 to 2200, against the series at 41 dates in each, ends included: the fewest

@@ -4,6 +4,8 @@
 #include <planets/moon_detail.h>
 #include <planets/vsop87_detail.h>
 
+#include <nuk/math.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,7 +23,7 @@ constexpr double century = 36525.0;       // [d] one Julian century
 constexpr double au = 149597870.7;        // [km] the astronomical unit
 constexpr double max_prec = 0.01;         // the largest prec taken
 constexpr double span_centuries = 200;    // [Julian centuries] the dates evaluated, from J2000
-constexpr double two_pi = 6.283185307179586;
+using nuk::two_pi;
 
 const Kernels& kernels(Isa isa)
 {

@@ -5,6 +5,8 @@
 #include <planets/vsop87_fast_detail.h>
 #include <planets/vsop87_trig_detail.h>
 
+#include <nuk/math.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,7 +25,7 @@ using dd::two_prod;
 
 constexpr double a1000 = 365250.0;            // [d] one Julian millennium
 constexpr double span_millennia = 20;          // [Julian millennia] the dates evaluated, from J2000
-constexpr double two_pi = 6.283185307179586;
+using nuk::two_pi;
 
 // [AU] mean distances: Mercury (1) to Neptune (8) between two outside entries.
 const double a0[10] = {0.01, 0.3871, 0.7233, 1.0, 1.5237, 5.2026, 9.5547, 19.2181, 30.1096, 1.0};

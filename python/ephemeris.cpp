@@ -1,6 +1,6 @@
 #include <python/ephemeris.h>
 
-#include <python/fields.h>
+#include <skyview/fields.h>
 
 #include <sky/dense.h>
 
@@ -66,8 +66,6 @@ std::optional<dense_window> window_of(const ephemeris_job& job, std::size_t star
 // every ask_every, and the others stop within one instant of its answer.
 void work(const ephemeris_job& job, progress& run, bool asking)
 {
-    const observer geocentre;   // its topocentric fields are not written
-    const observer& o = job.seen_from ? *job.seen_from : geocentre;
     const std::size_t chunk = job.exact ? exact_chunk : fitted_chunk;
     auto asked = std::chrono::steady_clock::now();
     for (;;) {
@@ -88,12 +86,12 @@ void work(const ephemeris_job& job, progress& run, bool asking)
             }
             if (run.stopped.load(std::memory_order_relaxed)) return;
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
-            const instant t = !utc ? instant{} : fits ? fits->utc_instant(*utc, job.times) : utc_instant(*utc, job.times);
-            if (!utc || std::isnan(t.tt)) {
+            const instant when = !utc ? instant{} : fits ? fits->utc_instant(*utc, job.times) : utc_instant(*utc, job.times);
+            if (!utc || std::isnan(when.tt)) {
                 note_failure(run.first_bad, i);
                 return;
             }
-            place p = target_place(what, fits ? fits->at(t) : make_epoch(t, job.series), o);
+            place p = places_of(what, fits ? fits->at(when) : make_epoch(when, job.series), job.seen_from);
             if (job.no_distance) p.distance = p.topocentric_distance = NAN;
             for (std::size_t f = 0; f < place_field_count; ++f)
                 if (job.columns[f]) job.columns[f][i] = place_fields[f].value(p);
@@ -102,6 +100,14 @@ void work(const ephemeris_job& job, progress& run, bool asking)
 }
 
 } // namespace
+
+place places_of(const target& t, const epoch& e, const observer* o)
+{
+    if (o) return target_place(t, e, *o);
+    place p{};
+    static_cast<geocentric_place&>(p) = geocentric_stage(t, e);
+    return p;
+}
 
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
 {

@@ -14,6 +14,10 @@
 
 namespace Astro::python {
 
+// The places of a target at epoch e: both stages seen from o, or without an observer the
+// geocentric stage alone, the fields seen from one left unset.
+place places_of(const target& t, const epoch& e, const observer* o);
+
 struct ephemeris_job {
     target what;
     bool no_distance = false;        // a star without a positive parallax: distances NaN
@@ -23,7 +27,7 @@ struct ephemeris_job {
     const std::int64_t* values;      // datetime64 values in `unit`, UTC
     std::size_t count;
     datetime64_unit unit;
-    std::vector<double*> columns;    // one per entry of place_fields; null where not wanted
+    std::vector<double*> columns;    // one per entry of place_fields (skyview/fields.h); null where not wanted
     bool exact = false;              // the exact pipeline at every instant, never the fits of a window
     // Asked by the calling thread every 5 ms as it computes: true stops every thread
     // within one instant, the columns left part written.

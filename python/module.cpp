@@ -2,11 +2,12 @@
 // timezone-aware datetimes (or ISO 8601 text, or datetime64 in UTC), errors as exceptions.
 #include <python/eclipses.h>
 #include <python/ephemeris.h>
-#include <python/fields.h>
 #include <python/instant.h>
 #include <python/minor_bodies.h>
 #include <python/phenomena.h>
 #include <python/satellite.h>
+
+#include <skyview/fields.h>
 
 #include <astro/koord.h>
 #include <planets/moon.h>
@@ -126,6 +127,20 @@ struct observer_degrees {
 struct radec_degrees {
     double ra, dec;
 };
+
+// The fields in the order Python lists them: the geocentric ones first, then those seen
+// from an observer.
+const std::vector<std::size_t>& python_field_order()
+{
+    static const std::vector<std::size_t> order = [] {
+        std::vector<std::size_t> o;
+        for (bool topocentric : {false, true})
+            for (std::size_t f = 0; f < place_field_count; ++f)
+                if (place_fields[f].topocentric == topocentric) o.push_back(f);
+        return o;
+    }();
+    return order;
+}
 
 // One place as observe() gives it.
 struct observed {
@@ -329,7 +344,7 @@ PYBIND11_MODULE(_core, m)
             "fields",
             [](const observed& o) {
                 py::dict d;
-                for (std::size_t f = 0; f < place_field_count; ++f)
+                for (std::size_t f : python_field_order())
                     if (o.topocentric || !place_fields[f].topocentric) d[place_fields[f].name] = o.field(place_fields[f].name);
                 return d;
             },
@@ -346,10 +361,9 @@ PYBIND11_MODULE(_core, m)
             chosen_target chosen = target_of(key);
             const nutation_series series = series_of(nutation);
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
-            const observer geocentre;
             py::gil_scoped_release unlocked;
             const epoch e = make_epoch(t, series);
-            place p = target_place(chosen.what, e, seen_from ? seen_from->o : geocentre);
+            place p = places_of(chosen.what, e, seen_from ? &seen_from->o : nullptr);
             if (chosen.no_distance()) p.distance = p.topocentric_distance = NAN;
             const double m = seen_from ? target_magnitude(chosen, p, e)
                                        : target_magnitude(chosen, static_cast<const geocentric_place&>(p), e);
@@ -361,7 +375,7 @@ PYBIND11_MODULE(_core, m)
         "any case or 'hip:N', or a MinorBody) at an instant (a timezone-aware datetime, ISO 8601\n"
         "text with an offset, or numpy.datetime64 in UTC) for an Observer (None: the geocentric\n"
         "places only; a star without a positive parallax has NaN distances). dut1, delta_t [s] replace the built-in Delta T;\n"
-        "nutation 'iau2000b' is 20 times faster and within 1 mas of 'iau2000a' in 1995-2050.");
+        "nutation 'iau2000b' is 20 times faster and within 2 mas of 'iau2000a' over 1960-2060.");
 
     m.def(
         "ephemeris",
@@ -382,14 +396,13 @@ PYBIND11_MODULE(_core, m)
             job.count = static_cast<std::size_t>(values.size());
             const std::vector<py::ssize_t> shape(given.shape(), given.shape() + given.ndim());
             py::dict columns;
-            for (std::size_t f = 0; f < place_field_count; ++f) {
-                double* column = nullptr;
+            job.columns.assign(place_field_count, nullptr);
+            for (std::size_t f : python_field_order()) {
                 if (seen_from || !place_fields[f].topocentric) {
                     py::array_t<double> a(shape);
-                    column = a.mutable_data();
+                    job.columns[f] = a.mutable_data();
                     columns[place_fields[f].name] = a;
                 }
-                job.columns.push_back(column);
             }
             // Ctrl-C (or another signal with a Python handler) ends the call as it would
             // any Python loop: the handler runs as the work goes on and its exception is raised.

@@ -56,7 +56,7 @@ py::object phenomenon_tuple(const py::object& type, const phenomenon& p, const p
                 p.other ? py::object(py::str(body_key(*p.other))) : py::object(py::none()), degrees_or_none(p.azimuth),
                 degrees_or_none(p.altitude), degrees_or_none(p.separation), degrees_or_none(p.position_angle),
                 degrees_or_none(p.elongation), distance ? py::object(py::float_(p.distance)) : py::object(py::none()),
-                distance ? py::object(py::float_(p.distance * au_km)) : py::object(py::none()),
+                distance ? py::object(py::float_(p.distance * iau_au_km)) : py::object(py::none()),
                 is_occultation(p.kind) ? py::object(py::bool_(p.visible)) : py::object(py::none()),
                 std::isfinite(p.magnitude) ? py::object(py::float_(p.magnitude)) : py::object(py::none()));
 }

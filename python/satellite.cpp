@@ -3,6 +3,8 @@
 #include <python/instant.h>
 #include <python/satellite.h>
 
+#include <nuk/math.h>
+
 #include <sky/satellite.h>
 
 #include <pybind11/numpy.h>
@@ -17,7 +19,7 @@ namespace Astro::python {
 
 namespace {
 
-constexpr double deg = 3.14159265358979323846 / 180;
+constexpr double deg = nuk::degree; // [rad]
 
 double jd_of(const Date& utc) { return (utc - Date(1900, 1, 1.0)) + 2415020.5; }
 

@@ -50,7 +50,7 @@ public:
         fit.eval(jd_date(e.tdb), xyz);
         target_state s;
         s.origin = moon ? target_origin::geocentre : target_origin::sun;
-        const double scale = moon ? 1 / au_km : 1; // [km] to [AU] for the Moon
+        const double scale = moon ? 1 / iau_au_km : 1; // [km] to [AU] for the Moon
         for (double& x : xyz) x *= scale;
         if (moon) {
             elpmpp02_to_icrs(xyz, s.position);

@@ -1,5 +1,7 @@
 #include <sky/eclipse.h>
 
+#include <nuk/math.h>
+
 #include <sky/place.h>
 #include <sky/search.h>
 #include <sky/target.h>
@@ -35,11 +37,11 @@ const char* eclipse_kind_key(eclipse_kind k)
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using nuk::pi;
 constexpr double earth_radius_km = 6378.137;                       // WGS84 equatorial radius
 constexpr double earth_flattening = 1 / 298.257223563;             // WGS84
-constexpr double arcsec = pi / 648000;                             // [rad]
-constexpr double sun_radius = 959.63 * arcsec * au_km / earth_radius_km; // [Earth radii]
+using nuk::arcsec;
+constexpr double sun_radius = 959.63 * arcsec * iau_au_km / earth_radius_km; // [Earth radii]
 constexpr double k_penumbra = 0.2724880; // [Earth radii] the Moon for penumbral contacts
 constexpr double k_umbra = 0.2722810;    // [Earth radii] its mean minimum radius, for umbral ones
 constexpr double danjon = 1.01;          // the Earth's radius plus 1/85, times its mean flattening

@@ -188,7 +188,7 @@ event_list find_events(const std::vector<target>& all, const observer& o, const 
     thread_local block_cache cache;
     by_blocks(cache, targets, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (line_track& l : lines) {
-            const double radius = targets[l.index].radius_km / au_km; // [AU]
+            const double radius = targets[l.index].radius_km / iau_au_km; // [AU]
             const auto height = [&](double t) {
                 double enu[3], d;
                 m.local_direction(l.index, t, s, enu, d);

@@ -96,7 +96,7 @@ struct event_options {
     double horizon = -0.009890199094634533; // [rad] h0 before the semidiameter: -34'
     disc_point point = disc_point::standard;
     time_overrides times;                  // DUT1 or ΔT, as for utc_instant
-    nutation_series series = nutation_series::iau2000b; // within 1 mas of 2000A: far below 0.01 s
+    nutation_series series = nutation_series::iau2000b; // see nutation_series (2 mas): far below 0.01 s
 };
 
 struct event_list {

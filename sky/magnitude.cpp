@@ -1,5 +1,7 @@
 #include <sky/magnitude.h>
 
+#include <nuk/math.h>
+
 #include <cmath>
 #include <initializer_list>
 
@@ -7,7 +9,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double degree = 0.017453292519943295;  // [rad]
+using nuk::degree;
 constexpr double moon_mean_distance = 384400;     // [km]
 
 // [rad] the planetographic latitude of a planetocentric one [rad] on a spheroid of
@@ -152,7 +154,7 @@ double apparent_magnitude(magnitude_model m, const magnitude_geometry& g)
     const double a = g.phase_angle / degree;
     if (sun) return reduced_magnitude(m, g, a) + 5 * std::log10(g.delta);
     double distances = g.r * g.delta;
-    if (m == magnitude_model::moon) distances *= au_km / moon_mean_distance;
+    if (m == magnitude_model::moon) distances *= iau_au_km / moon_mean_distance;
     return reduced_magnitude(m, g, a) + 5 * std::log10(distances);
 }
 

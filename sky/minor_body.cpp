@@ -1,5 +1,7 @@
 #include <sky/minor_body.h>
 
+#include <nuk/math.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,7 +14,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double degree = 0.017453292519943295; // [rad]
+using nuk::degree;
 
 // A fixed-column field [first, last] (from 1), cut to the line.
 std::string_view field(std::string_view line, int first, int last)

@@ -150,7 +150,7 @@ sight motion::seen_from(std::size_t i, double tt, const site& s) const
     // to count from the meridian westwards.
     const double sp = std::sin(s.latitude), cp = std::cos(s.latitude);
     out.hour_angle = eraAnpm(std::atan2(-enu[0], cp * enu[2] - sp * enu[1]));
-    out.semidiameter = std::asin(std::min(1.0, which[i].radius_km / au_km / d));
+    out.semidiameter = std::asin(std::min(1.0, which[i].radius_km / iau_au_km / d));
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include <sky/phenomena.h>
 
+#include <nuk/math.h>
+
 #include <sky/magnitude.h>
 #include <sky/motion.h>
 #include <sky/search.h>
@@ -13,8 +15,8 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double deg = pi / 180;               // [rad]
+using nuk::pi;
+constexpr double deg = nuk::degree; // [rad]
 constexpr double second = 1.0 / 86400;         // [d]
 constexpr double tolerance = 0.01 * second;    // [d] of each crossing
 constexpr double orbital_step = 0.5;           // [d] samples of longitudes, latitudes and separations
@@ -259,7 +261,7 @@ struct piece_search {
     void occultations(std::size_t i, std::size_t j, double c0, double c1)
     {
         if (!where || !(wants(phenomenon_kind::occultation_start) || wants(phenomenon_kind::occultation_end))) return;
-        const double radius = body_radius_km(body::moon) / au_km; // [AU]
+        const double radius = body_radius_km(body::moon) / iau_au_km; // [AU]
         // The square of the chord of the semidiameter less that between the centres:
         // positive while the planet is behind, and smooth through a central passage.
         const auto inside = [&](double t) {

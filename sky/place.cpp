@@ -194,8 +194,8 @@ state body_state(body b, const epoch& e)
         double m[6], p[3], v[3];
         moon_elp(e.tdb, m);
         for (int i = 0; i < 3; ++i) {
-            m[i] /= au_km;
-            m[i + 3] /= au_km;
+            m[i] /= iau_au_km;
+            m[i + 3] /= iau_au_km;
         }
         elpmpp02_to_icrs(m, p);
         elpmpp02_to_icrs(m + 3, v);
@@ -252,7 +252,7 @@ geocentric_place geocentric_stage(const target& t, const epoch& e)
     if (t.which) out.which = *t.which;
     out.light = t.light;
     out.deflected = t.deflected;
-    out.radius = t.radius_km / au_km;
+    out.radius = t.radius_km / iau_au_km;
     state s{};
     if (t.model) // also a fit standing in for a body's series
         s = model_state(*t.model, e);

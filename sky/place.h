@@ -19,7 +19,7 @@
 
 namespace Astro {
 
-constexpr double au_km = 149597870.7; // [km] the astronomical unit (IAU 2012)
+constexpr double iau_au_km = 149597870.7; // [km] the astronomical unit of IAU 2012 (Astro::AU_km is the library's rounder 149,600,000 km)
 
 // Which nutation series the frame of date uses.
 enum class nutation_series {
@@ -77,7 +77,7 @@ struct geocentric_place {
     bool deflected = true;
     double radius = 0;           // [AU]
 
-    double distance_km() const { return distance * au_km; }
+    double distance_km() const { return distance * iau_au_km; }
 };
 
 // All places of one target: the geocentric stage and, seen from the observer, its place
@@ -91,7 +91,7 @@ struct place : geocentric_place {
     double refracted_altitude;   // [rad] with the observer's pressure and temperature
     double topocentric_semidiameter; // [rad]
 
-    double topocentric_distance_km() const { return topocentric_distance * au_km; }
+    double topocentric_distance_km() const { return topocentric_distance * iau_au_km; }
 };
 
 // The observer as a heliocentric point at an epoch, moving with the turning Earth (polar

@@ -1,5 +1,7 @@
 #include <sky/refraction.h>
 
+#include <nuk/math.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double degree = 0.017453292519943295;  // [rad]
+using nuk::degree;
 constexpr double taper_start = -1.0;             // [deg] below this the refraction tapers
 constexpr double taper_end = -5.0;               // [deg] and is 0 from here down
 

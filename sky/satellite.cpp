@@ -1,5 +1,7 @@
 #include <sky/satellite.h>
 
+#include <nuk/math.h>
+
 #include <sky/place.h>
 
 #include <erfa.h>
@@ -14,8 +16,8 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180;
+using nuk::pi;
+constexpr double deg = nuk::degree; // [rad]
 constexpr double seconds_per_day = 86400.0;
 // [rad/s] the Earth's rotation relative to the mean equinox (the rate of GMST 1982).
 constexpr double earth_rotation = 7.292115146706979e-5;
@@ -50,7 +52,7 @@ void sun_of_date(double jd_tt, double out[3])
     double g = (357.528 + 0.9856003 * n) * deg;
     double lambda = l + (1.915 * std::sin(g) + 0.020 * std::sin(2 * g)) * deg;
     double eps = (23.439 - 0.0000004 * n) * deg;
-    double r = (1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g)) * au_km;
+    double r = (1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g)) * iau_au_km;
     out[0] = r * std::cos(lambda);
     out[1] = r * std::cos(eps) * std::sin(lambda);
     out[2] = r * std::sin(eps) * std::sin(lambda);
@@ -423,8 +425,8 @@ public:
             // True of date -> ICRS: the transpose of the epoch's matrix.
             double pi_ = e.npb[0][i] * p[0] + e.npb[1][i] * p[1] + e.npb[2][i] * p[2];
             double vi = e.npb[0][i] * v[0] + e.npb[1][i] * v[1] + e.npb[2][i] * v[2];
-            out.position[i] = pi_ / au_km;
-            out.velocity[i] = vi * seconds_per_day / au_km;
+            out.position[i] = pi_ / iau_au_km;
+            out.velocity[i] = vi * seconds_per_day / iau_au_km;
         }
         return out;
     }

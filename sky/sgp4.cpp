@@ -1,14 +1,16 @@
 #include <sky/sgp4.h>
 
+#include <nuk/math.h>
+
 #include <cmath>
 
 namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using nuk::pi;
 constexpr double twopi = 2 * pi;
-constexpr double deg = pi / 180;
+constexpr double deg = nuk::degree; // [rad]
 constexpr double x2o3 = 2.0 / 3.0;
 
 // WGS-72, as the element sets are fitted with.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 
@@ -18,7 +19,7 @@ constexpr double jd_unix_epoch = 2440587.5; // [d] 1970 January 1, 0h UTC
 constexpr double day_seconds = 86400;       // [s]
 
 // The zone, or null where the database does not know it (or cannot be read).
-const date::time_zone* find_zone(std::string_view name, std::string* why = nullptr)
+const date::time_zone* lookup(std::string_view name, std::string* why = nullptr)
 {
     load_zone_database();
     try {
@@ -47,17 +48,44 @@ void load_zone_database()
     });
 }
 
+zone_handle find_zone(std::string_view name) { return name.empty() ? nullptr : lookup(name); }
+
+zone_handle system_zone()
+{
+    if (const char* tz = std::getenv("TZ")) {
+        std::string_view name(tz);
+        if (!name.empty() && name[0] == ':') name.remove_prefix(1);
+        if (const zone_handle zone = find_zone(name)) return zone;
+    }
+    load_zone_database();
+    try {
+        return date::current_zone();
+    } catch (const std::exception&) {
+        return find_zone("UTC");
+    }
+}
+
+int zone_offset(zone_handle zone, long long unix_second)
+{
+    if (!zone) return 0;
+    return static_cast<int>(zone->get_info(date::sys_seconds{seconds{unix_second}}).offset.count());
+}
+
 std::string zone_error(std::string_view name)
 {
     std::string why;
-    if (find_zone(name, &why)) return {};
+    if (lookup(name, &why)) return {};
     return "unknown time zone '" + std::string(name) + "' (IANA names such as Europe/Vienna or UTC): " + why;
 }
 
 zone_day local_day_in_zone(std::string_view zone, long year, int month, int day)
 {
+    return local_day_in_zone(lookup(zone), year, month, day);
+}
+
+zone_day local_day_in_zone(zone_handle z, long year, int month, int day)
+{
     zone_day span{NAN, NAN};
-    const date::time_zone* z = find_zone(zone);
     // Checked before the date library narrows them (its day is one byte).
     if (!z || year < -32767 || year > 32767 || month < 1 || month > 12 || day < 1 || day > 31) return span;
     const date::year_month_day ymd{date::year{static_cast<int>(year)}, date::month{static_cast<unsigned>(month)},
@@ -69,11 +97,12 @@ zone_day local_day_in_zone(std::string_view zone, long year, int month, int day)
     return span;
 }
 
-zone_time local_time_in_zone(std::string_view zone, double jd_utc)
+zone_time local_time_in_zone(std::string_view zone, double jd_utc) { return local_time_in_zone(lookup(zone), jd_utc); }
+
+zone_time local_time_in_zone(zone_handle z, double jd_utc)
 {
     zone_time clock;
     clock.second = NAN;
-    const date::time_zone* z = find_zone(zone);
     // The date library's day counts hold years within +-32767.
     if (!z || !(std::fabs(jd_utc - jd_unix_epoch) < 1.1e7)) return clock;
     // A Julian date resolves about 40 us: rounded to 0.1 ms, a whole second stays whole.

@@ -2,6 +2,8 @@
 // included, from the system's zone database (/usr/share/zoneinfo, Debian's tzdata) read
 // through Howard Hinnant's date/tz library. Dates are Gregorian; instants are Julian dates
 // of UTC. Nothing throws: an unknown zone gives NaN fields, and zone_error says why.
+// A program looks a zone up once (find_zone) and passes the handle; the calls by name look
+// it up on each call.
 #pragma once
 
 #include <nuk/export.h>
@@ -9,7 +11,20 @@
 #include <string>
 #include <string_view>
 
+namespace date {
+class time_zone;
+}
+
 namespace Astro {
+
+// A zone of the database; null for none.
+using zone_handle = const date::time_zone*;
+
+// The zone of that name, or null for an empty or unknown name or an unreadable database.
+ASTRO_API zone_handle find_zone(std::string_view name);
+// The system's zone: the one $TZ names (a leading ':' ignored), else the system's
+// setting, else UTC.
+ASTRO_API zone_handle system_zone();
 
 // The local clock at an instant.
 struct zone_time {
@@ -38,9 +53,15 @@ ASTRO_API std::string zone_error(std::string_view name);
 // The local calendar day year-month-day in zone. It begins at the local midnight, or
 // where a change of the clocks skips midnight, at the first local time after the gap;
 // where midnight occurs twice, at the first. NaN for an unknown zone or an invalid date.
+ASTRO_API zone_day local_day_in_zone(zone_handle zone, long year, int month, int day);
 ASTRO_API zone_day local_day_in_zone(std::string_view zone, long year, int month, int day);
 
 // The local clock in zone at the UTC Julian date jd_utc [d].
+ASTRO_API zone_time local_time_in_zone(zone_handle zone, double jd_utc);
+// [s] local time minus UTC in zone at the UTC second unix_second (counted from 1970-01-01
+// 00:00 UTC), daylight saving included: for text that rounds the instant itself. 0 for
+// no zone.
+ASTRO_API int zone_offset(zone_handle zone, long long unix_second);
 ASTRO_API zone_time local_time_in_zone(std::string_view zone, double jd_utc);
 
 } // namespace Astro

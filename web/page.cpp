@@ -1,6 +1,6 @@
 #include <web/page.h>
 
-#include <web/markup.h>
+#include <skyview/markup.h>
 
 namespace Astro {
 

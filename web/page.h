@@ -2,7 +2,7 @@
 // bodies and the chart, with a small stylesheet for narrow screens and no script.
 #pragma once
 
-#include <web/skychart.h>
+#include <skyview/skychart.h>
 
 #include <ostream>
 #include <string>

@@ -1,7 +1,7 @@
 #include <web/skyeclipses.h>
 
-#include "apps/skyview/eclipse_records.h"
-#include "apps/skyview/records.h"
+#include <skyview/eclipse_records.h>
+#include <skyview/records.h>
 
 #include <nuk/lang.h>
 #include <sky/timescale.h>

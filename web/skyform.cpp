@@ -1,11 +1,12 @@
 #include <web/skyform.h>
 
-#include <web/markup.h>
+#include <skyview/markup.h>
 
-#include "apps/skyview/input.h"
-#include "apps/skyview/records.h"
+#include <skyview/input.h>
+#include <skyview/records.h>
 
 #include <nuk/lang.h>
+#include <nuk/math.h>
 
 #include <climits>
 #include <cmath>
@@ -15,6 +16,8 @@
 namespace Astro {
 
 namespace {
+
+using nuk::pi;
 
 // A number for a message, as a person writes it ("95", "-90.5", "1e+20").
 std::string shown(double v)
@@ -188,7 +191,7 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
     markup += "<fieldset><legend>" + escape_markup(utf8(instant_legend.Text())) + "</legend>\n";
     std::optional<civil_day> missing;
     f.instant_ok = instant_fields_ok(check, missing);
-    f.instant = page.date("t.", false);
+    f.instant = page.date("t.", false, GMT()); // UTC, whatever the server's zone
     take();
     if (missing) {
         // The fields as typed, for the user to mend.

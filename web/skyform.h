@@ -30,7 +30,8 @@ struct sky_form {
 
 // Writes the form's fields for the request held by page, whose stream must be fields
 // (the library's members write there; their ISO 8859-1 is converted here), and reads
-// and checks the values. The instant is UTC only when the process's zone is UTC.
+// and checks the values. The instant is UTC: where the request gives none, now in UTC,
+// whatever the process's time zone.
 sky_form read_sky_form(nuk::html& page, std::ostringstream& fields);
 
 } // namespace Astro

@@ -1,6 +1,6 @@
 #include "apps/astro-sky/eclipses_job.h"
 
-#include "apps/skyview/eclipse_records.h"
+#include <skyview/eclipse_records.h>
 
 #include <sky/timescale.h>
 

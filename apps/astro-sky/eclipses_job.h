@@ -3,7 +3,7 @@
 #pragma once
 
 #include "apps/astro-sky/settings.h"
-#include "apps/skyview/output.h"
+#include <skyview/output.h>
 
 namespace Astro {
 

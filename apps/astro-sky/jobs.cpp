@@ -6,13 +6,14 @@
 #include "apps/astro-sky/progress.h"
 #include "apps/astro-sky/stars.h"
 #include "apps/astro-sky/stop.h"
-#include "apps/skyview/days.h"
-#include "apps/skyview/eclipse_records.h"
-#include "apps/skyview/instant_text.h"
-#include "apps/skyview/phenomena_records.h"
-#include "apps/skyview/records.h"
 
-#include <web/skymarks.h>
+#include <skyview/days.h>
+#include <skyview/eclipse_records.h>
+#include <skyview/instant_text.h>
+#include <skyview/phenomena_records.h>
+#include <skyview/records.h>
+
+#include <skyview/skymarks.h>
 
 #include <astro/koord.h>
 #include <date/tz.h>
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -105,13 +107,16 @@ std::string delta_t_text(const instant& scales)
     return text;
 }
 
-// The chart of the bodies' places over the stars to V = 4.5; the Sun's place turns the
-// Moon's bright limb even where the Sun is not among the bodies shown.
+// The chart of the places the table holds over the stars to V = 4.5; the Sun's place
+// turns the Moon's bright limb, computed here only where the Sun is not among the bodies
+// shown.
 void write_chart(const settings& s, const sky_instant& t, const std::vector<body_row>& rows)
 {
-    const place sun = body_place(body::sun, t.frame, s.where);
+    const bool sun_shown = std::any_of(rows.begin(), rows.end(), [](const body_row& r) { return r.where.kind == target_kind::sun; });
+    std::optional<place> sun;
+    if (!sun_shown) sun = body_place(body::sun, t.frame, s.where);
     std::ostringstream svg;
-    write_sky_chart(svg, body_marks(rows, s.where, &sun), sky_chart_title(), star_marks(t.frame, s.where));
+    write_sky_chart(svg, body_marks(rows, s.where, sun ? &*sun : nullptr), sky_chart_title(), star_marks(t.frame, s.where));
     const int fd = ::open(s.chart_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw chart_error{s.chart_file, errno};
     try {

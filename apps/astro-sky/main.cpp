@@ -7,8 +7,9 @@
 #include "apps/astro-sky/satellites_job.h"
 #include "apps/astro-sky/settings.h"
 #include "apps/astro-sky/stop.h"
-#include "apps/skyview/output.h"
-#include "apps/skyview/records.h"
+
+#include <skyview/output.h>
+#include <skyview/records.h>
 
 #include <CLI/CLI.hpp>
 

@@ -2,7 +2,7 @@
 // add to those of the nine bodies (their magnitudes and designations).
 #pragma once
 
-#include "apps/skyview/records.h"
+#include <skyview/records.h>
 
 #include <sky/minor_body.h>
 

@@ -1,8 +1,8 @@
 #include "apps/astro-sky/satellites_job.h"
 
-#include "apps/skyview/input.h"
-#include "apps/skyview/instant_text.h"
-#include "apps/skyview/records.h"
+#include <skyview/input.h>
+#include <skyview/instant_text.h>
+#include <skyview/records.h>
 
 #include <sky/satellite.h>
 

@@ -1,8 +1,9 @@
 #include "apps/astro-sky/settings.h"
 
 #include "apps/astro-sky/targets.h"
-#include "apps/skyview/phenomena_records.h"
-#include "apps/skyview/records.h"
+
+#include <skyview/phenomena_records.h>
+#include <skyview/records.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // against its expected form, a usage_error naming the option where it does not fit.
 #pragma once
 
-#include "apps/skyview/input.h"
+#include <skyview/input.h>
 
 #include <sky/eclipse.h>
 #include <sky/minor_body.h>

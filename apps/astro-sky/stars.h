@@ -4,8 +4,8 @@
 #pragma once
 
 #include "apps/astro-sky/settings.h"
-#include "apps/skyview/days.h"
-#include "apps/skyview/records.h"
+#include <skyview/days.h>
+#include <skyview/records.h>
 
 #include <vector>
 

@@ -13,7 +13,8 @@ endif()
 unset(ENV{LD_LIBRARY_PATH})
 set(ENV{PYTHONPATH} ${prefix}/${PACKAGE_DIR})
 execute_process(COMMAND ${PYTHON} -c
-  "import astrosky, sys; assert astrosky.__file__.startswith(sys.argv[1]), astrosky.__file__; \
+  "import astrosky, importlib.metadata as m, sys; assert astrosky.__file__.startswith(sys.argv[1]), astrosky.__file__; \
+assert m.metadata('astrosky')['License'] == 'MIT', m.metadata('astrosky')['License']; \
 print(round(astrosky.observe('sun', '2024-03-20T03:06:24Z').apparent.ra, 3))" ${prefix}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^(0\\.0|360\\.0|359\\.99[0-9])\n")

@@ -3,6 +3,7 @@
 #include <astro/astro.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 
 #include <cfloat>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace {
 
 using namespace Astro;
 
-constexpr double two_pi = 6.283185307179586;
+using nuk::two_pi;
 
 std::string deg_text(double d)
 {

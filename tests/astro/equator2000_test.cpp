@@ -2,6 +2,7 @@
 #include <astro/astro.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 
 #include <cmath>
 
@@ -9,8 +10,8 @@ namespace {
 
 using namespace Astro;
 
-constexpr double degree = 0.017453292519943295;
-constexpr double arcsec = degree / 3600;
+using nuk::degree;
+using nuk::arcsec;
 
 TEST(Equator2000, PublishedPlaces)
 {

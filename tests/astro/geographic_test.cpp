@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 
 using namespace Astro;
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using nuk::pi;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -2,6 +2,7 @@
 #include <astro/astro.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 
 #include <array>
 #include <cmath>
@@ -19,7 +20,7 @@ namespace {
 
 using namespace Astro;
 
-constexpr double pi = 3.141592653589793;
+using nuk::pi;
 
 // An unbuffered stream target that notes how much had been written at every flush.
 class FlushLog : public std::streambuf {

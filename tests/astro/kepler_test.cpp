@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 #include <limits>
 #include <vector>
 
@@ -9,7 +10,7 @@ using namespace Astro;
 
 namespace {
 
-constexpr double two_pi = 6.283185307179586;
+using nuk::two_pi;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 double reduced(double ma) { return ma - two_pi * std::trunc(ma / two_pi); }

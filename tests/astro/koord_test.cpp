@@ -4,6 +4,7 @@
 #include <astro/range.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 
 #include <cmath>
 #include <string>
@@ -14,8 +15,8 @@ namespace {
 
 using namespace Astro;
 
-constexpr double pi = 3.141592653589793;
-constexpr double two_pi = 6.283185307179586;
+using nuk::pi;
+using nuk::two_pi;
 
 // A frame whose tagged constructor is reachable from a test.
 struct Tagged : koord {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 #include <limits>
 #include <thread>
 
@@ -12,7 +13,7 @@ using namespace Astro;
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using nuk::pi;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double ehp57 = deg_to_rad(57.0 / 60);       // a lunar parallax
 const geocentric observer45(0.2, deg_to_rad(45)); // the latitude is read as geodetic

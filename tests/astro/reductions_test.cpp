@@ -6,6 +6,7 @@
 #include <astro/time.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 #include "../data/reductions_reference.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ namespace {
 
 using namespace Astro;
 
-constexpr double two_pi = 6.283185307179586;
+using nuk::two_pi;
 constexpr double arcsec_per_rad = 206264.80624709636;
 
 // The instant d days after J1900.0.

@@ -3,6 +3,7 @@
 #include <astro/astro.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 #include "../data/reductions_reference.h"
 
 #include <cmath>
@@ -11,8 +12,8 @@ namespace {
 
 using namespace Astro;
 
-constexpr double pi = 3.141592653589793;
-constexpr double two_pi = 6.283185307179586;
+using nuk::pi;
+using nuk::two_pi;
 constexpr double half_pi = 1.5707963267948966;
 
 Date day(double d)

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using nuk::pi;
 
 struct LanguageGuard {
     ~LanguageGuard() { lang::id = 0; }

@@ -2,7 +2,7 @@
 # with dpkg-deb, and installs them into a temporary root: with dpkg --root (maintainer
 # scripts run chrooted there) when run as root, else unpacked with dpkg -x. Then the
 # installed program runs and a consumer builds against the installed -dev files.
-#   cmake -DCPACK=cpack -DBUILD_DIR=build -DWORK_DIR=dir -DCXX=g++ -DCONSUMER=main.cpp
+#   cmake -DCPACK=cpack -DBUILD_DIR=build -DWORK_DIR=dir -DSOURCE_DIR=. -DCXX=g++ -DCONSUMER=main.cpp
 #         "-DCONSUMER_FLAGS=..." -P check_deb.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(root ${WORK_DIR}/root)
@@ -81,6 +81,7 @@ expect_not("${listing}" "_detail\\.h|intfield\\.h|decimal\\.h|/tmp/|\\.so\\.1 |\
 run(dpkg-deb -c ${programs})
 set(listing "${out}")
 expect("${listing}" "usr/bin/astro-sky" "programs contents")
+expect("${listing}" "usr/bin/astro-form" "programs contents")
 expect("${listing}" "usr/share/doc/astro-tools/copyright" "programs contents")
 expect_not("${listing}" "usr/include|usr/lib" "programs contents")
 
@@ -88,7 +89,17 @@ run(dpkg-deb --fsys-tarfile ${runtime})
 run(dpkg-deb -x ${runtime} ${WORK_DIR}/copyright-check)
 file(READ ${WORK_DIR}/copyright-check/usr/share/doc/${runtime_name}/copyright copyright)
 expect("${copyright}" "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "copyright")
-expect("${copyright}" "Files: sky/tmp/hipparcos.cpp\nCopyright: European Space Agency" "copyright of the star catalogue")
+# The project's licence, the same as LICENSE, and the origin of each data set the build uses.
+expect("${copyright}" "\nLicense: MIT\n Permission is hereby granted" "copyright licence")
+foreach(source "VSOP87 version B" "ELP/MPP02" "IERS" "Stephenson, Morrison and Hohenkerk" "Hipparcos")
+  expect("${copyright}" "${source}" "copyright data sources")
+endforeach()
+file(READ ${SOURCE_DIR}/LICENSE license)
+string(FIND "${license}" "Copyright (c) 2026 the astro contributors" at)
+if(at LESS 0 OR NOT license MATCHES "^MIT License\n")
+  message(FATAL_ERROR "LICENSE: not the MIT licence of the astro contributors")
+endif()
+expect("${copyright}" "Files: sky/tmp/hipparcos.cpp\n" "copyright of the star catalogue")
 
 # Installation into the temporary root.
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)

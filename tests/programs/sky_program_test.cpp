@@ -756,7 +756,7 @@ TEST(SkyProgram, EventsWithPhenomena)
             EXPECT_EQ(records[i].at("other"), body_key(*p.other));
             break;
         case phenomenon_kind::perigee:
-            EXPECT_NEAR(e["distance_km"].get<double>(), p.distance * au_km, 1e-6);
+            EXPECT_NEAR(e["distance_km"].get<double>(), p.distance * iau_au_km, 1e-6);
             EXPECT_FALSE(e.contains("distance_au"));
             break;
         case phenomenon_kind::greatest_brilliancy:

@@ -1,10 +1,10 @@
 // What astro-sky and the web page share: strict reading of option text, ISO 8601 text of
 // instants in UTC and in time zones, CSV fields and records, and a writer that reports
 // failed writes.
-#include "apps/skyview/days.h"
-#include "apps/skyview/input.h"
-#include "apps/skyview/instant_text.h"
-#include "apps/skyview/output.h"
+#include <skyview/days.h>
+#include <skyview/input.h>
+#include <skyview/instant_text.h>
+#include <skyview/output.h>
 
 #include <gtest/gtest.h>
 

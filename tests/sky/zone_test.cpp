@@ -90,6 +90,14 @@ TEST(LocalDay, LocalClock)
         EXPECT_EQ(t.utc_offset, c.offset);
         EXPECT_EQ(t.daylight_saving, c.dst);
         EXPECT_EQ(t.abbreviation, c.abbreviation);
+        // The zone looked up once gives the same clock, and its offset at that second.
+        const zone_handle z = find_zone(c.zone);
+        ASSERT_NE(z, nullptr);
+        const zone_time by_handle = local_time_in_zone(z, c.jd_utc);
+        EXPECT_EQ(by_handle.hour * 60 + by_handle.minute, t.hour * 60 + t.minute);
+        EXPECT_EQ(by_handle.abbreviation, t.abbreviation);
+        const long long unix_second = std::llround((c.jd_utc - 2440587.5) * 86400);
+        EXPECT_EQ(zone_offset(z, unix_second), c.offset);
     }
 }
 
@@ -102,7 +110,11 @@ TEST(LocalDay, UnknownZonesAndDates)
         EXPECT_NE(why.find(std::string("'") + zone + "'"), std::string::npos) << why;
         EXPECT_TRUE(std::isnan(local_day_in_zone(zone, 2024, 1, 1).jd_utc_start));
         EXPECT_TRUE(std::isnan(local_time_in_zone(zone, 2460000.5).second));
+        EXPECT_EQ(find_zone(zone), nullptr);
     }
+    EXPECT_TRUE(std::isnan(local_day_in_zone(zone_handle{}, 2024, 1, 1).jd_utc_start));
+    EXPECT_TRUE(std::isnan(local_time_in_zone(zone_handle{}, 2460000.5).second));
+    EXPECT_EQ(zone_offset(zone_handle{}, 0), 0);
     struct Case {
         const char* name;
         long y;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -49,15 +51,16 @@ struct Answer {
     long max_rss_kb = -1; // [kB] the program's peak resident size
 };
 
-// Runs the program with only the CGI variables set: writes the body, then reads the
-// answer. A page is far smaller than a pipe's buffer, so the program never waits on us.
+// Runs the program with only the CGI variables set, and those of extra_env ("TZ=..."):
+// writes the body, then reads the answer. A page is far smaller than a pipe's buffer, so the program never waits on us.
 // A program that stops reading its input early ends our writing with EPIPE.
-Answer run(const Request& r)
+Answer run(const Request& r, const std::vector<std::string>& extra_env = {})
 {
     signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> env = {"REQUEST_METHOD=" + std::string(r.method), "QUERY_STRING=" + r.query,
                                     "SCRIPT_NAME=/form.cgi", "CONTENT_LENGTH=" + std::to_string(r.body.size())};
     if (r.type) env.push_back("CONTENT_TYPE=" + std::string(r.type));
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     for (const std::string& e : r.env) {
         const std::string name = e.substr(0, e.find('=')) + "=";
         env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; }),
@@ -189,6 +192,32 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
         const std::string end = "</html>\n";
         EXPECT_TRUE(a.output.size() >= end.size() && a.output.compare(a.output.size() - end.size(), end.size(), end) == 0)
             << c.name << ": the page is cut short";
+    }
+}
+
+// The UTC hour [0, 24) at the moment.
+int utc_hour()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm fields{};
+    gmtime_r(&now, &fields);
+    return fields.tm_hour;
+}
+
+// Without an instant in the request the form shows now in UTC, as its legend says, in
+// whatever zone the server runs: the zones 25 hours apart show the same hour.
+TEST(FormProgram, ShowsNowInUtcWhateverTheServersZone)
+{
+    for (const char* zone : {"TZ=Pacific/Kiritimati", "TZ=Pacific/Pago_Pago", "TZ=UTC", "TZ="}) {
+        const int before = utc_hour();
+        const Answer a = run({"GET", "", nullptr, ""}, {zone});
+        const int after = utc_hour();
+        ASSERT_GE(a.max_rss_kb, 0) << zone << ": the program failed";
+        const std::string field = "NAME=\"t.hour\" VALUE=\"";
+        const std::size_t at = a.output.find(field);
+        ASSERT_NE(at, std::string::npos) << zone << ": no hour field";
+        const int shown = std::atoi(a.output.c_str() + at + field.size());
+        EXPECT_TRUE(shown == before || shown == after) << zone << ": shows " << shown << " h, UTC is " << before << " h";
     }
 }
 

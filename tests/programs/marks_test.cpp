@@ -1,6 +1,6 @@
 // The Moon's bright limb for the chart: the position angle of the Sun, turned from the
 // north point to the zenith by the parallactic angle.
-#include <web/skymarks.h>
+#include <skyview/skymarks.h>
 #include <sky/target.h>
 
 #include <sky/refraction.h>
@@ -8,6 +8,7 @@
 #include <sky/timescale.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace Astro;
 
-constexpr double deg = 3.141592653589793 / 180;
+constexpr double deg = nuk::degree;
 
 place at(body b, double ra, double dec, double hour_angle)
 {

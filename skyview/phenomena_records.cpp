@@ -1,6 +1,6 @@
-#include "apps/skyview/phenomena_records.h"
+#include <skyview/phenomena_records.h>
 
-#include "apps/skyview/instant_text.h"
+#include <skyview/instant_text.h>
 
 #include <astro/time.h>
 
@@ -90,7 +90,7 @@ record phenomenon_record(const phenomenon& p, const date::time_zone* zone)
     if (std::isfinite(p.elongation)) r["elongation"] = rad_to_deg(p.elongation);
     if (std::isfinite(p.distance)) {
         if (p.which == body::moon)
-            r["distance_km"] = p.distance * au_km;
+            r["distance_km"] = p.distance * iau_au_km;
         else
             r["distance_au"] = p.distance;
     }
@@ -131,7 +131,7 @@ std::string phenomenon_details(const phenomenon& p)
             degree);
     if (std::isfinite(p.elongation)) add(fixed_text(rad_to_deg(p.elongation), 2) + degree);
     if (std::isfinite(p.distance))
-        add(p.which == body::moon ? fixed_text(p.distance * au_km, 0) + " km" : fixed_text(p.distance, 6) + " AU");
+        add(p.which == body::moon ? fixed_text(p.distance * iau_au_km, 0) + " km" : fixed_text(p.distance, 6) + " AU");
     if (p.kind == phenomenon_kind::occultation_start || p.kind == phenomenon_kind::occultation_end)
         add(utf8((p.visible ? visible_label : hidden_label).Text()));
     if (std::isfinite(p.magnitude)) add(fixed_text(p.magnitude, 2) + " mag");

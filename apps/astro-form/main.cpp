@@ -6,21 +6,20 @@
 // with 413, other methods with 405, a malformed length with 400 and a body that is not
 // form data with 415); add "lang=de" for German labels. Values out of range are refused
 // with a message on the page. The page is UTF-8; request text reaches it only escaped.
-#include "apps/skyview/days.h"
-#include "apps/skyview/records.h"
+#include <skyview/days.h>
+#include <skyview/records.h>
 
 #include <astro/astro.h>
+#include <skyview/markup.h>
 #include <web/cgi_request.h>
-#include <web/markup.h>
 #include <web/page.h>
 #include <web/skyeclipses.h>
 #include <web/skyform.h>
-#include <web/skymarks.h>
+#include <skyview/skymarks.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <sstream>
 
@@ -35,10 +34,6 @@ constexpr std::size_t max_body = 4096;
 
 int main()
 {
-    // The form's instant is UTC, whatever zone the server runs in.
-    setenv("TZ", "UTC", 1);
-    tzset();
-
     std::ostringstream fields;
     nuk::html request(fields);
     const bool fits = request.read_cgi(std::cin, max_body);

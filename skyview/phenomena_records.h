@@ -3,7 +3,7 @@
 // names and a line of details for the text table.
 #pragma once
 
-#include "apps/skyview/records.h"
+#include <skyview/records.h>
 
 #include <sky/events.h>
 #include <sky/phenomena.h>

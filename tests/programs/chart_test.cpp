@@ -1,8 +1,9 @@
 // The sky chart: where directions fall, the Moon's lit shape and its turn, and an SVG that
 // an XML parser reads whatever the labels hold.
-#include <web/skychart.h>
+#include <skyview/skychart.h>
 
 #include <gtest/gtest.h>
+#include <nuk/math.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace {
 
 using namespace Astro;
 
-constexpr double deg = 3.141592653589793 / 180;
+constexpr double deg = nuk::degree;
 
 // Expected points from the chart's layout alone: centre (160, 160), horizon radius 140,
 // radius linear in zenith distance, north up and east to the left.

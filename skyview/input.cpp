@@ -1,12 +1,6 @@
-#include "apps/skyview/input.h"
-
-#include <sky/zone.h>
-
-#include <date/tz.h>
+#include <skyview/input.h>
 
 #include <charconv>
-#include <cstdlib>
-#include <stdexcept>
 
 namespace Astro {
 
@@ -199,32 +193,6 @@ std::optional<double> read_step(std::string_view text)
     // A step below the millisecond the output shows, or beyond any span, is no step.
     if (!(seconds >= 1e-3) || !(seconds <= 1e12)) return std::nullopt;
     return seconds;
-}
-
-const date::time_zone* find_zone(std::string_view name)
-{
-    if (name.empty()) return nullptr;
-    load_zone_database();
-    try {
-        return date::locate_zone(name);
-    } catch (const std::runtime_error&) {
-        return nullptr;
-    }
-}
-
-const date::time_zone* system_zone()
-{
-    if (const char* tz = std::getenv("TZ")) {
-        std::string_view name(tz);
-        if (!name.empty() && name[0] == ':') name.remove_prefix(1);
-        if (const date::time_zone* zone = find_zone(name)) return zone;
-    }
-    load_zone_database();
-    try {
-        return date::current_zone();
-    } catch (const std::runtime_error&) {
-        return find_zone("UTC");
-    }
 }
 
 bool is_format_character(unsigned long code)

@@ -2,9 +2,9 @@
 // the planets, where the observer sees them, and the bright stars behind them.
 #pragma once
 
-#include <web/skychart.h>
+#include <skyview/skychart.h>
 
-#include "apps/skyview/records.h"
+#include <skyview/records.h>
 
 #include <sky/observer.h>
 #include <sky/place.h>

@@ -1,6 +1,6 @@
-#include "apps/skyview/days.h"
+#include <skyview/days.h>
 
-#include "apps/skyview/instant_text.h"
+#include <skyview/instant_text.h>
 
 #include <sky/magnitude.h>
 

@@ -1,8 +1,8 @@
-#include "apps/skyview/eclipse_records.h"
+#include <skyview/eclipse_records.h>
 
-#include "apps/skyview/days.h"
-#include "apps/skyview/instant_text.h"
-#include "apps/skyview/output.h"
+#include <skyview/days.h>
+#include <skyview/instant_text.h>
+#include <skyview/output.h>
 
 #include <astro/koord.h>
 #include <sky/timescale.h>

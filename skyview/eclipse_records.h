@@ -6,7 +6,7 @@
 #include <sky/eclipse.h>
 #include <sky/observer.h>
 
-#include "apps/skyview/input.h"
+#include <skyview/input.h>
 
 #include <astro/time.h>
 

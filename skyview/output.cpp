@@ -1,4 +1,4 @@
-#include "apps/skyview/output.h"
+#include <skyview/output.h>
 
 #include <cerrno>
 #include <unistd.h>

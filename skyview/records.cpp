@@ -1,6 +1,7 @@
-#include "apps/skyview/records.h"
+#include <skyview/records.h>
 
-#include "apps/skyview/instant_text.h"
+#include <skyview/fields.h>
+#include <skyview/instant_text.h>
 
 #include <astro/koord.h>
 #include <sky/constellation.h>
@@ -15,18 +16,18 @@ namespace {
 
 double degrees(double rad) { return rad_to_deg(rad); }
 
-record radec_record(const radec& p) { return record{{"ra", degrees(p.ra())}, {"dec", degrees(p.dec())}}; }
-
-// The places, horizon and geocentric distance every record of a body carries.
-void add_places(record& r, const place& p)
+// The fields of a place from the one table: those of every ephemeris row, or all of a
+// body record.
+void add_fields(record& r, const place& p, bool ephemeris_row)
 {
-    r["astrometric"] = radec_record(p.astrometric);
-    r["apparent"] = radec_record(p.apparent);
-    r["topocentric"] = radec_record(p.topocentric);
-    r["azimuth"] = degrees(p.horizon.azimuth());
-    r["altitude"] = degrees(p.horizon.altitude());
-    r["altitude_refracted"] = degrees(p.refracted_altitude);
-    r["distance_au"] = p.distance;
+    for (std::size_t f = 0; f < place_field_count; ++f) {
+        const place_field& field = place_fields[f];
+        if (ephemeris_row && !field.in_ephemeris) continue;
+        const std::string name = field.name;
+        const std::size_t cut = field.grouped ? name.find('_') : std::string::npos;
+        if (cut == std::string::npos) r[name] = field.value(p);
+        else r[name.substr(0, cut)][name.substr(cut + 1)] = field.value(p);
+    }
 }
 
 // How bright the place is and where among the stars: magnitude (null where unknown),
@@ -93,12 +94,7 @@ record body_record(const body_row& b)
 {
     const place& p = b.where;
     record r{{"body", b.what.key}, {"name", display_name(b.what)}, {"kind", target_kind_key(b.what.kind)}};
-    add_places(r, p);
-    r["distance_km"] = p.distance_km();
-    r["elongation"] = degrees(p.elongation);
-    r["phase_angle"] = degrees(p.phase_angle);
-    r["illuminated"] = p.illuminated;
-    r["semidiameter"] = degrees(p.semidiameter) * 3600;
+    add_fields(r, p, false);
     add_brightness(r, p, b.magnitude);
     r["rise"] = time_or_null(b.day.rise);
     r["transit"] = time_or_null(b.day.transit);
@@ -110,7 +106,7 @@ record body_record(const body_row& b)
 record ephemeris_record(const Date& utc, const place& p, double magnitude)
 {
     record r{{"utc", iso_utc(utc)}};
-    add_places(r, p);
+    add_fields(r, p, true);
     add_brightness(r, p, magnitude);
     return r;
 }

@@ -1,8 +1,8 @@
-#include <web/skymarks.h>
+#include <skyview/skymarks.h>
 
-#include <web/markup.h>
+#include <skyview/markup.h>
 
-#include "apps/skyview/records.h"
+#include <skyview/records.h>
 
 #include <sky/refraction.h>
 #include <sky/star.h>

@@ -1,8 +1,7 @@
-#include "apps/skyview/instant_text.h"
+#include <skyview/instant_text.h>
 
-#include <date/tz.h>
+#include <sky/zone.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,8 +82,7 @@ int utc_offset(const Date& utc, const date::time_zone* zone)
     // falls on its printed second.
     const double ms = std::round(unix_seconds(utc) * 1000);
     if (!zone || !std::isfinite(ms)) return 0;
-    const date::sys_seconds at{std::chrono::seconds(static_cast<long long>(std::floor(ms / 1000)))};
-    return static_cast<int>(zone->get_info(at).offset.count());
+    return zone_offset(zone, static_cast<long long>(std::floor(ms / 1000)));
 }
 
 std::string iso_utc(const Date& utc)

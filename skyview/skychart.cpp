@@ -1,6 +1,6 @@
-#include <web/skychart.h>
+#include <skyview/skychart.h>
 
-#include <web/markup.h>
+#include <skyview/markup.h>
 
 #include <nuk/lang.h>
 

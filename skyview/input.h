@@ -1,17 +1,14 @@
 // Reading the text of command-line options and form fields strictly: decimal numbers,
-// ISO 8601 instants and days, steps such as "10m", IANA time-zone names, and the
-// offending text made safe to quote in a one-line message.
+// ISO 8601 instants and days, steps such as "10m", and the offending text made safe to
+// quote in a one-line message. IANA time-zone names are read by sky/zone.h's find_zone.
 #pragma once
 
 #include <astro/time.h>
+#include <sky/zone.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace date {
-class time_zone;
-}
 
 namespace Astro {
 
@@ -41,11 +38,6 @@ std::optional<Date> read_instant(std::string_view text);
 // [s] a step: a positive decimal number and its unit s, m, h or d ("1h", "10m",
 // "1.5d"), at least 1 ms.
 std::optional<double> read_step(std::string_view text);
-
-// The zone of an IANA name such as "Europe/Vienna", or null when there is none.
-const date::time_zone* find_zone(std::string_view name);
-// The zone of the system: $TZ when it names a zone, else the system's setting, else UTC.
-const date::time_zone* system_zone();
 
 // The length in bytes (1 to 4) of the well-formed UTF-8 character at pos < text.size(),
 // and its code point; 0 where the bytes there are none (cut, overlong, a surrogate).

@@ -2,8 +2,8 @@
 // records: what happens to each body on the day of an instant, and the event list.
 #pragma once
 
-#include "apps/skyview/input.h"
-#include "apps/skyview/records.h"
+#include <skyview/input.h>
+#include <skyview/records.h>
 
 #include <sky/events.h>
 

@@ -1,6 +1,6 @@
 // Text escaped for a page: the markup characters as references, and whatever the bytes,
 // valid UTF-8 that a page and an SVG file can hold.
-#include <web/markup.h>
+#include <skyview/markup.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include <web/markup.h>
+#include <skyview/markup.h>
 
-#include "apps/skyview/input.h"
+#include <skyview/input.h>
 
 namespace Astro {
 
