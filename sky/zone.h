@@ -42,6 +42,11 @@ struct zone_day {
     double jd_utc_end;         // [d] that of the next day: 23 h or 25 h later on a change
 };
 
+// Reads the zone database once for the whole process, before its first lookup; every
+// function here calls it, and code that looks zones up through the date library itself
+// calls it first, so that threads never meet an unread database.
+ASTRO_API void load_zone_database();
+
 // Empty when name is a zone of the database; otherwise a message naming it.
 ASTRO_API std::string zone_error(std::string_view name);
 
