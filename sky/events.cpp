@@ -1,5 +1,6 @@
 #include <sky/events.h>
 
+#include <nuk/math.h>
 #include <sky/motion.h>
 #include <sky/search.h>
 
@@ -11,8 +12,8 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double deg = pi / 180;                // [rad]
+using nuk::pi;
+constexpr double deg = nuk::degree;             // [rad]
 constexpr double second = 1.0 / 86400;          // [d]
 constexpr double tolerance = 0.01 * second;     // [d] of each crossing
 constexpr double diurnal_step = 2.0 / 24;       // [d] samples of altitude and hour angle: extrema are 12 h apart
