@@ -97,7 +97,7 @@ double polish(Exact g, double t)
 }
 
 // The interpolated searches of one piece of the window: m holds the tracked bodies, the
-// Sun first.
+// Sun first, then the further targets (options.stars) where the Moon is among them.
 struct piece_search {
     const motion& m;
     const std::vector<phenomenon_kind>& kinds;
@@ -109,7 +109,11 @@ struct piece_search {
 
     // The exact places at t: the epoch, and the i-th body for the observer.
     epoch exact_epoch(double t) const { return make_epoch(tt_instant(t, options.times), options.series); }
-    place exact(std::size_t i, const epoch& e) const { return body_place(which(i), e, *observer_at); }
+    place exact(std::size_t i, const epoch& e) const
+    {
+        const target& t = m.targets()[i];
+        return t.which ? body_place(*t.which, e, *observer_at) : target_place(t, e, *observer_at);
+    }
     double exact_elongation(std::size_t i, double t) const { return exact(i, exact_epoch(t)).elongation; }
     double exact_chord(std::size_t i, std::size_t j, double t) const
     {
@@ -124,6 +128,14 @@ struct piece_search {
 
     bool wants(phenomenon_kind k) const { return std::find(kinds.begin(), kinds.end(), k) != kinds.end(); }
     body which(std::size_t i) const { return *m.targets()[i].which; } // the nine bodies only
+    bool is_body(std::size_t i) const { return i < wanted_body.size(); }
+
+    // The second of a close approach or an occultation: a body, or a further target's key.
+    void name_other(phenomenon& p, std::size_t j) const
+    {
+        if (is_body(j)) p.other = which(j);
+        else p.other_key = m.targets()[j].key;
+    }
 
     void direction(std::size_t i, double t, double u[3]) const
     {
@@ -250,14 +262,14 @@ struct piece_search {
             direction(j, when, b);
             const double separation = angle_between(a, b);
             phenomenon p = at(phenomenon_kind::close_approach, i, when);
-            p.other = which(j);
+            name_other(p, j);
             p.separation = separation;
             p.position_angle = position_angle(a, b);
             out.push_back(p);
         }
     }
 
-    // The planet j behind the Moon i for the observer.
+    // The planet or star j behind the Moon i for the observer.
     void occultations(std::size_t i, std::size_t j, double c0, double c1)
     {
         if (!where || !(wants(phenomenon_kind::occultation_start) || wants(phenomenon_kind::occultation_end))) return;
@@ -274,10 +286,11 @@ struct piece_search {
         for (const crossing& c : find_crossings(inside, c0, c1, diurnal_step, tolerance)) {
             const phenomenon_kind k = c.rising ? phenomenon_kind::occultation_start : phenomenon_kind::occultation_end;
             if (!wants(k)) continue;
-            const double when = polish([&](double t) { return exact_occultation(which(j), t).inside; }, c.t);
+            const double when = polish([&](double t) { return exact_occultation(i, j, t).inside; }, c.t);
             if (!in_window(when)) continue;
-            const contact x = exact_occultation(which(j), when);
-            phenomenon p{k, body::moon, which(j), utc_of_tt(when, options.times)};
+            const contact x = exact_occultation(i, j, when);
+            phenomenon p{k, body::moon, std::nullopt, utc_of_tt(when, options.times)};
+            name_other(p, j);
             p.azimuth = x.moon.horizon.azimuth();
             p.altitude = x.moon.horizon.altitude();
             p.visible = x.moon.horizon.altitude() > 0 && x.planet.horizon.altitude() > 0;
@@ -291,16 +304,16 @@ struct piece_search {
         }
     }
 
-    // The Moon and a planet on exact places for the observer, and how far the planet is
+    // The Moon i and a planet or star j on exact places for the observer, and how far j is
     // inside the Moon's disc (as inside in occultations).
     struct contact {
         place moon, planet;
         double inside;
     };
-    contact exact_occultation(body planet, double t) const
+    contact exact_occultation(std::size_t i, std::size_t j, double t) const
     {
         const epoch e = exact_epoch(t);
-        contact c{body_place(body::moon, e, *observer_at), body_place(planet, e, *observer_at), 0};
+        contact c{exact(i, e), exact(j, e), 0};
         double a[3], b[3];
         eraS2c(c.moon.topocentric.ra(), c.moon.topocentric.dec(), a);
         eraS2c(c.planet.topocentric.ra(), c.planet.topocentric.dec(), b);
@@ -364,7 +377,7 @@ struct piece_search {
 
     void run(double c0, double c1)
     {
-        const std::size_t n = m.targets().size();
+        const std::size_t n = wanted_body.size();
         for (std::size_t i = 1; i < n; ++i) {
             if (is_planet(which(i))) {
                 conjunctions(i, c0, c1);
@@ -376,12 +389,17 @@ struct piece_search {
                     close_approaches(i, j, c0, c1);
                     if (which(i) == body::moon) occultations(i, j, c0, c1);
                 }
+            if (which(i) == body::moon)
+                for (std::size_t j = n; j < m.targets().size(); ++j) {
+                    close_approaches(i, j, c0, c1);
+                    occultations(i, j, c0, c1);
+                }
         }
         for (std::size_t i = 0; i < n; ++i)
             if (wanted_body[i]) altitudes(i, c0, c1);
     }
 
-    std::vector<bool> wanted_body; // the bodies asked for (the Sun is tracked in any case)
+    std::vector<bool> wanted_body; // the bodies asked for (the Sun is tracked in any case), one per body tracked
 };
 
 // The crossings of f in [t0, t1) from samples on a grid of the step fixed in TT, so that a
@@ -527,6 +545,9 @@ std::vector<phenomenon> find_phenomena(const std::vector<phenomenon_kind>& kinds
             wanted.push_back(true);
         }
     }
+    std::vector<target> targets = body_targets(tracked);
+    if (std::find(tracked.begin(), tracked.end(), body::moon) != tracked.end())
+        targets.insert(targets.end(), options.stars.begin(), options.stars.end());
     const bool impossible = observer_error(o) != nullptr;
     const site where = impossible ? site{} : make_site(o);
     // The apsides and Venus's brilliancy are searched on exact places alone.
@@ -538,7 +559,7 @@ std::vector<phenomenon> find_phenomena(const std::vector<phenomenon_kind>& kinds
         const double a = piece_origin + k * piece_days;
         const double c0 = std::max(from.tt, a), c1 = std::min(to.tt, a + piece_days);
         if (!(c1 > c0)) continue;
-        const motion m(tracked, a - piece_margin, a + piece_days + piece_margin, options.times, options.series);
+        const motion m(targets, a - piece_margin, a + piece_days + piece_margin, options.times, options.series);
         piece_search search{m, kinds, options, impossible ? nullptr : &where, &o, from.tt, to.tt, out, wanted};
         search.run(c0, c1);
     }

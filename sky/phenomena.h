@@ -18,10 +18,12 @@
 //   crosses 0 going north / south.
 // - close approach: a minimum of the geocentric apparent separation of two bodies (the
 //   Moon and a planet, or two planets) below a threshold, with the position angle of the
-//   second body from the first (north through east).
+//   second body from the first (north through east); or of the Moon and a further target
+//   (phenomenon_options::stars, a star of sky/star.h).
 // - occultation start / end: the topocentric separation of the centres of the Moon and a
 //   planet equals the Moon's topocentric semidiameter, the planet going behind / coming
 //   out; visible when both are above the horizon (airless altitude of the centres > 0).
+//   The same for a further target (a star), taken as a point.
 // - altitude: the topocentric airless altitude of a body's centre crosses one of the
 //   altitudes asked for, rising or falling. The presets: golden hour, the Sun between +6
 //   and -4 degrees (starting at +6 in the evening and at -4 in the morning), and blue hour,
@@ -45,9 +47,11 @@
 #include <sky/body.h>
 #include <sky/observer.h>
 #include <sky/place.h>
+#include <sky/target.h>
 #include <sky/timescale.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +92,8 @@ struct phenomenon {
     double magnitude = NAN;     // V, geocentric (greatest brilliancy)
     bool visible = false;       // occultations: both above the horizon
     bool rising = false;        // altitude crossings: going up
+    std::string other_key{};    // the key of a further target (phenomenon_options::stars) in
+                                // place of other: "regulus", "hip:49669"; empty for the bodies
 };
 
 // "earth" for the Earth, else the body's key.
@@ -100,12 +106,16 @@ struct phenomenon_options {
     bool visible_only = false;  // occultations: only those with both bodies above the horizon
     time_overrides times;       // DUT1 or Delta T, as for utc_instant
     nutation_series series = nutation_series::iau2000b; // within 1 mas of 2000A: far below 0.01 s
+    // Further targets whose close approaches to the Moon and occultations by it are searched
+    // where the Moon is among the bodies: stars (star_target), each a point. Their places
+    // must be smooth over days (not Earth satellites).
+    std::vector<target> stars;
 };
 
 // The phenomena of the kinds asked for among the bodies (each kind where it applies:
 // conjunctions for the planets, perigee for the Moon, golden hour for the Sun, close
-// approaches and occultations between two bodies of the list) for observer o in
-// [from, to), in time order.
+// approaches and occultations between two bodies of the list, or of the Moon and one of
+// options.stars) for observer o in [from, to), in time order.
 ASTRO_API std::vector<phenomenon> find_phenomena(const std::vector<phenomenon_kind>& kinds,
                                                  const std::vector<body>& bodies, const instant& from,
                                                  const instant& to, const observer& o,

@@ -4,6 +4,8 @@
 
 #include <astro/time.h>
 
+#include <sky/star.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +42,13 @@ const lang phenomenon_names[phenomenon_kind_count] = {
 const lang earth_name("Earth", "Erde", nullptr);
 const lang visible_label("visible", "sichtbar", nullptr);
 const lang hidden_label("not visible", "nicht sichtbar", nullptr);
+
+// A star's proper name, else its key ("hip:49669").
+std::string other_target_name(const std::string& key)
+{
+    const star_lookup s = star_by_key(key);
+    return s.found && *s.found->name ? s.found->name : key;
+}
 
 record degrees_or_null(double rad) { return std::isfinite(rad) ? record(rad_to_deg(rad)) : record(nullptr); }
 
@@ -83,6 +92,7 @@ record phenomenon_record(const phenomenon& p, const date::time_zone* zone)
              {"utc", iso_utc(t)},              {"local", iso_local(t, zone)},
              {"azimuth", degrees_or_null(p.azimuth)}, {"altitude", degrees_or_null(p.altitude)}};
     if (p.other) r["other"] = body_key(*p.other);
+    else if (!p.other_key.empty()) r["other"] = p.other_key;
     if (std::isfinite(p.separation)) {
         r["separation"] = rad_to_deg(p.separation);
         r["position_angle"] = rad_to_deg(p.position_angle);
@@ -126,6 +136,8 @@ std::string phenomenon_details(const phenomenon& p)
     if (p.other && p.kind != phenomenon_kind::conjunction && p.kind != phenomenon_kind::opposition &&
         p.kind != phenomenon_kind::inferior_conjunction && p.kind != phenomenon_kind::superior_conjunction)
         add(utf8(body_name(*p.other).Text()));
+    else if (!p.other_key.empty())
+        add(other_target_name(p.other_key));
     if (std::isfinite(p.separation))
         add(fixed_text(rad_to_deg(p.separation), 2) + degree + " PA " + fixed_text(rad_to_deg(p.position_angle), 1) +
             degree);

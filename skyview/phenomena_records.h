@@ -29,9 +29,10 @@ bool known_event_kind(const std::string& key);
 std::vector<phenomenon_kind> phenomenon_kinds(const std::vector<std::string>& keys);
 
 // {"body", "kind", "utc", "local", "azimuth", "altitude"} as for the events, then where
-// they apply "other", "separation" and "position_angle" [deg], "elongation" [deg],
-// "distance_au" (planets, the Earth) or "distance_km" (the Moon), "visible"
-// (occultations), "rising" (altitude crossings) and "magnitude" (greatest brilliancy).
+// they apply "other" (a body's key, or a star's: "regulus", "hip:49669"), "separation"
+// and "position_angle" [deg], "elongation" [deg], "distance_au" (planets, the Earth) or
+// "distance_km" (the Moon), "visible" (occultations), "rising" (altitude crossings) and
+// "magnitude" (greatest brilliancy).
 record phenomenon_record(const phenomenon& p, const date::time_zone* zone);
 // A record of either list with every column of the CSV, null where it does not apply.
 record csv_columns(const record& r);
@@ -40,7 +41,7 @@ record csv_columns(const record& r);
 std::string phenomenon_name(phenomenon_kind k);
 // The body's name, the Earth's included, in the language of lang::id, UTF-8.
 std::string phenomenon_body_name(const phenomenon& p);
-// The details of the text table: "Mars 1.92 deg PA 187.3 deg", "47.11 deg", "0.983290 AU",
+// The details of the text table: "Mars 1.92 deg PA 187.3 deg" (a star by its proper name), "47.11 deg", "0.983290 AU",
 // "356123 km", "-4.87 mag", with "visible" or "not visible" for occultations.
 std::string phenomenon_details(const phenomenon& p);
 

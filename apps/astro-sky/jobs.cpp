@@ -266,6 +266,9 @@ void events_job(const settings& s, output& out)
     options.times = s.given;
     options.visible_only = !s.kinds_given;
     if (std::isfinite(s.altitude)) options.altitudes = {s.altitude};
+    // The stars among the targets: their close approaches to the Moon and occultations by it.
+    for (const target& t : list)
+        if (t.kind == target_kind::star) options.stars.push_back(t);
     // Phenomena: all five columns, and the CSV's columns of every field.
     const bool details = !phenomena.empty();
 
