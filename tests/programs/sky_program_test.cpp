@@ -776,6 +776,41 @@ TEST(SkyProgram, EventsWithPhenomena)
     EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
 }
 
+// The stars among the bodies: the Moon's close approach to Regulus and its occultation
+// at Vienna on 2025 December 10, as the library finds them, with the star's key as other.
+TEST(SkyProgram, EventsOfTheMoonAndAStar)
+{
+    const std::vector<std::string> args = {"events", "--from", "2025-12-09", "--to", "2025-12-11", "--tz", "UTC",
+                                           "--lat", "48.2317", "--lon", "16.3383", "--bodies", "moon,regulus",
+                                           "--kinds", "close-approach,occultation-start,occultation-end"};
+    const three_formats runs = run_in_each_format(args);
+    const run_result &j = runs.json, &c = runs.csv, &t = runs.text;
+    ASSERT_TRUE(j.status == 0 && c.status == 0 && t.status == 0) << j.err;
+    phenomenon_options options;
+    options.stars = {star_target(*star_by_name("Regulus").found)};
+    const std::vector<phenomenon> expected =
+        find_phenomena({phenomenon_kind::close_approach, phenomenon_kind::occultation_start,
+                        phenomenon_kind::occultation_end},
+                       {body::moon}, utc_instant_jd(2461018.5), utc_instant_jd(2461021.5),
+                       observer_at(48.2317, 16.3383), options);
+    const json events = json::parse(j.out)["events"];
+    const auto records = csv_records(c.out);
+    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_EQ(events.size(), expected.size()) << j.out;
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const json& e = events[i];
+        SCOPED_TRACE(e.dump());
+        EXPECT_EQ(e["kind"], phenomenon_key(expected[i].kind));
+        EXPECT_EQ(e["utc"], iso_of_jd(expected[i].jd_utc));
+        EXPECT_EQ(e["other"], "regulus");
+        EXPECT_NEAR(e["separation"].get<double>(), deg(expected[i].separation), 1e-9);
+        EXPECT_EQ(records[i].at("other"), "regulus");
+    }
+    EXPECT_EQ(events[1]["visible"], true);
+    EXPECT_NE(t.out.find("Regulus 0.26"), std::string::npos) << t.out;
+}
+
 // The rise, transit and set of the sky now are those of the local day that holds the
 // instant: at 03:00 UTC on 1 July it is still 30 June in New York.
 TEST(SkyProgram, RiseAndSetOfTheLocalDay)
