@@ -80,6 +80,33 @@ zone_day local_day_in_zone(zone_handle z, long year, int month, int day)
     return span;
 }
 
+local_instant utc_of_local(zone_handle z, double jd_local)
+{
+    local_instant found;
+    if (!z || !(std::fabs(jd_local - jd_unix_epoch) < 1.1e7)) return found;
+    const double unix_seconds = std::round((jd_local - jd_unix_epoch) * day_seconds * 1e4) / 1e4;
+    const double whole = std::floor(unix_seconds);
+    const date::local_seconds local{seconds{static_cast<long long>(whole)}};
+    const date::local_info info = z->get_info(local);
+    const date::sys_info& taken = info.result == date::local_info::nonexistent ? info.second : info.first;
+    if (info.result != date::local_info::unique) {
+        // The change is where the second period begins.
+        found.change_jd_utc = jd_of(info.second.begin);
+        found.offset_before = static_cast<double>(info.first.offset.count());
+        found.offset_after = static_cast<double>(info.second.offset.count());
+        found.abbreviation_before = info.first.abbrev;
+        found.abbreviation_after = info.second.abbrev;
+    }
+    found.reading = info.result == date::local_info::unique      ? clock_reading::unique
+                    : info.result == date::local_info::ambiguous ? clock_reading::doubled
+                                                                 : clock_reading::skipped;
+    if (found.reading == clock_reading::skipped) return found;
+    found.utc_offset = static_cast<double>(taken.offset.count());
+    found.abbreviation = taken.abbrev;
+    found.jd_utc = jd_local - found.utc_offset / day_seconds;
+    return found;
+}
+
 zone_time local_time_in_zone(std::string_view zone, double jd_utc) { return local_time_in_zone(lookup(zone), jd_utc); }
 
 zone_time local_time_in_zone(zone_handle z, double jd_utc)

@@ -30,9 +30,11 @@ std::string footer()
     std::snprintf(place, sizeof place, "(%.4f N, %.4f E, %.0f m, %.0f hPa, %.0f C)", rad_to_deg(o.latitude),
                   rad_to_deg(o.longitude), o.height, o.pressure, o.temperature);
     return std::string(
-               "Instants are ISO 8601: YYYY-MM-DDTHH:MM[:SS[.fff]], in UTC, or with Z or an offset such\n"
-               "as +01:00; a day alone means 00:00 UTC. Days up to 1582-10-04 are in the Julian calendar,\n"
-               "from 1582-10-15 in the Gregorian one, as the library's Date; the days between do not exist.\n"
+               "Instants are ISO 8601: YYYY-MM-DDTHH:MM[:SS[.fff]], the clock time of --tz, or with Z or\n"
+               "an offset such as +01:00; a day alone means its 00:00. A clock time the zone skips is\n"
+               "refused; one it shows twice is read as the first, with a note. Days up to 1582-10-04 are\n"
+               "in the Julian calendar, from 1582-10-15 in the Gregorian one, as the library's Date; the\n"
+               "days between do not exist.\n"
                "Longitudes are east positive. Numbers are decimal (no hexadecimal, inf or nan).\n"
                "Without options the observer is Vienna ") +
            place +
@@ -181,6 +183,7 @@ int run(int argc, char** argv, output& out)
     const std::vector<minor_body> elements = read_element_files(element_files, problems);
     for (const std::string& p : problems) write_stderr(p);
     const settings s = read_settings(what, text, elements);
+    for (const std::string& note : s.notes) write_stderr("note: " + note);
     lang::id = s.language;
     switch (what) {
     case job::now: now_job(s, out); break;

@@ -33,7 +33,8 @@ const std::map<std::string, std::string>& forms()
         {"--lat", "degrees from -90 to 90, north positive, as 48.2317"},
         {"--lon", "degrees from -180 to 180, east positive, as 16.3383"},
         {"--height", "metres from -1000 to 10000 above the ellipsoid"},
-        {"--at", "an instant YYYY-MM-DDTHH:MM[:SS[.fff]] in UTC, or with Z or an offset such as +01:00"},
+        {"--at", "an instant YYYY-MM-DDTHH:MM[:SS[.fff]] in the local time of --tz, or with Z or an offset such as "
+                 "+01:00"},
         {"--tz", "an IANA time-zone name such as Europe/Vienna or UTC"},
         {"--pressure", "hPa from 0 to 1200 (0: no refraction)"},
         {"--temperature", "degrees Celsius from -90 to 60"},
@@ -88,11 +89,16 @@ double number(const option_text& t, const std::string& option, double fallback, 
     return *v;
 }
 
-Date instant_option(const std::string& option, const std::string& text)
+// An instant in the zone; a clock time that occurs twice leaves a note of which was taken.
+Date instant_option(const std::string& option, const std::string& text, zone_handle zone,
+                    std::vector<std::string>& notes)
 {
-    const auto t = read_instant(text);
-    if (!t) refuse(option, text);
-    return *t;
+    const zoned_instant t = read_instant(text, zone);
+    const std::string note = clock_reading_note(text, t, zone);
+    if (t.local.reading == clock_reading::skipped) throw usage_error{option + ": " + note};
+    if (!t.utc) refuse(option, text);
+    if (!note.empty()) notes.push_back(option + ": " + note);
+    return *t.utc;
 }
 
 civil_day day(const std::string& option, const std::string& text)
@@ -188,12 +194,12 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     s.where.temperature = number(t, "--temperature", builtin.temperature, -90, 60);
     s.given.dut1 = number(t, "--dut1", NAN, -0.9, 0.9);
     s.given.delta_t = number(t, "--delta-t", NAN, -1e6, 1e6);
-    if (const std::string* at = text_of(t, "--at")) s.at = instant_option("--at", *at);
     if (const std::string* tz = text_of(t, "--tz")) {
         if (!(s.zone = find_zone(*tz))) refuse("--tz", *tz);
     } else {
         s.zone = system_zone();
     }
+    if (const std::string* at = text_of(t, "--at")) s.at = instant_option("--at", *at, s.zone, s.notes);
     s.language = choice<int>(t, "--lang", {{"en", 0}, {"de", 1}}, 0);
     s.format = choice<output_format>(
         t, "--format", {{"text", output_format::text}, {"csv", output_format::csv}, {"json", output_format::json}},
@@ -218,8 +224,8 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
         s.body = *key;
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
-        s.from = instant_option("--from", from);
-        s.to = instant_option("--to", to);
+        s.from = instant_option("--from", from, s.zone, s.notes);
+        s.to = instant_option("--to", to, s.zone, s.notes);
         if (s.to < s.from) refuse("--to", to);
         const std::string* step_text = text_of(t, "--step");
         const auto step = read_step(step_text ? *step_text : std::string("1d"));
@@ -242,8 +248,8 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     if (what == job::eclipses) {
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
-        s.from = instant_option("--from", from);
-        s.to = instant_option("--to", to);
+        s.from = instant_option("--from", from, s.zone, s.notes);
+        s.to = instant_option("--to", to, s.zone, s.notes);
         if (s.to < s.from) refuse("--to", to);
         if (const std::string* kinds = text_of(t, "--kind")) s.eclipse_choice = eclipse_kind_list(*kinds);
     }

@@ -524,6 +524,50 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
     }
 }
 
+// An instant without an offset is the clock time of --tz, in every job that takes instants;
+// a skipped clock time is refused, a doubled one read as the first with a note.
+TEST(SkyProgram, LocalTimeIn)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* utc; // the first instant of the JSON output
+    } const cases[] = {
+        {{"--tz", "Australia/Sydney", "--at", "2024-12-25T21:00"}, "2024-12-25T10:00:00.000Z"},
+        {{"--tz", "Australia/Sydney", "--at", "2024-12-25T21:00Z"}, "2024-12-25T21:00:00.000Z"},
+        {{"--tz", "America/New_York", "--at", "2024-07-04T12:00-04:00"}, "2024-07-04T16:00:00.000Z"},
+        {{"--tz", "Europe/Vienna", "--at", "2024-10-27T02:30"}, "2024-10-27T00:30:00.000Z"},
+        {{"ephemeris", "--body", "sun", "--tz", "America/New_York", "--from", "2024-03-10T01:00", "--to",
+          "2024-03-10T04:00", "--step", "1h"},
+         "2024-03-10T06:00:00.000Z"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--bodies", "sun", "--format", "json"}) args.push_back(a);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const run_result run = run_sky(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json j = json::parse(run.out);
+        EXPECT_EQ((j.contains("rows") ? j["rows"][0] : j)["utc"], c.utc);
+    }
+    const run_result doubled = run_sky({"--tz", "Europe/Vienna", "--at", "2024-10-27T02:30", "--bodies", "sun"});
+    EXPECT_NE(doubled.err.find("note: --at: '2024-10-27T02:30' occurs twice in Europe/Vienna; read as the first, "
+                               "+02:00 CEST (the second is +01:00 CET)"),
+              std::string::npos)
+        << doubled.err;
+    EXPECT_NE(doubled.out.find("2024-10-27 02:30:00 Europe/Vienna (+02:00)"), std::string::npos) << doubled.out;
+    const run_result skipped = run_sky({"--tz", "Europe/Vienna", "--at", "2024-03-31T02:30"});
+    EXPECT_EQ(skipped.status, 2);
+    EXPECT_EQ(skipped.err, "astro-sky: --at: '2024-03-31T02:30' does not exist in Europe/Vienna: the clocks go from "
+                           "02:00 to 03:00 (+01:00 to +02:00)\n");
+    const run_result to_skipped = run_sky({"eclipses", "--tz", "America/New_York", "--from", "2024-01-01", "--to",
+                                           "2024-03-10T02:30"});
+    EXPECT_EQ(to_skipped.status, 2);
+    EXPECT_NE(to_skipped.err.find("--to: '2024-03-10T02:30' does not exist in America/New_York"), std::string::npos)
+        << to_skipped.err;
+}
+
 // Hostile text comes back short, on one line, with its control bytes escaped.
 TEST(SkyProgram, OffendingTextIsShortenedAndEscaped)
 {
