@@ -274,6 +274,7 @@ void events_job(const settings& s, output& out)
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
     for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
+    for (bool up : {true, false}) kind_width = std::max(kind_width, width(always_text(up)));
     // The default list also has the eclipse contacts seen there.
     const bool contacts = !s.kinds_given;
     if (contacts) kind_width = std::max(kind_width, width("transit-mercury-greatest"));
@@ -325,6 +326,27 @@ void events_job(const settings& s, output& out)
             ahead.insert(ahead.end(), found.begin(), found.end());
             covered += window_days;
         }
+        // A day without rise and set says so first, with the day for its time.
+        if (chosen(event_kind::rise) || chosen(event_kind::set))
+            for (const stay& st : day.stays) {
+                if (st.line != horizon_line::horizon) continue;
+                const target& owner = st.which ? body_target(*st.which) : list[st.target];
+                const record r = stay_record(st, owner.key, d);
+                const std::string local = r["local_day"].get<std::string>();
+                std::vector<std::string> cells = {local, "", display_name(owner), always_text(st.up), "", ""};
+                if (details) cells.emplace_back();
+                if (s.format == output_format::csv) {
+                    // The event columns, the day in that of the local time.
+                    record row = csv(event_record(event{}, s.zone));
+                    for (auto& field : row) field = nullptr;
+                    row["body"] = owner.key;
+                    row["kind"] = r["kind"];
+                    row["local"] = local;
+                    write(row, cells);
+                } else {
+                    write(r, cells);
+                }
+            }
         const std::vector<contact_event> today = contacts ? eclipses.of_day(d) : std::vector<contact_event>{};
         std::size_t e = 0, c = 0;
         while (true) {

@@ -891,6 +891,70 @@ TEST(SkyProgram, DaysAtThePoles)
     }
 }
 
+// A local day on which the Sun neither rises nor sets is said in each format, and the
+// twilight line names the depths it does not reach (not "above all day" where it sets).
+TEST(SkyProgram, DaysWithoutRiseOrSetAreSaid)
+{
+    struct Case {
+        const char* name;
+        const char* lat;
+        const char* lon;
+        const char* zone;
+        const char* day;
+        const char* stay;     // the Sun's record, or null where it rises and sets
+        const char* twilight; // a part of the twilight line
+        const char* absent;   // what the twilight line must not say, or null
+    } const cases[] = {
+        {"Tromso, polar night", "69.65", "18.96", "Europe/Oslo", "2024-12-21", "always-down", "civil dusk 13:53",
+         "does not"},
+        {"Tromso, midnight sun", "69.65", "18.96", "Europe/Oslo", "2024-06-21", "always-up",
+         "civil: the Sun does not sink to -6°", nullptr},
+        {"Longyearbyen, no civil twilight", "78.22", "15.65", "Arctic/Longyearbyen", "2024-12-21", "always-down",
+         "civil: the Sun does not rise to -6°", "nautical: the Sun does not"},
+        {"Berlin, a white night", "52.52", "13.40", "Europe/Berlin", "2024-06-21", nullptr,
+         "astronomical: the Sun does not sink to -18°", "nautical: the Sun does not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> where = {"--lat", c.lat, "--lon", c.lon, "--tz", c.zone, "--bodies", "sun"};
+        std::vector<std::string> events = {"events", "--from", c.day, "--to", c.day};
+        events.insert(events.end(), where.begin(), where.end());
+        const three_formats runs = run_in_each_format(events);
+        ASSERT_EQ(runs.json.status, 0) << runs.json.err;
+        const json list = json::parse(runs.json.out)["events"];
+        std::size_t stays = 0;
+        for (const json& e : list)
+            if (e["kind"] == "always-up" || e["kind"] == "always-down") {
+                ++stays;
+                EXPECT_EQ(e, (json{{"body", "sun"}, {"kind", c.stay}, {"local_day", c.day}})) << e.dump();
+                EXPECT_EQ(e, list[0]) << "the day's first record";
+            }
+        EXPECT_EQ(stays, c.stay ? 1u : 0u);
+        const auto rows = csv_records(runs.csv.out);
+        ASSERT_FALSE(rows.empty());
+        if (c.stay) {
+            EXPECT_EQ(rows[0].at("kind"), c.stay);
+            EXPECT_EQ(rows[0].at("local"), c.day);
+            EXPECT_EQ(rows[0].at("utc"), "");
+            const std::string words = std::string(c.stay) == "always-up" ? "always up" : "always down";
+            EXPECT_NE(runs.text.out.find(std::string(c.day) + " "), std::string::npos) << runs.text.out;
+            EXPECT_NE(runs.text.out.find(words), std::string::npos) << runs.text.out;
+        }
+        std::vector<std::string> now = {"--at", std::string(c.day) + "T12:00"};
+        now.insert(now.end(), where.begin(), where.end());
+        const run_result sky = run_sky(now);
+        ASSERT_EQ(sky.status, 0) << sky.err;
+        const std::size_t line = sky.out.find("Twilight:");
+        ASSERT_NE(line, std::string::npos) << sky.out;
+        const std::string twilight = sky.out.substr(line, sky.out.find('\n', line) - line);
+        EXPECT_NE(twilight.find(c.twilight), std::string::npos) << twilight;
+        if (c.absent) {
+            EXPECT_EQ(twilight.find(c.absent), std::string::npos) << twilight;
+        }
+        EXPECT_EQ(twilight.find("all day"), std::string::npos) << twilight;
+    }
+}
+
 // Days before the reform are Julian days: the events of 1000-03-01 fall on that day.
 TEST(SkyProgram, EventsOfAJulianDay)
 {
