@@ -141,6 +141,8 @@ int run(int argc, char** argv, output& out)
         {"--to", "TIME", "last instant"},
         {"--kind", "LIST", "lunar, solar, transit (default all)"},
     });
+    CLI::App* tonight = subcommand(app, "tonight",
+                                   "the night from civil dusk to civil dawn: what is up, when, and when it stands highest");
     satellites_command satellites(app);
     app.require_subcommand(0, 1);
 
@@ -153,7 +155,7 @@ int run(int argc, char** argv, output& out)
     } catch (const CLI::ParseError& e) {
         throw usage_error{usage_message(e)};
     }
-    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events, eclipses};
+    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events, eclipses, tonight};
     for (const CLI::App* a : satellites.apps()) parsed_apps.push_back(a);
     for (const CLI::App* a : parsed_apps) {
         const std::vector<std::string> extra = a->remaining();
@@ -173,6 +175,7 @@ int run(int argc, char** argv, output& out)
     const job what = ephemeris->parsed()  ? job::ephemeris
                      : events->parsed()   ? job::events
                      : eclipses->parsed() ? job::eclipses
+                     : tonight->parsed()  ? job::tonight
                                           : job::now;
     option_text text;
     common.collect(text);
@@ -190,6 +193,7 @@ int run(int argc, char** argv, output& out)
     case job::ephemeris: ephemeris_job(s, out); break;
     case job::events: events_job(s, out); break;
     case job::eclipses: eclipses_job(s, out); break;
+    case job::tonight: tonight_job(s, out); break;
     }
     out.flush();
     return 0;

@@ -209,7 +209,9 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
         s.chart_file = *svg;
     }
     s.bodies = key_list("--bodies", text_of(t, "--bodies"),
-                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
+                        what == job::events    ? std::vector<std::string>{"sun", "moon"}
+                        : what == job::tonight ? std::vector<std::string>(body_keys.begin() + 1, body_keys.end())
+                                               : body_keys,
                         [&](const std::string& k) { return known_body(k, elements); }, target_key_error);
     s.elements = elements;
     if (const std::string* stars = text_of(t, "--stars")) {

@@ -24,7 +24,7 @@ struct usage_error {
     std::string message;
 };
 
-enum class job { now, ephemeris, events, eclipses };
+enum class job { now, ephemeris, events, eclipses, tonight };
 enum class output_format { text, csv, json };
 enum class frame_choice { astrometric, apparent, topocentric };
 

@@ -955,6 +955,90 @@ TEST(SkyProgram, DaysWithoutRiseOrSetAreSaid)
     }
 }
 
+// Tonight runs from the evening's civil dusk to the morning's civil dawn, the library's
+// twilights as the events job lists them; each body's best time is its highest while dark.
+TEST(SkyProgram, Tonight)
+{
+    struct Case {
+        const char* name;
+        const char* lat;
+        const char* lon;
+        const char* zone;
+        const char* at;
+        const char* evening; // the local day of dusk, or null for no darkness
+        bool dark_all_day;
+    } const cases[] = {
+        {"Vienna, the evening", "48.2", "16.4", "Europe/Vienna", "2024-12-25T18:00", "2024-12-25", false},
+        {"Vienna, after midnight: the night in progress", "48.2", "16.4", "Europe/Vienna", "2024-12-26T02:00",
+         "2024-12-25", false},
+        {"Vienna, the morning after dawn: the next night", "48.2", "16.4", "Europe/Vienna", "2024-12-26T07:30",
+         "2024-12-26", false},
+        {"Reykjavik, midsummer", "64.15", "-21.94", "Atlantic/Reykjavik", "2024-06-21T23:00", nullptr, false},
+        {"Longyearbyen, the polar night", "78.22", "15.65", "Arctic/Longyearbyen", "2024-12-21T12:00", "2024-12-21",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> where = {"--lat", c.lat, "--lon", c.lon, "--tz", c.zone};
+        std::vector<std::string> args = {"tonight", "--at", c.at, "--format", "json"};
+        args.insert(args.end(), where.begin(), where.end());
+        const run_result run = run_sky(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json night = json::parse(run.out);
+        std::vector<std::string> text_args = args;
+        text_args.resize(3);
+        text_args.insert(text_args.end(), where.begin(), where.end());
+        const run_result text = run_sky(text_args);
+        if (!c.evening) {
+            EXPECT_TRUE(night["dusk"].is_null());
+            EXPECT_TRUE(night["bodies"].empty());
+            EXPECT_NE(text.out.find("no darkness"), std::string::npos) << text.out;
+            continue;
+        }
+        EXPECT_EQ(night["dark_all_day"], c.dark_all_day);
+        EXPECT_EQ(night["dusk_local"].get<std::string>().substr(0, 10), c.evening);
+        EXPECT_NE(text.out.find("Moon: "), std::string::npos) << text.out;
+        if (!c.dark_all_day) {
+            // The same dusk and dawn as the events of those days.
+            std::vector<std::string> events = {"events", "--from", c.evening, "--to",
+                                               night["dawn_local"].get<std::string>().substr(0, 10), "--bodies", "sun",
+                                               "--kinds", "civil-dawn,civil-dusk", "--format", "json"};
+            events.insert(events.end(), where.begin(), where.end());
+            const json list = json::parse(run_sky(events).out)["events"];
+            bool dusk = false, dawn = false;
+            for (const json& e : list) {
+                dusk = dusk || (e["kind"] == "civil-dusk" && e["utc"] == night["dusk"]);
+                dawn = dawn || (e["kind"] == "civil-dawn" && e["utc"] == night["dawn"]);
+            }
+            EXPECT_TRUE(dusk && dawn) << night.dump() << list.dump();
+        }
+        ASSERT_EQ(night["bodies"].size(), 8u) << "all bodies but the Sun";
+        for (const json& b : night["bodies"]) {
+            SCOPED_TRACE(b["body"].get<std::string>());
+            const std::string best = b["best"], dusk = night["dusk"], dawn = night["dawn"];
+            EXPECT_TRUE(best >= dusk && best <= dawn) << best;
+            for (const char* k : {"rise", "transit", "set"})
+                if (!b[k].is_null()) {
+                    EXPECT_TRUE(b[k] >= dusk && b[k] < dawn) << k << " " << b[k];
+                }
+            // The sky now at dusk and at the best time: up as said, and highest then (the
+            // instants are read back to the millisecond: 1e-4 deg).
+            const auto sky_at = [&](const std::string& when) {
+                std::vector<std::string> now = {"--at", when, "--bodies", b["body"], "--format", "json"};
+                now.insert(now.end(), where.begin(), where.end());
+                return json::parse(run_sky(now).out)["bodies"][0];
+            };
+            const json at_dusk = sky_at(dusk), at_best = sky_at(best), at_dawn = sky_at(dawn);
+            EXPECT_NEAR(at_best["altitude_refracted"].get<double>(), b["best_altitude"].get<double>(), 1e-4);
+            EXPECT_GE(b["best_altitude"].get<double>(), at_dusk["altitude_refracted"].get<double>() - 1e-4);
+            EXPECT_GE(b["best_altitude"].get<double>(), at_dawn["altitude_refracted"].get<double>() - 1e-4);
+            if (std::fabs(at_dusk["altitude_refracted"].get<double>()) > 1) {
+                EXPECT_EQ(b["up_at_dusk"], at_dusk["altitude_refracted"].get<double>() > 0);
+            }
+        }
+    }
+}
+
 // Days before the reform are Julian days: the events of 1000-03-01 fall on that day.
 TEST(SkyProgram, EventsOfAJulianDay)
 {
