@@ -1,5 +1,7 @@
 #include <sky/zone.h>
 
+#include <sky/closest.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +54,18 @@ int zone_offset(zone_handle zone, long long unix_second)
 {
     if (!zone) return 0;
     return static_cast<int>(zone->get_info(date::sys_seconds{seconds{unix_second}}).offset.count());
+}
+
+std::vector<std::string> closest_zone_names(std::string_view name, std::size_t count)
+{
+    try {
+        const date::tzdb& db = date::get_tzdb();
+        std::vector<std::string_view> names;
+        for (const date::time_zone& z : db.zones) names.emplace_back(z.name());
+        return closest_names(name, names, count);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 std::string zone_error(std::string_view name)

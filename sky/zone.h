@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace date {
 class time_zone;
@@ -42,6 +43,9 @@ struct zone_day {
     double jd_utc_start;       // [d] the first instant of the day on the local clock
     double jd_utc_end;         // [d] that of the next day: 23 h or 25 h later on a change
 };
+
+// The zone names of the database closest to a mistyped one (sky/closest.h), at most count.
+ASTRO_API std::vector<std::string> closest_zone_names(std::string_view name, std::size_t count = 1);
 
 // Empty when name is a zone of the database; otherwise a message naming it.
 ASTRO_API std::string zone_error(std::string_view name);

@@ -104,6 +104,25 @@ std::optional<civil_day> read_day(std::string_view text)
     return day;
 }
 
+std::string day_fault(std::string_view text)
+{
+    static const char* const month_names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    std::size_t pos = 0;
+    unsigned y, m, d;
+    if (!fixed_digits(text, pos, 4, y) || !skip(text, pos, '-') || !fixed_digits(text, pos, 2, m) ||
+        !skip(text, pos, '-') || !fixed_digits(text, pos, 2, d))
+        return {};
+    if (y < 1) return "there is no year 0 (1 BC is not read)";
+    if (m < 1 || m > 12) return "there is no month " + std::to_string(m);
+    if (y == 1582 && m == 10 && d > 4 && d < 15)
+        return "1582-10-05 to 1582-10-14 were left out by the calendar reform";
+    if (exists(y, m, d)) return {};
+    unsigned days = 31;
+    while (days > 28 && !exists(y, m, days)) --days;
+    return std::string(month_names[m - 1]) + " " + std::to_string(y) + " has " + std::to_string(days) + " days";
+}
+
 Date midnight(const civil_day& day) { return Date(day.year, static_cast<unsigned char>(day.month), day.day); }
 
 namespace {

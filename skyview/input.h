@@ -25,6 +25,10 @@ struct civil_day {
 };
 // YYYY-MM-DD, a day that exists.
 std::optional<civil_day> read_day(std::string_view text);
+// Why text that begins with a day in the form YYYY-MM-DD names none: "February 2024 has 29
+// days", "there is no month 13", "1582-10-05 to 1582-10-14 were left out by the calendar
+// reform"; empty where the day exists or the text has no such form.
+std::string day_fault(std::string_view text);
 // The midnight that begins the day, read as UTC.
 Date midnight(const civil_day& day);
 

@@ -101,6 +101,7 @@ int run(int argc, char** argv, output& out)
 {
     CLI::App app{"The Sun, the Moon, the planets and the bright stars for an observer: the sky now, an ephemeris, or events."};
     app.footer(footer());
+    app.set_version_flag("--version", "astro-sky " ASTRO_VERSION);
     app.allow_extras();
     text_options common(app, {
         {"--lat", "DEG", "observer latitude"},
@@ -150,6 +151,10 @@ int run(int argc, char** argv, output& out)
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        out.flush();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << "\n";
         out.flush();
         return 0;
     } catch (const CLI::ParseError& e) {

@@ -89,6 +89,14 @@ double number(const option_text& t, const std::string& option, double fallback, 
     return *v;
 }
 
+// Text of a day or an instant refused, with why its day does not exist where it is one.
+[[noreturn]] void refuse_day(const std::string& option, const std::string& text)
+{
+    const std::string fault = day_fault(text);
+    if (fault.empty()) refuse(option, text);
+    throw usage_error{option + ": " + quote_for_message(text) + ": " + fault + "; expected " + expected_form(option)};
+}
+
 // An instant in the zone; a clock time that occurs twice leaves a note of which was taken.
 Date instant_option(const std::string& option, const std::string& text, zone_handle zone,
                     std::vector<std::string>& notes)
@@ -96,7 +104,7 @@ Date instant_option(const std::string& option, const std::string& text, zone_han
     const zoned_instant t = read_instant(text, zone);
     const std::string note = clock_reading_note(text, t, zone);
     if (t.local.reading == clock_reading::skipped) throw usage_error{option + ": " + note};
-    if (!t.utc) refuse(option, text);
+    if (!t.utc) refuse_day(option, text);
     if (!note.empty()) notes.push_back(option + ": " + note);
     return *t.utc;
 }
@@ -104,7 +112,7 @@ Date instant_option(const std::string& option, const std::string& text, zone_han
 civil_day day(const std::string& option, const std::string& text)
 {
     const auto d = read_day(text);
-    if (!d) refuse(option, text);
+    if (!d) refuse_day(option, text);
     return *d;
 }
 
@@ -195,7 +203,12 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     s.given.dut1 = number(t, "--dut1", NAN, -0.9, 0.9);
     s.given.delta_t = number(t, "--delta-t", NAN, -1e6, 1e6);
     if (const std::string* tz = text_of(t, "--tz")) {
-        if (!(s.zone = find_zone(*tz))) refuse("--tz", *tz);
+        if (!(s.zone = find_zone(*tz))) {
+            const std::vector<std::string> near = closest_zone_names(*tz);
+            throw usage_error{"--tz " + quote_for_message(*tz) + ": unknown time zone" +
+                              (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (" +
+                              expected_form("--tz") + ")"};
+        }
     } else {
         s.zone = system_zone();
     }

@@ -478,6 +478,15 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
         {{"--at", "1582-10-10T12:00"}, "--at", "'1582-10-10T12:00'"},
         {{"--at", "2024-01-01T10:00:00+01"}, "--at", "+01:00"},
         {{"--tz", "Europe/Nowhere"}, "--tz", "IANA"},
+        {{"--tz", "Europe/Viena"}, "--tz 'Europe/Viena'", "unknown time zone; did you mean Europe/Vienna?"},
+        {{"--tz", "america/new_york"}, "--tz", "did you mean America/New_York?"},
+        {{"--at", "2024-02-30"}, "--at", "'2024-02-30': February 2024 has 29 days"},
+        {{"--at", "1900-02-29T00:00Z"}, "--at", "February 1900 has 28 days"},
+        {{"--at", "1500-02-30T00:00Z"}, "--at", "February 1500 has 29 days"},
+        {{"--at", "2024-04-31T12:00"}, "--at", "April 2024 has 30 days"},
+        {{"--at", "2024-13-01"}, "--at", "there is no month 13"},
+        {{"--at", "1582-10-10T12:00"}, "--at", "left out by the calendar reform"},
+        {{"events", "--from", "2023-02-29", "--to", "2023-03-01"}, "--from", "February 2023 has 28 days"},
         {{"--bodies", "sun,pluto"}, "--bodies", "'sun,pluto'"},
         {{"--bodies", ""}, "--bodies", "sun moon"},
         {{"--bodies", "mars,siruis"}, "--bodies", "closest names: Sirius"},
@@ -566,6 +575,14 @@ TEST(SkyProgram, LocalTimeIn)
     EXPECT_EQ(to_skipped.status, 2);
     EXPECT_NE(to_skipped.err.find("--to: '2024-03-10T02:30' does not exist in America/New_York"), std::string::npos)
         << to_skipped.err;
+}
+
+TEST(SkyProgram, Version)
+{
+    const run_result run = run_sky({"--version"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("astro-sky ", 0), 0u) << run.out;
+    EXPECT_TRUE(run.out.size() > 10 && std::isdigit(static_cast<unsigned char>(run.out[10]))) << run.out;
 }
 
 // Hostile text comes back short, on one line, with its control bytes escaped.
