@@ -3,6 +3,8 @@
 // case ignored, ties in the order given.
 #pragma once
 
+#include <nuk/export.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +12,7 @@
 namespace Astro {
 
 // At most count of names, the closest first; the name is read to its first 64 letters.
-std::vector<std::string> closest_names(std::string_view name, const std::vector<std::string_view>& names,
+ASTRO_API std::vector<std::string> closest_names(std::string_view name, const std::vector<std::string_view>& names,
                                        std::size_t count);
 
 } // namespace Astro

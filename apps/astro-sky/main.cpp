@@ -10,6 +10,7 @@
 #include <skyview/records.h>
 
 #include <CLI/CLI.hpp>
+#include <sky/closest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -166,8 +167,16 @@ int run(int argc, char** argv, output& out)
         const std::vector<std::string> extra = a->remaining();
         if (!extra.empty()) {
             const std::string& first = extra.front();
-            throw usage_error{quote_for_message(first) + ": " +
-                              (first.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument") + " (see --help)"};
+            if (first.rfind("-", 0) != 0) throw usage_error{quote_for_message(first) + ": unexpected argument (see --help)"};
+            // The closest of the options this command takes.
+            std::vector<std::string> names;
+            for (const CLI::App* with : {static_cast<const CLI::App*>(&app), a})
+                for (const CLI::Option* o : with->get_options())
+                    for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+            const std::string given = first.substr(0, first.find('='));
+            const std::vector<std::string> near = closest_names(given, {names.begin(), names.end()}, 1);
+            throw usage_error{quote_for_message(first) + ": unknown option" +
+                              (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (see --help)"};
         }
     }
     if (satellites.parsed()) {
