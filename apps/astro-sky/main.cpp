@@ -170,9 +170,11 @@ int run(int argc, char** argv, output& out)
             if (first.rfind("-", 0) != 0) throw usage_error{quote_for_message(first) + ": unexpected argument (see --help)"};
             // The closest of the options this command takes.
             std::vector<std::string> names;
-            for (const CLI::App* with : {static_cast<const CLI::App*>(&app), a})
+            for (const CLI::App* with : parsed_apps) {
+                if (with != &app && !with->parsed()) continue;
                 for (const CLI::Option* o : with->get_options())
                     for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+            }
             const std::string given = first.substr(0, first.find('='));
             const std::vector<std::string> near = closest_names(given, {names.begin(), names.end()}, 1);
             throw usage_error{quote_for_message(first) + ": unknown option" +
