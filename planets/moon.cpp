@@ -22,6 +22,7 @@ constexpr double j2000 = 2451545.0;       // [JD] J2000.0
 constexpr double century = 36525.0;       // [d] one Julian century
 constexpr double au = 149597870.7;        // [km] the astronomical unit
 constexpr double max_prec = 0.01;         // the largest prec taken
+constexpr double span_centuries = 200;    // [Julian centuries] the dates evaluated, from J2000
 using nuk::two_pi;
 
 const Kernels& kernels(Isa isa)
@@ -91,7 +92,8 @@ Isa best_isa()
 
 void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa isa, double T_lo)
 {
-    if (!std::isfinite(T + T_lo) || !(prec >= 0 && prec <= max_prec) || (fit_index != 0 && fit_index != 1)) {
+    if (!(std::fabs(T + T_lo) <= span_centuries) || !(prec >= 0 && prec <= max_prec) ||
+        (fit_index != 0 && fit_index != 1)) {
         std::fill(xyz, xyz + 6, std::numeric_limits<double>::quiet_NaN());
         return;
     }

@@ -4,8 +4,10 @@
 // Time is TDB (TT will do: they differ by under 2 ms); the caller converts from UT. The
 // DE405/DE406 fit (the default) holds over the six millennia of DE406, -3000 to +3000,
 // and matches DE405 to well under 0.1" within a few centuries of 2000; the LLR fit is for
-// dates near the present. Far outside that span the series still evaluate, with errors
-// growing as the polynomial arguments do.
+// dates near the present. Outside that span the series still evaluate, with errors
+// growing as the polynomial arguments do, up to 20,000 years from J2000 (the years
+// -18000 to +22000, the whole span of the time scales); beyond, where the powers of time
+// in the arguments leave nothing of the Moon's motion, every value is NaN.
 #pragma once
 
 #include <astro/koord.h>
@@ -22,8 +24,9 @@ enum class elp_fit { de405, llr };
 // prec = 0 sums every term. prec in (0, 0.01] drops the terms whose size at the date is
 // below it: the size of a term A T^n is |A| max(1, |T|)^n, T in Julian centuries from
 // J2000, with A in radians for longitude and latitude and, for distance, in units of
-// 384747.96 km. The velocity is the derivative of the terms kept. A NaN or infinite date,
-// or prec outside [0, 0.01] (NaN too), gives six NaNs.
+// 384747.96 km. The velocity is the derivative of the terms kept. A date more than
+// 20,000 years (200 centuries) from J2000, NaN or infinite, or prec outside [0, 0.01]
+// (NaN too), gives six NaNs.
 ASTRO_API void moon_elp(double jd_tdb, double xyz[6], elp_fit fit = elp_fit::de405, double prec = 0);
 
 // The same (DE405/DE406 fit) as a geocentric direction on the ecliptic of J2000, longitude

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace Astro {
@@ -23,6 +24,7 @@ using dd::two_sum;
 using dd::two_prod;
 
 constexpr double a1000 = 365250.0;            // [d] one Julian millennium
+constexpr double span_millennia = 20;          // [Julian millennia] the dates evaluated, from J2000
 using nuk::two_pi;
 
 // [AU] mean distances: Mercury (1) to Neptune (8) between two outside entries.
@@ -249,6 +251,10 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
 
     std::fill(r, r + 6, 0.0);
     if (!(prec >= 0 && prec <= 0.01)) return; // also refuses NaN
+    if (!(std::fabs(T.hi) <= span_millennia)) {
+        std::fill(r, r + 6, std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
     const double q = std::max(3.0, -std::log10(prec + 1e-50));
 
     const bool rates = record.version != 0;

@@ -25,6 +25,11 @@ struct ASTRO_API vsop87 {
     // Six values at D: three coordinates (L [rad] in [0, 2pi), B [rad], R [AU] for
     // version 2) and their rates per day. prec in [0, 0.01]: 0 sums every term; larger
     // values end a block at its first term below the threshold. Other prec: six zeros.
+    // The series hold to 1" for 4000 years from J2000 (Mercury to Mars; Jupiter and
+    // Saturn 2000, Uranus and Neptune 6000) and evaluate, less and less accurately, up to
+    // 20,000 years from J2000 (the years -18000 to +22000, the whole span of the time
+    // scales); beyond, where the powers of time leave no orbit, and for a NaN date, all
+    // six values are NaN.
     void eval(const Date& D, double* r, double prec) const;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <system_error>
@@ -20,6 +21,15 @@ namespace {
 // each thread's own, pay for themselves.
 constexpr std::size_t exact_chunk = 512;
 constexpr std::size_t fitted_chunk = 4096;
+// [ms] between two questions whether to stop: Ctrl-C takes effect at once, for one
+// lock of the interpreter each time, however long an instant takes.
+constexpr std::chrono::milliseconds ask_every{5};
+
+// The shared state of one run: the next chunk, the first bad index, and whether to stop.
+struct progress {
+    std::atomic<std::size_t> next{0}, first_bad;
+    std::atomic<bool> stopped{false};
+};
 
 // Lowers `first` to i unless it already holds an earlier index.
 void note_failure(std::atomic<std::size_t>& first, std::size_t i)
@@ -52,22 +62,33 @@ std::optional<dense_window> window_of(const ephemeris_job& job, std::size_t star
     return dense_window(first.tt - 1, last.tt + 1, job.series);
 }
 
-void work(const ephemeris_job& job, std::atomic<std::size_t>& next, std::atomic<std::size_t>& first_bad)
+// Takes chunks until none is left; the calling thread (asking) also asks whether to stop,
+// every ask_every, and the others stop within one instant of its answer.
+void work(const ephemeris_job& job, progress& run, bool asking)
 {
     const std::size_t chunk = job.exact ? exact_chunk : fitted_chunk;
+    auto asked = std::chrono::steady_clock::now();
     for (;;) {
-        const std::size_t start = next.fetch_add(chunk);
-        if (start >= job.count || start > first_bad.load()) return;
+        const std::size_t start = run.next.fetch_add(chunk);
+        if (start >= job.count || start > run.first_bad.load()) return;
         const std::size_t end = std::min(job.count, start + chunk);
         const std::optional<dense_window> fits = window_of(job, start, end);
         // The nine bodies' series fitted too; other targets' models at each instant.
         const bool body = fits && job.what.which && !job.what.model;
         const target what = body ? fits->body_target(*job.what.which) : job.what;
         for (std::size_t i = start; i < end; ++i) {
+            if (asking && job.interrupted) {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - asked >= ask_every) {
+                    asked = now;
+                    if (job.interrupted()) run.stopped = true;
+                }
+            }
+            if (run.stopped.load(std::memory_order_relaxed)) return;
             const std::optional<Date> utc = datetime64_date(job.values[i], job.unit);
             const instant when = !utc ? instant{} : fits ? fits->utc_instant(*utc, job.times) : utc_instant(*utc, job.times);
             if (!utc || std::isnan(when.tt)) {
-                note_failure(first_bad, i);
+                note_failure(run.first_bad, i);
                 return;
             }
             place p = places_of(what, fits ? fits->at(when) : make_epoch(when, job.series), job.seen_from);
@@ -90,7 +111,8 @@ place places_of(const target& t, const epoch& e, const observer* o)
 
 std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
 {
-    std::atomic<std::size_t> next{0}, first_bad{job.count};
+    progress run;
+    run.first_bad = job.count;
     const std::size_t chunk = job.exact ? exact_chunk : fitted_chunk;
     const std::size_t chunks = (job.count + chunk - 1) / chunk;
     const unsigned helpers = static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), chunks)) - (chunks > 0);
@@ -99,12 +121,12 @@ std::size_t run_ephemeris(const ephemeris_job& job, unsigned threads)
     // The chunks are handed out as threads ask, so where the system gives fewer threads
     // than asked for, those there are do the work.
     try {
-        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(next), std::ref(first_bad));
+        for (unsigned k = 0; k < helpers; ++k) pool.emplace_back(work, std::cref(job), std::ref(run), false);
     } catch (const std::system_error&) {
     }
-    work(job, next, first_bad);   // the calling thread takes its share
+    work(job, run, true);   // the calling thread takes its share
     for (std::thread& t : pool) t.join();
-    return first_bad.load();
+    return run.first_bad.load();
 }
 
 } // namespace Astro::python

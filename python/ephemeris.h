@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Astro::python {
@@ -28,6 +29,9 @@ struct ephemeris_job {
     datetime64_unit unit;
     std::vector<double*> columns;    // one per entry of place_fields (skyview/fields.h); null where not wanted
     bool exact = false;              // the exact pipeline at every instant, never the fits of a window
+    // Asked by the calling thread every 5 ms as it computes: true stops every thread
+    // within one instant, the columns left part written.
+    std::function<bool()> interrupted;
 };
 
 // Fills the columns, on up to `threads` threads (at least one). Dense instants come from

@@ -104,6 +104,10 @@ time_overrides overrides(std::optional<double> dut1, std::optional<double> delta
     }
     if (delta_t) {
         if (!std::isfinite(*delta_t)) throw py::value_error("delta_t must be a finite number of seconds");
+        // The built-in model stays within +-1e6 s over its years; more is a slip of the exponent.
+        if (!(std::fabs(*delta_t) <= 1e6))
+            throw py::value_error("delta_t = " + py::repr(py::float_(*delta_t)).cast<std::string>() +
+                                  " s: TT - UT1 is within +-1e6 s");
         given.delta_t = *delta_t;
     }
     return given;

@@ -29,7 +29,7 @@ Date utc_date(pybind11::handle when);
 instant checked_instant(const Date& utc, const time_overrides& given);
 
 // The overrides from optional keyword values: DUT1 [s] and ΔT [s]; ValueError unless
-// finite and, for DUT1, within +-0.9 s.
+// finite and, for DUT1, within +-0.9 s, for ΔT within +-1e6 s.
 time_overrides overrides(std::optional<double> dut1, std::optional<double> delta_t);
 
 // A datetime64 unit as NumPy names it ("s", "ms", "us", "ns", "m", "h", "D", "W") with

@@ -233,7 +233,7 @@ PYBIND11_MODULE(_core, m)
 
     m.def(
         "vsop87",
-        [](const std::string& planet, py::handle jd_tdb, double prec) {
+        [](const py::str& planet, py::handle jd_tdb, double prec) {
             const vsop87& record = planet_of(planet);
             if (!(prec >= 0 && prec <= 0.01)) throw py::value_error("prec must be in [0, 0.01]");
             double_array jd = julian_dates(jd_tdb, "jd_tdb");
@@ -245,10 +245,12 @@ PYBIND11_MODULE(_core, m)
         "VSOP87B heliocentric coordinates, ecliptic and equinox J2000, at TDB Julian dates [d]\n"
         "(a number or an array): [L [rad] in [0, 2pi), B [rad], R [AU], dL/dt, dB/dt [rad/d],\n"
         "dR/dt [AU/d]], an array of 6 (shape jd_tdb.shape + (6,)). planet: 'mercury' ... 'neptune'\n"
-        "or 'earth'. prec in [0, 0.01]: 0 sums every term; larger values drop the small ones.");
+        "or 'earth'. prec in [0, 0.01]: 0 sums every term; larger values drop the small ones.\n"
+        "NaN more than 20,000 years from J2000 (the series hold to 1\" within 2000 to 6000 years).");
     m.def(
         "moon",
-        [](py::handle jd_tdb, const std::string& fit, double prec) {
+        [](py::handle jd_tdb, const py::str& fit_name, double prec) {
+            const std::string fit = fit_name;
             if (fit != "de405" && fit != "llr") throw py::value_error("fit must be 'de405' or 'llr'");
             if (!(prec >= 0 && prec <= 0.01)) throw py::value_error("prec must be in [0, 0.01]");
             double_array jd = julian_dates(jd_tdb, "jd_tdb");
@@ -261,7 +263,8 @@ PYBIND11_MODULE(_core, m)
         "The geocentric Moon of ELP/MPP02 on the mean ecliptic and equinox of J2000 at TDB Julian\n"
         "dates [d] (a number or an array): [X, Y, Z [km], dX/dt, dY/dt, dZ/dt [km/d]], an array of\n"
         "6 (shape jd_tdb.shape + (6,)). fit: 'de405' (the fit to DE405/DE406, -3000 to +3000) or\n"
-        "'llr' (lunar laser ranging, near the present). prec in [0, 0.01]: 0 sums every term.");
+        "'llr' (lunar laser ranging, near the present). prec in [0, 0.01]: 0 sums every term.\n"
+        "NaN more than 20,000 years from J2000.");
 
     m.attr("BODIES") = py::make_tuple("sun", "moon", "mercury", "venus", "mars", "jupiter", "saturn", "uranus",
                                       "neptune");
@@ -354,7 +357,7 @@ PYBIND11_MODULE(_core, m)
     m.def(
         "observe",
         [](py::handle key, py::handle when, const observer_degrees* seen_from, std::optional<double> dut1,
-           std::optional<double> delta_t, const std::string& nutation) {
+           std::optional<double> delta_t, const py::str& nutation) {
             chosen_target chosen = target_of(key);
             const nutation_series series = series_of(nutation);
             const instant t = checked_instant(utc_date(when), overrides(dut1, delta_t));
@@ -377,7 +380,7 @@ PYBIND11_MODULE(_core, m)
     m.def(
         "ephemeris",
         [](py::handle key, py::handle times, const observer_degrees* seen_from, std::optional<double> dut1,
-           std::optional<double> delta_t, const std::string& nutation, std::optional<int> threads, bool exact) {
+           std::optional<double> delta_t, const py::str& nutation, std::optional<int> threads, bool exact) {
             ephemeris_job job;
             job.exact = exact;
             const chosen_target chosen = target_of(key);
@@ -401,11 +404,20 @@ PYBIND11_MODULE(_core, m)
                     columns[place_fields[f].name] = a;
                 }
             }
+            // Ctrl-C (or another signal with a Python handler) ends the call as it would
+            // any Python loop: the handler runs as the work goes on and its exception is raised.
+            bool signalled = false;
+            job.interrupted = [&signalled] {
+                py::gil_scoped_acquire locked;
+                signalled = PyErr_CheckSignals() != 0;
+                return signalled;
+            };
             std::size_t bad;
             {
                 py::gil_scoped_release unlocked;
                 bad = run_ephemeris(job, workers);
             }
+            if (signalled) throw py::error_already_set();
             if (bad < job.count)
                 throw py::value_error("times[" + std::to_string(bad) + "] = " +
                                       py::repr(given.attr("ravel")().attr("__getitem__")(bad)).cast<std::string>() +
@@ -422,8 +434,8 @@ PYBIND11_MODULE(_core, m)
         "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The numbers of observe(); dense\n"
         "instants (runs of 4096 with three a day or more) come from fits of their span, within 0.01 mas\n"
         "and 1e-11 in distance, unless exact=True. Computed without the GIL on `threads` threads\n"
-        "(default: every core). ValueError naming the first value that is NaT or outside the years\n"
-        "-13000 ... +17000.");
+        "(default: every core); Ctrl-C stops it within milliseconds. ValueError naming the first\n"
+        "value that is NaT or outside the years -13000 ... +17000.");
 
     add_minor_bodies(m);
     m.def(
@@ -499,6 +511,7 @@ PYBIND11_MODULE(_core, m)
             options.times = overrides(dut1, delta_t);
             const instant from = checked_instant(utc_date(start), options.times);
             const instant to = checked_instant(utc_date(end), options.times);
+            if (to.tt < from.tt) throw py::value_error("end is before start");
             const std::vector<phenomenon_kind> phenomena = kinds ? chosen_phenomena(*kinds) : std::vector<phenomenon_kind>{};
             // The events' kinds chosen: all of them without kinds.
             const auto chosen = [&](event_kind k) {
@@ -568,7 +581,7 @@ PYBIND11_MODULE(_core, m)
         "close-approach, perigee, occultation-start, ...; see astrosky.Phenomenon) of the body,\n"
         "with any of the nine for approaches and occultations, or for None of all nine bodies and\n"
         "the Earth; occultations, golden and blue hour need the Observer, the kind altitude the\n"
-        "altitudes [deg] crossed. ValueError for an unknown kind.");
+        "altitudes [deg] crossed. ValueError for an unknown kind, or where end is before start.");
 
     m.def(
         "eclipses",

@@ -1,5 +1,7 @@
 #include <sky/dense.h>
 
+#include <nuk/math.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,7 +17,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using nuk::pi;
 constexpr double day_seconds = 86400; // [s]
 
 // The intervals [d] and coefficients of the fits (see dense.h).

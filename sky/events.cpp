@@ -1,5 +1,6 @@
 #include <sky/events.h>
 
+#include <nuk/math.h>
 #include <sky/motion.h>
 #include <sky/search.h>
 
@@ -11,8 +12,8 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
-constexpr double deg = pi / 180;                // [rad]
+using nuk::pi;
+constexpr double deg = nuk::degree;             // [rad]
 constexpr double second = 1.0 / 86400;          // [d]
 constexpr double tolerance = 0.01 * second;     // [d] of each crossing
 constexpr double diurnal_step = 2.0 / 24;       // [d] samples of altitude and hour angle: extrema are 12 h apart
@@ -253,10 +254,25 @@ local_day find_local_day(const std::vector<body>& bodies, const observer& o, std
 local_day find_local_day(const std::vector<target>& targets, const observer& o, std::string_view zone, long year,
                          int month, int day, const event_options& options)
 {
+    const zone_handle handle = find_zone(zone);
+    if (!handle) {
+        local_day out;
+        out.error = zone_error(zone);
+        return out;
+    }
+    return find_local_day(targets, o, handle, year, month, day, options);
+}
+
+local_day find_local_day(const std::vector<target>& targets, const observer& o, zone_handle zone, long year,
+                         int month, int day, const event_options& options)
+{
     local_day out;
-    out.error = zone_error(zone);
+    if (!zone) {
+        out.error = "no time zone";
+        return out;
+    }
     out.span = local_day_in_zone(zone, year, month, day);
-    if (out.error.empty() && std::isnan(out.span.jd_utc_start)) out.error = "no such calendar date";
+    if (std::isnan(out.span.jd_utc_start)) out.error = "no such calendar date";
     if (!out.error.empty()) return out;
     const instant from = utc_instant_jd(out.span.jd_utc_start, options.times);
     const instant to = utc_instant_jd(out.span.jd_utc_end, options.times);

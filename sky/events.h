@@ -137,6 +137,9 @@ struct local_day {
     std::vector<local_event> events;
     std::vector<stay> stays;
 };
+// The same in a zone looked up once (find_zone of sky/zone.h; a null handle is an error).
+ASTRO_API local_day find_local_day(const std::vector<target>& targets, const observer& o, zone_handle zone,
+                                   long year, int month, int day, const event_options& options = {});
 ASTRO_API local_day find_local_day(const std::vector<target>& targets, const observer& o, std::string_view zone,
                                    long year, int month, int day, const event_options& options = {});
 ASTRO_API local_day find_local_day(const std::vector<body>& bodies, const observer& o, std::string_view zone,

@@ -1,5 +1,7 @@
 #include <sky/motion.h>
 
+#include <nuk/math.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -11,7 +13,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using nuk::pi;
 constexpr double day_seconds = 86400;                 // [s]
 constexpr double light_speed = day_seconds / ERFA_AULT; // [AU/d]
 constexpr double earth_rotation = 1.00273781191135448 * 2 * pi; // [rad/d] with respect to the stars (IERS 2003)

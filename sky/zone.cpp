@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 
 #include <date/tz.h>
 
@@ -22,6 +23,7 @@ constexpr double day_seconds = 86400;       // [s]
 // The zone, or null where the database does not know it (or cannot be read).
 const date::time_zone* lookup(std::string_view name, std::string* why = nullptr)
 {
+    load_zone_database();
     try {
         return date::locate_zone(name);
     } catch (const std::exception& e) {
@@ -34,6 +36,20 @@ double jd_of(date::sys_seconds t) { return jd_unix_epoch + static_cast<double>(t
 
 } // namespace
 
+void load_zone_database()
+{
+    // The date library builds its database on first use without a lock of its own, so
+    // two threads meeting it first would race; once loaded it is only read.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            date::get_tzdb();
+        } catch (const std::exception&) {
+            // No database: every lookup then fails and says why.
+        }
+    });
+}
+
 zone_handle find_zone(std::string_view name) { return name.empty() ? nullptr : lookup(name); }
 
 zone_handle system_zone()
@@ -43,6 +59,7 @@ zone_handle system_zone()
         if (!name.empty() && name[0] == ':') name.remove_prefix(1);
         if (const zone_handle zone = find_zone(name)) return zone;
     }
+    load_zone_database();
     try {
         return date::current_zone();
     } catch (const std::exception&) {
@@ -58,6 +75,7 @@ int zone_offset(zone_handle zone, long long unix_second)
 
 std::vector<std::string> closest_zone_names(std::string_view name, std::size_t count)
 {
+    load_zone_database();
     try {
         const date::tzdb& db = date::get_tzdb();
         std::vector<std::string_view> names;

@@ -47,6 +47,11 @@ struct zone_day {
 // The zone names of the database closest to a mistyped one (sky/closest.h), at most count.
 ASTRO_API std::vector<std::string> closest_zone_names(std::string_view name, std::size_t count = 1);
 
+// Reads the zone database once for the whole process, before its first lookup; every
+// function here calls it, and code that looks zones up through the date library itself
+// calls it first, so that threads never meet an unread database.
+ASTRO_API void load_zone_database();
+
 // Empty when name is a zone of the database; otherwise a message naming it.
 ASTRO_API std::string zone_error(std::string_view name);
 

@@ -86,7 +86,7 @@ local_day events_of_day(const civil_day& day, const std::vector<target>& targets
     options.times = given;
     for (const target& t : targets) options.twilight = options.twilight || t.which == body::sun;
     const date::year_month_day g = gregorian(day);
-    return find_local_day(targets, o, zone->name(), static_cast<int>(g.year()), static_cast<int>(unsigned(g.month())),
+    return find_local_day(targets, o, zone, static_cast<int>(g.year()), static_cast<int>(unsigned(g.month())),
                           static_cast<int>(unsigned(g.day())), options);
 }
 

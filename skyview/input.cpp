@@ -42,16 +42,6 @@ bool skip(std::string_view s, std::size_t& pos, char c)
     return true;
 }
 
-bool exists(long year, unsigned month, unsigned day)
-{
-    static const unsigned length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1) return false;
-    // Julian leap years before the reform, Gregorian ones after it (1582 is neither).
-    const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
-    const unsigned days = month == 2 && leap ? 29 : length[month - 1];
-    const bool left_out = year == 1582 && month == 10 && day > 4 && day < 15;
-    return day <= days && !left_out;
-}
 
 std::optional<civil_day> day_at(std::string_view s, std::size_t& pos)
 {
@@ -59,7 +49,7 @@ std::optional<civil_day> day_at(std::string_view s, std::size_t& pos)
     if (!fixed_digits(s, pos, 4, y) || !skip(s, pos, '-') || !fixed_digits(s, pos, 2, m) || !skip(s, pos, '-') ||
         !fixed_digits(s, pos, 2, d))
         return std::nullopt;
-    if (y < 1 || !exists(y, m, d)) return std::nullopt;
+    if (y < 1 || !day_exists(y, m, d)) return std::nullopt;
     return civil_day{static_cast<long>(y), m, d};
 }
 
@@ -67,6 +57,36 @@ std::optional<civil_day> day_at(std::string_view s, std::size_t& pos)
 bool clock_at(std::string_view s, std::size_t& pos, unsigned& h, unsigned& m)
 {
     return fixed_digits(s, pos, 2, h) && skip(s, pos, ':') && fixed_digits(s, pos, 2, m) && h < 24 && m < 60;
+}
+
+// Whether a decimal number that a double cannot hold is too small rather than too large:
+// text holds digits, at most one '.', then an exponent after 'e' or 'E'.
+bool below_range(std::string_view text)
+{
+    long power = 0; // of ten, of the first non-zero digit
+    long fraction_digits = 0;
+    bool found = false, fraction = false;
+    std::size_t pos = 0;
+    for (; pos < text.size() && text[pos] != 'e' && text[pos] != 'E'; ++pos) {
+        if (text[pos] == '.') {
+            fraction = true;
+            continue;
+        }
+        if (fraction) ++fraction_digits;
+        if (!found && text[pos] != '0') {
+            found = true;
+            power = fraction ? -fraction_digits : 0;
+        } else if (found && !fraction) {
+            ++power;
+        }
+    }
+    if (!found || pos == text.size()) return false;
+    ++pos;
+    const bool negative = text[pos] == '-';
+    if (text[pos] == '+' || text[pos] == '-') ++pos;
+    long exponent = 0;
+    for (; pos < text.size() && exponent < 100000; ++pos) exponent = exponent * 10 + (text[pos] - '0');
+    return (negative ? power - exponent : power + exponent) < 0;
 }
 
 const Date first_instant(1, 1, 1.0);
@@ -92,8 +112,21 @@ std::optional<double> read_decimal(std::string_view text)
     // from_chars takes no leading '+'.
     const char* first = text.data() + start;
     const auto result = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    // A number too small for a double is the nearest one, zero; one too large is refused.
+    if (result.ec == std::errc::result_out_of_range && below_range(text.substr(start))) value = 0;
+    else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
     return start > 0 && text[0] == '-' ? -value : value;
+}
+
+bool day_exists(long year, unsigned month, unsigned day)
+{
+    static const unsigned length[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    // Julian leap years before the reform, Gregorian ones after it (1582 is neither).
+    const bool leap = year > 1582 ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
+    const unsigned days = month == 2 && leap ? 29 : length[month - 1];
+    const bool left_out = year == 1582 && month == 10 && day > 4 && day < 15;
+    return day <= days && !left_out;
 }
 
 std::optional<civil_day> read_day(std::string_view text)
@@ -117,9 +150,9 @@ std::string day_fault(std::string_view text)
     if (m < 1 || m > 12) return "there is no month " + std::to_string(m);
     if (y == 1582 && m == 10 && d > 4 && d < 15)
         return "1582-10-05 to 1582-10-14 were left out by the calendar reform";
-    if (exists(y, m, d)) return {};
+    if (day_exists(y, m, d)) return {};
     unsigned days = 31;
-    while (days > 28 && !exists(y, m, days)) --days;
+    while (days > 28 && !day_exists(y, m, days)) --days;
     return std::string(month_names[m - 1]) + " " + std::to_string(y) + " has " + std::to_string(days) + " days";
 }
 
@@ -255,6 +288,42 @@ std::optional<double> read_step(std::string_view text)
     return seconds;
 }
 
+bool is_format_character(unsigned long code)
+{
+    static const unsigned long ranges[][2] = {
+        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},     {0x70F, 0x70F},
+        {0x890, 0x891},     {0x8E2, 0x8E2},     {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+        {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+        {0xE0020, 0xE007F},
+    };
+    for (const auto& r : ranges)
+        if (code >= r[0] && code <= r[1]) return true;
+    return false;
+}
+
+std::size_t utf8_character(std::string_view text, std::size_t pos, unsigned long& code)
+{
+    const unsigned char c = static_cast<unsigned char>(text[pos]);
+    if (c < 0x80) {
+        code = c;
+        return 1;
+    }
+    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || pos + n > text.size()) return 0;
+    unsigned long v = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (std::size_t i = 1; i < n; ++i) {
+        const unsigned char k = static_cast<unsigned char>(text[pos + i]);
+        if ((k & 0xC0) != 0x80) return 0;
+        v = v << 6 | (k & 0x3F);
+    }
+    // Overlong forms, surrogates and beyond U+10FFFF are no characters.
+    const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (v < least[n] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    code = v;
+    return n;
+}
+
 std::string quote_for_message(std::string_view text)
 {
     constexpr std::size_t max_characters = 40;
@@ -275,18 +344,11 @@ std::string quote_for_message(std::string_view text)
             continue;
         }
         // A whole UTF-8 sequence of a printable character is kept; the C1 controls
-        // (U+0080 to U+009F) and anything malformed are escaped byte by byte.
-        std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-        bool whole = n > 0 && pos + n <= text.size();
-        unsigned long code = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-        for (std::size_t i = 1; whole && i < n; ++i) {
-            const unsigned char k = static_cast<unsigned char>(text[pos + i]);
-            whole = (k & 0xC0) == 0x80;
-            code = code << 6 | (k & 0x3F);
-        }
-        const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
-        whole = whole && code >= least[n] && code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (whole) {
+        // (U+0080 to U+009F), the format characters and anything malformed are escaped
+        // byte by byte.
+        unsigned long code = 0;
+        const std::size_t n = utf8_character(text, pos, code);
+        if (n > 1 && code >= 0xA0 && !is_format_character(code)) {
             out.append(text.substr(pos, n));
             pos += n;
         } else {

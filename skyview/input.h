@@ -23,6 +23,8 @@ struct civil_day {
     unsigned month; // 1 to 12
     unsigned day;   // 1 to 31
 };
+// Whether the day exists in that calendar (not 30 February, not 1582-10-10).
+bool day_exists(long year, unsigned month, unsigned day);
 // YYYY-MM-DD, a day that exists.
 std::optional<civil_day> read_day(std::string_view text);
 // Why text that begins with a day in the form YYYY-MM-DD names none: "February 2024 has 29
@@ -58,6 +60,16 @@ std::string clock_reading_note(std::string_view text, const zoned_instant& t, zo
 // [s] a step: a positive decimal number and its unit s, m, h or d ("1h", "10m",
 // "1.5d"), at least 1 ms.
 std::optional<double> read_step(std::string_view text);
+
+// The length in bytes (1 to 4) of the well-formed UTF-8 character at pos < text.size(),
+// and its code point; 0 where the bytes there are none (cut, overlong, a surrogate).
+std::size_t utf8_character(std::string_view text, std::size_t pos, unsigned long& code);
+
+// The invisible characters that change how the text around them shows: the format
+// characters (Unicode category Cf: soft hyphen, zero widths, the bidirectional embeddings,
+// overrides and isolates U+202A-U+202E and U+2066-U+2069, the byte order mark, tags) and
+// the line and paragraph separators U+2028 and U+2029.
+bool is_format_character(unsigned long code);
 
 // The text as it may be quoted in a message: at most 40 characters (then "..." and the
 // full length in bytes), control bytes and bytes that are not UTF-8 as \xNN.

@@ -54,7 +54,17 @@ void flatten_values(const nlohmann::ordered_json& record, std::string& line, boo
 output& output::operator<<(std::string_view text)
 {
     buffer_.append(text);
-    if (buffer_.size() >= buffer_size) flush();
+    if (buffer_.size() < buffer_size) return *this;
+    // Whole lines only, so that output cut off (the program killed) ends with a whole row.
+    const std::size_t end = buffer_.rfind('\n');
+    if (end == std::string::npos) {
+        flush();
+        return *this;
+    }
+    std::string rest = buffer_.substr(end + 1);
+    buffer_.resize(end + 1);
+    flush();
+    buffer_ = std::move(rest);
     return *this;
 }
 

@@ -16,6 +16,7 @@ struct write_error {
 };
 
 // Buffers text and writes it to a file descriptor; throws write_error when a write fails.
+// Until flush, it writes whole lines only (a line longer than the buffer in pieces).
 class output {
 public:
     explicit output(int fd) : fd_(fd) {}

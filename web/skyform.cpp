@@ -28,6 +28,8 @@ std::string shown(double v)
     return buf;
 }
 
+std::string two_digits(unsigned n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
 // The library's ISO 8859-1 text, and the form's own, as UTF-8.
 std::string as_utf8(const std::string& latin1) { return utf8(latin1.c_str()); }
 
@@ -49,6 +51,9 @@ const lang and_word(" and ", " und ", nullptr);
 const lang must_end("", " liegen", nullptr);
 const lang got_word("; got ", "; erhalten: ", nullptr);
 const lang date_label("Date", "Datum", nullptr);
+const lang no_such_day(" is no day of the calendar (Julian to 4 October 1582, Gregorian from 15 October 1582): ",
+                       " ist kein Tag des Kalenders (julianisch bis 4. Oktober 1582, gregorianisch ab 15. Oktober 1582): ",
+                       nullptr);
 
 // A field's number, or a refusal when the field holds text that is none.
 struct field_check {
@@ -106,8 +111,18 @@ bool instant_given(const field_check& check)
     return !check.args("t.now");
 }
 
-// The six fields of the instant, where all are given (else the form shows now).
-bool instant_fields_ok(const field_check& check)
+// The day the fields name, once each is a number in its range.
+civil_day typed_day(const field_check& check)
+{
+    const month named = scan_month(check.args("t.mon"));
+    const int m = named != month_error ? named : check.args("t.mon", 0);
+    return {check.args("t.year", 0), static_cast<unsigned>(m),
+            static_cast<unsigned>(std::floor(check.args("t.day", 1.0, nullptr)))};
+}
+
+// The six fields of the instant, where all are given (else the form shows now). A day
+// that does not exist is refused and left in missing.
+bool instant_fields_ok(const field_check& check, std::optional<civil_day>& missing)
 {
     if (!instant_given(check)) return true;
     struct range {
@@ -125,7 +140,25 @@ bool instant_fields_ok(const field_check& check)
     }
     if (scan_month(check.args("t.mon")) == month_error)
         ok = check.within(check.whole("t.mon", label + " (mon)"), 1, 12, label + " (mon)") && ok;
-    return ok;
+    if (!ok) return false;
+    const civil_day d = typed_day(check);
+    if (day_exists(d.year, d.month, d.day)) return true;
+    missing = d;
+    check.refusals.push_back(as_utf8(label + no_such_day.Text()) + std::to_string(d.year) + "-" +
+                             two_digits(d.month) + "-" + two_digits(d.day));
+    return false;
+}
+
+// The value of a field written by the library, set to a number: the library shows the
+// instant it reads, which for a day that does not exist is another one.
+void show_number(std::string& markup, const std::string& name, long value)
+{
+    const std::string start = "NAME=\"" + name + "\" VALUE=\"";
+    const std::size_t at = markup.find(start);
+    if (at == std::string::npos) return;
+    const std::size_t first = at + start.size();
+    const std::size_t end = markup.find_first_not_of("-0123456789", first);
+    markup.replace(first, end - first, std::to_string(value));
 }
 
 // The six fields of an angle pair: each a number when given.
@@ -171,11 +204,18 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
 
     markup += "<fieldset><legend>" + escape_markup(utf8(instant_legend.Text())) + " (" +
               escape_markup(f.zone ? zone_name : "UTC") + ")</legend>\n";
-    f.instant_ok = instant_fields_ok(check);
+    std::optional<civil_day> missing;
+    f.instant_ok = instant_fields_ok(check, missing);
     // The fields hold the zone's clock, whatever the server's zone.
     const Date now = GMT();
     const Date clock = page.date("t.", false, clock_in_zone(now, clock_zone));
     take();
+    if (missing) {
+        // The fields as typed, for the user to mend.
+        show_number(markup, "t.day", missing->day);
+        show_number(markup, "t.mon", missing->month);
+        show_number(markup, "t.year", missing->year);
+    }
     // Now is taken as it is, not as its clock time (which a change of the clocks may show twice).
     const bool given = instant_given(check);
     zoned_instant read = instant_in_zone(clock, clock_zone);

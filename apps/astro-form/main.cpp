@@ -3,13 +3,15 @@
 // the sky.
 //
 // It reads GET and POST form data (a POST body of at most 4 kB; a longer one is answered
-// with 413); add "lang=de" for German labels. Values out of range are refused with a
-// message on the page. The page is UTF-8; request text reaches it only escaped.
+// with 413, other methods with 405, a malformed length with 400 and a body that is not
+// form data with 415); add "lang=de" for German labels. Values out of range are refused
+// with a message on the page. The page is UTF-8; request text reaches it only escaped.
 #include <skyview/days.h>
 #include <skyview/records.h>
 
 #include <astro/astro.h>
 #include <skyview/markup.h>
+#include <web/cgi_request.h>
 #include <web/page.h>
 #include <web/skyeclipses.h>
 #include <web/skyform.h>
@@ -28,20 +30,6 @@ using namespace Astro;
 // [bytes] the form sends some 300 bytes; this leaves room for long values.
 constexpr std::size_t max_body = 4096;
 
-
-// The path of this page without its query, so a submitted form is not overridden by the
-// values in the address it was opened with: SCRIPT_NAME, or where a server leaves it out,
-// the requested address up to its query.
-std::string own_path()
-{
-    const char* path = std::getenv("SCRIPT_NAME");
-    if (path && *path == '/') return path;
-    const char* uri = std::getenv("REQUEST_URI");
-    if (!uri || *uri != '/') return "";
-    const std::string address(uri);
-    return address.substr(0, address.find('?'));
-}
-
 } // namespace
 
 int main()
@@ -53,6 +41,14 @@ int main()
     lang::id = language && std::strcmp(language, "de") == 0 ? 1 : 0;
     const std::string lang_code = lang::id == 1 ? "de" : "en";
 
+    if (const auto refused = refuse_cgi_request(std::getenv("REQUEST_METHOD"), std::getenv("CONTENT_LENGTH"),
+                                                std::getenv("CONTENT_TYPE"))) {
+        const lang why(refused->en, refused->de, nullptr);
+        std::cout << "Status: " << refused->status << "\r\n"
+                  << refused->header << "Content-Type: text/html; charset=utf-8\r\n\r\n";
+        write_error_page(std::cout, lang_code, refused->status, utf8(why.Text()));
+        return 0;
+    }
     if (!fits) {
         const lang too_large("The form sent more than 4 kB.", "Das Formular hat mehr als 4 kB gesendet.", nullptr);
         std::cout << "Status: 413 Payload Too Large\r\nContent-Type: text/html; charset=utf-8\r\n\r\n";
@@ -73,7 +69,7 @@ int main()
     page_parts page;
     page.language = lang_code;
     page.title = utf8(title.Text());
-    page.action = own_path();
+    page.action = form_action(std::getenv("SCRIPT_NAME"), std::getenv("REQUEST_URI"));
     page.form = form.markup;
     page.submit = utf8(show_label.Text());
     page.refusals = form.refusals;

@@ -5,6 +5,8 @@
 
 #include "apps/astro-sky/progress.h"
 #include "apps/astro-sky/stars.h"
+#include "apps/astro-sky/stop.h"
+
 #include <skyview/days.h>
 #include <skyview/eclipse_records.h>
 #include <skyview/instant_text.h>
@@ -223,7 +225,7 @@ void ephemeris_job(const settings& s, output& out)
     }
     case output_format::csv: break;
     }
-    for (long long i = 0; i < s.rows; ++i) {
+    for (long long i = 0; i < s.rows && !stop_signal(); ++i) {
         // Each row from the first instant, so that no error accumulates over the steps.
         const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
         const sky_instant t = at_utc(utc, s.given);
@@ -325,7 +327,7 @@ void events_job(const settings& s, output& out)
     progress shown(days, "days");
     long long done = 0;
     // Day by day, so that the list streams and stays sorted.
-    for (civil_day d = s.first_day; !(last < midnight(d)); d = next_day(d)) {
+    for (civil_day d = s.first_day; !(last < midnight(d)) && !stop_signal(); d = next_day(d)) {
         shown.done(done++);
         const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
         if (std::isnan(covered)) covered = day.span.jd_utc_start;

@@ -6,6 +6,8 @@
 #include "apps/astro-sky/minor_bodies.h"
 #include "apps/astro-sky/satellites_job.h"
 #include "apps/astro-sky/settings.h"
+#include "apps/astro-sky/stop.h"
+
 #include <skyview/output.h>
 #include <skyview/records.h>
 
@@ -204,6 +206,7 @@ int run(int argc, char** argv, output& out)
     const settings s = read_settings(what, text, elements);
     for (const std::string& note : s.notes) write_stderr("note: " + note);
     lang::id = s.language;
+    note_stop_signals();
     switch (what) {
     case job::now: now_job(s, out); break;
     case job::ephemeris: ephemeris_job(s, out); break;
@@ -221,7 +224,9 @@ int main(int argc, char** argv)
 {
     output out(1);
     try {
-        return run(argc, argv, out);
+        const int status = run(argc, argv, out);
+        if (const int signal = stop_signal()) end_by_signal(signal);
+        return status;
     } catch (const usage_error& e) {
         write_stderr(e.message);
         return 2;

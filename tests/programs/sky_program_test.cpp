@@ -64,9 +64,10 @@ std::string read_all(int fd)
 enum class out_to { pipe, dev_full, closed_pipe };
 
 // Runs astro-sky with the arguments (no shell) and the environment of the test plus
-// extra; standard output and standard error are read separately.
+// extra; standard output and standard error are read separately. With stop_with, the
+// program gets that signal once 128 kB of its output have been read.
 run_result run_sky(const std::vector<std::string>& args, out_to where = out_to::pipe, bool ignore_sigpipe = false,
-                   const std::vector<std::string>& env = {})
+                   const std::vector<std::string>& env = {}, int stop_with = 0)
 {
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
@@ -100,7 +101,14 @@ run_result run_sky(const std::vector<std::string>& args, out_to where = out_to::
         if (::read(out_pipe[0], buf, sizeof buf) > 0) r.out.assign(buf, 10);
         ::close(out_pipe[0]);
     } else {
-        r.out = read_all(out_pipe[0]);
+        char buf[65536];
+        while (stop_with && r.out.size() < (1u << 17)) {
+            const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+            if (n <= 0) break;
+            r.out.append(buf, static_cast<std::size_t>(n));
+        }
+        if (stop_with) ::kill(pid, stop_with);
+        r.out += read_all(out_pipe[0]);
         ::close(out_pipe[0]);
     }
     r.err = read_all(err_pipe[0]);
@@ -1250,6 +1258,42 @@ TEST(SkyProgram, EventsIncludeTheVisibleEclipseContacts)
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "solar-total-c4"), 0) << "after sunset";
     const auto c2 = std::find(kinds.begin(), kinds.end(), "solar-total-c2"), set = std::find(kinds.begin(), kinds.end(), "set");
     EXPECT_LT(c2, set);
+}
+
+// Stopped while it streams a long ephemeris, astro-sky leaves whole rows: on SIGINT and
+// SIGTERM it ends the rows, closes its JSON and ends by that signal; killed outright, what
+// it wrote still ends with a whole row.
+TEST(SkyProgram, AStoppedEphemerisEndsWithWholeRows)
+{
+    struct Case {
+        const char* format;
+        int signal;
+    } const cases[] = {{"csv", SIGTERM}, {"json", SIGINT}, {"json", SIGTERM}, {"text", SIGINT}, {"csv", SIGKILL},
+                       {"text", SIGKILL}};
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.format) + " stopped by " + strsignal(c.signal);
+        const run_result r = run_sky({"ephemeris", "--body", "moon", "--from", "2000-01-01", "--to", "2100-01-01",
+                                      "--step", "1m", "--format", c.format},
+                                     out_to::pipe, false, {}, c.signal);
+        EXPECT_EQ(r.signal, c.signal) << what;
+        ASSERT_GE(r.out.size(), 1u << 17) << what;
+        EXPECT_EQ(r.out.back(), '\n') << what << ": the output ends inside a row";
+        if (std::string(c.format) == "csv") {
+            const auto rows = read_csv(r.out);
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                ASSERT_EQ(rows[i].size(), rows[0].size()) << what << ": row " << i << " of " << rows.size();
+        } else if (std::string(c.format) == "json") {
+            EXPECT_NO_THROW(EXPECT_GT(json::parse(r.out).at("rows").size(), 100u)) << what;
+        } else {
+            // After the title, the column header and a blank line, rows of one width.
+            std::vector<std::string> lines;
+            for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+                lines.push_back(r.out.substr(at, end - at));
+            ASSERT_GT(lines.size(), 100u) << what;
+            for (std::size_t i = 3; i < lines.size(); ++i)
+                ASSERT_EQ(lines[i].size(), lines[3].size()) << what << ": line " << i << " '" << lines[i] << "'";
+        }
+    }
 }
 
 } // namespace

@@ -36,6 +36,9 @@ TEST(OptionText, DecimalNumbers)
         {"infinity", false, 0},     {"1e", false, 0},        {"1e+", false, 0},      {"1e999", false, 0},
         {"--1", false, 0},          {"+-1", false, 0},       {"1,5", false, 0},      {".", false, 0},
         {"-", false, 0},            {"1.2.3", false, 0},     {"12abc", false, 0},    {"\xD9\xA1", false, 0},
+        // Below the smallest double: the nearest double, zero; above the largest: refused.
+        {"1e-400", true, 0},        {"-1e-400", true, 0},    {"0.00012e-320", true, 0}, {"123.4e-99999999999", true, 0},
+        {"4.9e-324", true, 4.9e-324}, {"0.001e312", false, 0}, {"12.5e308", false, 0},   {"1e99999999999", false, 0},
     };
     for (const Case& c : cases) {
         const auto v = read_decimal(c.text);
@@ -86,7 +89,7 @@ TEST(OptionText, RefusedInstants)
         "2024-01-01T12", "2024-01-01T12:00:00.", "2024-01-01T12:00:00.1234567890", "2024-01-01T12:00+1:00",
         "2024-01-01T12:00+01", "2024-01-01T12:00+24:00", "2024-01-01T12:00z", "2024-01-01T12:00Z ",
         "2024-01-01Z", "2024-01-01T", "0000-01-01", "0001-01-01T00:30+01:00", "10000-01-01",
-        "9999-12-31T23:00-01:00", "+2024-01-01", "2024-01-01T12:00:00Z+01:00", "2024\xE2\x80\x90" "01-01",
+        "9999-12-31T23:00-01:00", "+2024-01-01", "2024-01-01T12:00:00Z+01:00", "2024\u201001-01",
     };
     for (const char* c : cases) EXPECT_FALSE(read_instant(c)) << c;
     EXPECT_FALSE(read_instant(std::string("2024-01-01\0", 11))) << "an embedded NUL";
@@ -185,6 +188,13 @@ TEST(OptionText, QuotedForOneLine)
         {"\xED\xA0\x80", "'\\xED\\xA0\\x80'"},               // a surrogate
         {std::string(100, 'a'), "'" + std::string(40, 'a') + "... (100 bytes)'"},
         {std::string("a\0b", 3), "'a\\x00b'"},
+        // Format characters that turn or hide text: the right-to-left override, an isolate,
+        // a zero width space, the byte order mark, a line separator, a tag.
+        {"sun\u202Emoon", "'sun\\xE2\\x80\\xAEmoon'"},
+        {"\u2067x\u2069", "'\\xE2\\x81\\xA7x\\xE2\\x81\\xA9'"},
+        {"a\u200Bb\uFEFF", "'a\\xE2\\x80\\x8Bb\\xEF\\xBB\\xBF'"},
+        {"\u2028\U000E0041", "'\\xE2\\x80\\xA8\\xF3\\xA0\\x81\\x81'"},
+        {"\u05D0\u2010", "'\u05D0\u2010'"}, // a Hebrew letter and a hyphen stay
     };
     for (const Case& c : cases) EXPECT_EQ(quote_for_message(c.text), c.shown);
     EXPECT_LT(quote_for_message(std::string(100000, '\x1B')).size(), 200u);

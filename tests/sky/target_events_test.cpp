@@ -132,7 +132,7 @@ TEST(Targets, FixedDirectionEventsAgainstPyEphem)
                 for (const auto& [kind, jd] : have[name])
                     matched = matched || (kind == l.kind && (std::isnan(l.jd) ? std::isnan(jd)
                                                                               : std::fabs(jd - l.jd) < tolerance(l)));
-                EXPECT_TRUE(matched) << where << ": " << l.kind << " at JD " << std::to_string(l.jd) << " ours " << [&] { std::string t; for (const auto& [k, j] : have[name]) t += k + " " + std::to_string(j) + "; "; return t; }();
+                EXPECT_TRUE(matched) << where << ": " << l.kind << " at JD " << std::to_string(l.jd) << " ours " << [&, &ours = have[name]] { std::string t; for (const auto& [k, j] : ours) t += k + " " + std::to_string(j) + "; "; return t; }();
             }
         }
     }

@@ -3,9 +3,11 @@
 // ThreadSanitizer (the tsan preset) this also shows that no call races on shared state.
 #include <astro/astro.h>
 #include <planets/planets.h>
+#include <sky/zone.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -154,6 +156,38 @@ TEST(Threads, TwoLanguagesOnTwoThreads)
     lang::id = 0;
     EXPECT_TRUE(whole[0]) << "the English thread read a label in neither language";
     EXPECT_TRUE(whole[1]) << "the German thread read a label in neither language";
+}
+
+// Eight threads meet the zone database for the first time at once, each in its own zone
+// (ctest runs every test in a process of its own, so no lookup has run before). Under
+// ThreadSanitizer this shows that loading the database is no race; every thread's local
+// clock and day are those one thread gives alone.
+TEST(Threads, FirstZoneLookupsOnEightThreads)
+{
+    const char* const zones[] = {"Europe/Vienna", "America/New_York", "Asia/Kolkata", "Australia/Lord_Howe",
+                                 "Pacific/Chatham", "America/St_Johns", "Africa/Casablanca", "UTC"};
+    constexpr int thread_count = 8;
+    const double jd_utc = 2460500.75; // [d] 2024 July 14, 6h UTC
+    std::vector<zone_time> clocks(thread_count);
+    std::vector<zone_day> days(thread_count);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t)
+        threads.emplace_back([&, t] {
+            clocks[t] = local_time_in_zone(zones[t], jd_utc);
+            days[t] = local_day_in_zone(zones[t], 2024, 3, 31);
+        });
+    for (std::thread& t : threads) t.join();
+
+    for (int t = 0; t < thread_count; ++t) {
+        const zone_time alone = local_time_in_zone(zones[t], jd_utc);
+        const zone_day day = local_day_in_zone(zones[t], 2024, 3, 31);
+        EXPECT_EQ(clocks[t].utc_offset, alone.utc_offset) << zones[t];
+        EXPECT_EQ(clocks[t].hour, alone.hour) << zones[t];
+        EXPECT_EQ(clocks[t].abbreviation, alone.abbreviation) << zones[t];
+        EXPECT_EQ(days[t].jd_utc_start, day.jd_utc_start) << zones[t];
+        EXPECT_EQ(days[t].jd_utc_end, day.jd_utc_end) << zones[t];
+        EXPECT_FALSE(std::isnan(alone.second)) << zones[t];
+    }
 }
 
 } // namespace

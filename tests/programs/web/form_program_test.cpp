@@ -21,7 +21,30 @@ struct Request {
     std::string query;
     const char* type; // null for no CONTENT_TYPE
     std::string body;
+    // Variables that replace those set by default ("NAME=value"), or unset them ("NAME").
+    std::vector<std::string> env = {};
 };
+
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points beyond
+// U+10FFFF), as a page that declares charset=utf-8 must be.
+bool valid_utf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        unsigned long code = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+        for (std::size_t k = 1; k < n; ++k) {
+            const unsigned char b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            code = code << 6 | (b & 0x3F);
+        }
+        const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += n;
+    }
+    return true;
+}
 
 struct Answer {
     std::string output;
@@ -38,6 +61,12 @@ Answer run(const Request& r, const std::vector<std::string>& extra_env = {})
                                     "SCRIPT_NAME=/form.cgi", "CONTENT_LENGTH=" + std::to_string(r.body.size())};
     if (r.type) env.push_back("CONTENT_TYPE=" + std::string(r.type));
     env.insert(env.end(), extra_env.begin(), extra_env.end());
+    for (const std::string& e : r.env) {
+        const std::string name = e.substr(0, e.find('=')) + "=";
+        env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; }),
+                  env.end());
+        if (e.find('=') != std::string::npos) env.push_back(e);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);
@@ -109,8 +138,38 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
         {"a form type in capitals with a charset",
          {"POST", "", "APPLICATION/X-WWW-FORM-URLENCODED; charset=UTF-8", "lang=de"}, "Content-Type: text/html",
          "<html lang=\"de\">", nullptr},
-        {"another content type is not read", {"POST", "", "text/plain", "lang=de"}, "Content-Type: text/html",
-         "<html lang=\"en\">", nullptr},
+        {"another content type is refused", {"POST", "", "text/plain", "lang=de"},
+         "Status: 415 Unsupported Media Type\r\n", "<html lang=\"en\">", "<form"},
+        {"a multipart body", {"POST", "", "multipart/form-data; boundary=x", "--x\r\n\r\nlang=de\r\n--x--"},
+         "Status: 415 Unsupported Media Type\r\n", "form data", "<form"},
+        {"PUT", {"PUT", "", form_type, "lang=de"}, "Status: 405 Method Not Allowed\r\nAllow: GET, POST, HEAD\r\n",
+         "GET, POST and HEAD", "<form"},
+        {"DELETE", {"DELETE", "", nullptr, ""}, "Status: 405 Method Not Allowed\r\nAllow: GET, POST, HEAD\r\n",
+         "GET, POST and HEAD", "<form"},
+        {"TRACE in German", {"TRACE", "lang=de", nullptr, ""}, "Status: 405 Method Not Allowed\r\nAllow:",
+         "<html lang=\"de\">", "<form"},
+        {"a negative length", {"POST", "", form_type, "", {"CONTENT_LENGTH=-1"}}, "Status: 400 Bad Request\r\n",
+         "malformed length", "<form"},
+        {"a length that is no number", {"POST", "", form_type, "lang=de", {"CONTENT_LENGTH=7x"}},
+         "Status: 400 Bad Request\r\n", "malformed length", "<form"},
+        {"no SCRIPT_NAME and a path naming another host",
+         {"GET", "", nullptr, "", {"SCRIPT_NAME", "REQUEST_URI=//evil.example/x?a=b"}}, "Content-Type: text/html",
+         "<form method=\"post\" action=\"./x\">", "evil.example"},
+        {"a SCRIPT_NAME naming another host", {"GET", "", nullptr, "", {"SCRIPT_NAME=//evil.example/x"}},
+         "Content-Type: text/html", "<form method=\"post\" action=\"./\">", "evil.example"},
+        {"a SCRIPT_NAME with a backslash", {"GET", "", nullptr, "", {"SCRIPT_NAME=/\\evil.example/x", "REQUEST_URI=/f.cgi"}},
+         "Content-Type: text/html", "<form method=\"post\" action=\"./f.cgi\">", "evil.example"},
+        {"bytes that are not UTF-8 in the echoed fields", {"GET", "lat=%B7&lon=1%FF&tz=%C0%AFx", nullptr, ""},
+         "Content-Type: text/html", "name=\"lat\" value=\"\xEF\xBF\xBD\"", "\xB7"},
+        {"30 February", {"GET", "t.day=30.&t.mon=2.&t.year=2024&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
+         "Content-Type: text/html", "Date is no day of the calendar", "<figure>"},
+        {"30 February keeps its fields", {"GET", "t.day=30.&t.mon=Feb&t.year=2024&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
+         "Content-Type: text/html", "NAME=\"t.day\" VALUE=\"30.\"", "NAME=\"t.mon\" VALUE=\"3.\""},
+        {"a day left out in 1582", {"GET", "t.day=10.&t.mon=10.&t.year=1582&t.hour=0h&t.min=0m&t.sec=0s&lang=de", nullptr, ""},
+         "Content-Type: text/html", "Datum ist kein Tag des Kalenders (julianisch bis 4. Oktober 1582, gregorianisch ab 15. "
+         "Oktober 1582): 1582-10-10", "<figure>"},
+        {"the last day of February in a leap year", {"GET", "t.day=29.&t.mon=2.&t.year=2024&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
+         "Content-Type: text/html", "<figure>", "no day of the calendar"},
         {"markup in a value", {"GET", instant + "&lat=%22%3E%3Cscript%3Ex%3C/script%3E&lang=%22%3E", nullptr, ""},
          "Content-Type: text/html", "value=\"&quot;&gt;&lt;script&gt;x&lt;/script&gt;\"", "<script"},
         {"a declination of 95 deg", {"GET", instant + "&" + dec_95, nullptr, ""}, "Content-Type: text/html",
@@ -138,6 +197,7 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
         if (c.absent) {
             EXPECT_EQ(a.output.find(c.absent), std::string::npos) << c.name;
         }
+        EXPECT_TRUE(valid_utf8(a.output)) << c.name << ": the page is not UTF-8";
         const std::string end = "</html>\n";
         EXPECT_TRUE(a.output.size() >= end.size() && a.output.compare(a.output.size() - end.size(), end.size(), end) == 0)
             << c.name << ": the page is cut short";
