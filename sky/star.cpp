@@ -1,5 +1,7 @@
 #include <sky/star.h>
 
+#include <sky/closest.h>
+
 #include <sky/hipparcos_detail.h>
 #include <sky/place.h>
 
@@ -32,23 +34,6 @@ std::string number_text(long n)
     char buf[24];
     std::snprintf(buf, sizeof buf, "%ld", n);
     return buf;
-}
-
-// The fewest single-letter insertions, deletions and substitutions from a to b.
-std::size_t edits(const std::string& a, const std::string& b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 // The star carried from J1991.25 to the epoch along its straight path in space.
@@ -139,16 +124,9 @@ star_lookup star_by_key(std::string_view key)
 
 std::vector<std::string> closest_star_names(std::string_view name, std::size_t count)
 {
-    // No name is longer than 20 letters: beyond 64 the edits only grow.
-    const std::string wanted = lower(name.substr(0, 64));
-    std::vector<std::pair<std::size_t, const char*>> ranked;
-    for (std::size_t i = 0; i < h::name_count; ++i)
-        ranked.emplace_back(edits(wanted, lower(h::names[i].name)), h::names[i].name);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < ranked.size() && i < count; ++i) out.push_back(ranked[i].second);
-    return out;
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < h::name_count; ++i) names.emplace_back(h::names[i].name);
+    return closest_names(name, names, count);
 }
 
 target star_target(const star& s)

@@ -1,5 +1,7 @@
 #include <sky/zone.h>
 
+#include <sky/closest.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +73,19 @@ int zone_offset(zone_handle zone, long long unix_second)
     return static_cast<int>(zone->get_info(date::sys_seconds{seconds{unix_second}}).offset.count());
 }
 
+std::vector<std::string> closest_zone_names(std::string_view name, std::size_t count)
+{
+    load_zone_database();
+    try {
+        const date::tzdb& db = date::get_tzdb();
+        std::vector<std::string_view> names;
+        for (const date::time_zone& z : db.zones) names.emplace_back(z.name());
+        return closest_names(name, names, count);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::string zone_error(std::string_view name)
 {
     std::string why;
@@ -95,6 +110,33 @@ zone_day local_day_in_zone(zone_handle z, long year, int month, int day)
     span.jd_utc_start = jd_of(z->to_sys(midnight, date::choose::earliest));
     span.jd_utc_end = jd_of(z->to_sys(midnight + date::days{1}, date::choose::earliest));
     return span;
+}
+
+local_instant utc_of_local(zone_handle z, double jd_local)
+{
+    local_instant found;
+    if (!z || !(std::fabs(jd_local - jd_unix_epoch) < 1.1e7)) return found;
+    const double unix_seconds = std::round((jd_local - jd_unix_epoch) * day_seconds * 1e4) / 1e4;
+    const double whole = std::floor(unix_seconds);
+    const date::local_seconds local{seconds{static_cast<long long>(whole)}};
+    const date::local_info info = z->get_info(local);
+    const date::sys_info& taken = info.result == date::local_info::nonexistent ? info.second : info.first;
+    if (info.result != date::local_info::unique) {
+        // The change is where the second period begins.
+        found.change_jd_utc = jd_of(info.second.begin);
+        found.offset_before = static_cast<double>(info.first.offset.count());
+        found.offset_after = static_cast<double>(info.second.offset.count());
+        found.abbreviation_before = info.first.abbrev;
+        found.abbreviation_after = info.second.abbrev;
+    }
+    found.reading = info.result == date::local_info::unique      ? clock_reading::unique
+                    : info.result == date::local_info::ambiguous ? clock_reading::doubled
+                                                                 : clock_reading::skipped;
+    if (found.reading == clock_reading::skipped) return found;
+    found.utc_offset = static_cast<double>(taken.offset.count());
+    found.abbreviation = taken.abbrev;
+    found.jd_utc = jd_local - found.utc_offset / day_seconds;
+    return found;
 }
 
 zone_time local_time_in_zone(std::string_view zone, double jd_utc) { return local_time_in_zone(lookup(zone), jd_utc); }

@@ -8,8 +8,10 @@
 
 #include <nuk/export.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace date {
 class time_zone;
@@ -42,6 +44,9 @@ struct zone_day {
     double jd_utc_end;         // [d] that of the next day: 23 h or 25 h later on a change
 };
 
+// The zone names of the database closest to a mistyped one (sky/closest.h), at most count.
+ASTRO_API std::vector<std::string> closest_zone_names(std::string_view name, std::size_t count = 1);
+
 // Reads the zone database once for the whole process, before its first lookup; every
 // function here calls it, and code that looks zones up through the date library itself
 // calls it first, so that threads never meet an unread database.
@@ -63,5 +68,29 @@ ASTRO_API zone_time local_time_in_zone(zone_handle zone, double jd_utc);
 // no zone.
 ASTRO_API int zone_offset(zone_handle zone, long long unix_second);
 ASTRO_API zone_time local_time_in_zone(std::string_view zone, double jd_utc);
+
+// How a reading of the local clock maps to UTC.
+enum class clock_reading {
+    unique,  // the clock shows it once
+    doubled, // it shows it twice (the clocks go back): the first is taken
+    skipped, // never (the clocks go forward over it)
+    invalid  // no zone, or no finite reading
+};
+
+// The UTC instant of a local clock reading, and how it was found.
+struct local_instant {
+    double jd_utc = NAN;       // [d] NaN where skipped or invalid; the first of a doubled reading
+    clock_reading reading = clock_reading::invalid;
+    double utc_offset = 0;     // [s] the offset taken (local minus UTC)
+    std::string abbreviation;  // its abbreviation, "CEST"
+    // Where doubled or skipped: the change of the clocks next to the reading.
+    double change_jd_utc = NAN;           // [d] the instant of the change
+    double offset_before = 0, offset_after = 0; // [s] the offsets before and after it
+    std::string abbreviation_before, abbreviation_after;
+};
+
+// The UTC instant at which the local clock of zone reads jd_local [d] (the clock reading
+// counted as a Julian date, the way jd_utc counts UTC; calendar-free).
+ASTRO_API local_instant utc_of_local(zone_handle zone, double jd_local);
 
 } // namespace Astro

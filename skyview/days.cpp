@@ -40,9 +40,13 @@ const lang line_names[] = {
     {"nautical", "nautisch", nullptr},
     {"astronomical", "astronomisch", nullptr},
 };
+// [deg] the depth of the Sun below the horizon at each twilight line, as sky/events
+// reckons them, in the order of horizon_line.
+const char* const line_depths[] = {"", "-6\xB0", "-12\xB0", "-18\xB0"};
 const lang twilight_label("Twilight", "D\xE4mmerung", nullptr);
-const lang sun_above("Sun above all day", "Sonne den ganzen Tag dar\xFC" "ber", nullptr);
-const lang sun_below("Sun below all day", "Sonne den ganzen Tag darunter", nullptr);
+const lang sun_not_down("the Sun does not sink to ", "die Sonne sinkt nicht bis ", nullptr);
+const lang sun_not_up("the Sun does not rise to ", "die Sonne steigt nicht bis ", nullptr);
+
 const lang none_label("none", "keine", nullptr);
 const lang lit_label("lit", "beleuchtet", nullptr);
 const lang waxing_label("waxing", "zunehmend", nullptr);
@@ -156,6 +160,14 @@ record event_record(const event& e, const std::string& key, const date::time_zon
 
 std::string event_name(event_kind k) { return utf8(event_names[static_cast<int>(k)].Text()); }
 
+
+record stay_record(const stay& s, const std::string& key, const civil_day& day)
+{
+    // The day's midnight read as UTC has the day's own calendar fields.
+    static const date::time_zone* const utc = find_zone("UTC");
+    return record{{"body", key}, {"kind", stay_key(s)}, {"local_day", local_date_text(midnight(day), utc)}};
+}
+
 std::string twilight_text(const local_day& day, const date::time_zone* zone)
 {
     std::string text = utf8(twilight_label.Text()) + ":";
@@ -168,7 +180,7 @@ std::string twilight_text(const local_day& day, const date::time_zone* zone)
     for (const stay& s : day.stays) {
         if (s.which != body::sun || s.line == horizon_line::horizon) continue;
         text += std::string(any ? "; " : " ") + utf8(line_names[static_cast<int>(s.line)].Text()) + ": " +
-                utf8((s.up ? sun_above : sun_below).Text());
+                utf8((s.up ? sun_not_down : sun_not_up).Text()) + utf8(line_depths[static_cast<int>(s.line)]);
         any = true;
     }
     if (!any) text += " " + utf8(none_label.Text());

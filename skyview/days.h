@@ -50,8 +50,13 @@ record event_record(const event& e, const std::string& key, const date::time_zon
 // The name of the kind of event in the language of lang::id, UTF-8: "rise", "civil dawn".
 std::string event_name(event_kind k);
 
+// A local day on which a target neither rises nor sets: {"body", "kind": "always-up" |
+// "always-down", "local_day": "YYYY-MM-DD"}; always_text (skyview/records.h) names it.
+record stay_record(const stay& s, const std::string& key, const civil_day& day);
+
 // The twilight line of the day in the language of lang::id: the dawns and dusks in local
-// time, and the lines the Sun stays above or below all day.
+// time, and the depths the Sun does not reach that day ("astronomical: the Sun does not
+// sink to -18°", a white night; "civil: the Sun does not rise to -6°", a polar night).
 std::string twilight_text(const local_day& day, const date::time_zone* zone);
 // The Moon's phase at the instant: how much of it is lit, waxing or waning, and the next
 // quarter in local time (from the phases of the next 30 days).

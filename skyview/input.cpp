@@ -1,6 +1,11 @@
 #include <skyview/input.h>
 
+#include <skyview/instant_text.h>
+
 #include <charconv>
+#include <cmath>
+
+#include <date/tz.h>
 
 namespace Astro {
 
@@ -132,16 +137,43 @@ std::optional<civil_day> read_day(std::string_view text)
     return day;
 }
 
+std::string day_fault(std::string_view text)
+{
+    static const char* const month_names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    std::size_t pos = 0;
+    unsigned y, m, d;
+    if (!fixed_digits(text, pos, 4, y) || !skip(text, pos, '-') || !fixed_digits(text, pos, 2, m) ||
+        !skip(text, pos, '-') || !fixed_digits(text, pos, 2, d))
+        return {};
+    if (y < 1) return "there is no year 0 (1 BC is not read)";
+    if (m < 1 || m > 12) return "there is no month " + std::to_string(m);
+    if (y == 1582 && m == 10 && d > 4 && d < 15)
+        return "1582-10-05 to 1582-10-14 were left out by the calendar reform";
+    if (day_exists(y, m, d)) return {};
+    unsigned days = 31;
+    while (days > 28 && !day_exists(y, m, days)) --days;
+    return std::string(month_names[m - 1]) + " " + std::to_string(y) + " has " + std::to_string(days) + " days";
+}
+
 Date midnight(const civil_day& day) { return Date(day.year, static_cast<unsigned char>(day.month), day.day); }
 
-std::optional<Date> read_instant(std::string_view text)
+namespace {
+
+// The clock reading of an instant's text, and its offset [min] where one is given.
+struct clock_text {
+    Date clock;
+    std::optional<int> offset_minutes;
+};
+
+std::optional<clock_text> read_clock(std::string_view text)
 {
     std::size_t pos = 0;
     const auto day = day_at(text, pos);
     if (!day) return std::nullopt;
     unsigned h = 0, m = 0, sec = 0;
     double fraction = 0;
-    int offset_minutes = 0;
+    std::optional<int> offset_minutes;
     if (pos < text.size()) {
         if (!skip(text, pos, 'T') && !skip(text, pos, ' ')) return std::nullopt;
         if (!clock_at(text, pos, h, m)) return std::nullopt;
@@ -159,6 +191,7 @@ std::optional<Date> read_instant(std::string_view text)
             }
         }
         if (skip(text, pos, 'Z')) {
+            offset_minutes = 0;
         } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
             const int sign = text[pos] == '-' ? -1 : 1;
             ++pos;
@@ -169,9 +202,69 @@ std::optional<Date> read_instant(std::string_view text)
         if (pos != text.size()) return std::nullopt;
     }
     const Date local(day->year, static_cast<unsigned char>(day->month), day->day, h, static_cast<int>(m), sec + fraction);
-    const Date utc = local - offset_minutes / 1440.0;
+    return clock_text{local, offset_minutes};
+}
+
+std::optional<Date> within_years(const Date& utc)
+{
     if (utc < first_instant || !(utc < end_instant)) return std::nullopt;
     return utc;
+}
+
+const Date jd_origin(1900, 1, 1.0); // JD 2415020.5
+
+double jd_of(const Date& d) { return (d - jd_origin) + 2415020.5; }
+Date date_of(double jd) { return jd_origin + (jd - 2415020.5); }
+
+} // namespace
+
+std::optional<Date> read_instant(std::string_view text)
+{
+    const auto read = read_clock(text);
+    if (!read) return std::nullopt;
+    return within_years(read->clock - read->offset_minutes.value_or(0) / 1440.0);
+}
+
+zoned_instant read_instant(std::string_view text, zone_handle zone)
+{
+    zoned_instant t;
+    const auto read = read_clock(text);
+    if (!read) return t;
+    if (read->offset_minutes || !zone) {
+        t.utc = within_years(read->clock - read->offset_minutes.value_or(0) / 1440.0);
+        t.local.reading = t.utc ? clock_reading::unique : clock_reading::invalid;
+        if (t.utc) t.local.jd_utc = jd_of(*t.utc);
+        return t;
+    }
+    return instant_in_zone(read->clock, zone);
+}
+
+zoned_instant instant_in_zone(const Date& clock, zone_handle zone)
+{
+    zoned_instant t;
+    t.local = utc_of_local(zone, jd_of(clock));
+    if (!std::isnan(t.local.jd_utc)) t.utc = within_years(date_of(t.local.jd_utc));
+    return t;
+}
+
+Date clock_in_zone(const Date& utc, zone_handle zone) { return utc + utc_offset(utc, zone) / 86400.0; }
+
+std::string clock_reading_note(std::string_view text, const zoned_instant& t, zone_handle zone)
+{
+    if (!zone) return {};
+    const local_instant& l = t.local;
+    const std::string name = zone->name();
+    // The last second before the change shows the clock and offset it leaves.
+    const Date after = date_of(l.change_jd_utc), before = after - 1 / 86400.0;
+    if (l.reading == clock_reading::skipped)
+        return quote_for_message(text) + " does not exist in " + name + ": the clocks go from " +
+               local_clock(before, zone) + " to " + local_clock(after, zone) + " (" + offset_text(before, zone) +
+               " to " + offset_text(after, zone) + ")";
+    if (l.reading == clock_reading::doubled)
+        return quote_for_message(text) + " occurs twice in " + name + "; read as the first, " +
+               offset_text(before, zone) + " " + l.abbreviation_before + " (the second is " +
+               offset_text(after, zone) + " " + l.abbreviation_after + ")";
+    return {};
 }
 
 std::optional<double> read_step(std::string_view text)

@@ -27,6 +27,10 @@ struct civil_day {
 bool day_exists(long year, unsigned month, unsigned day);
 // YYYY-MM-DD, a day that exists.
 std::optional<civil_day> read_day(std::string_view text);
+// Why text that begins with a day in the form YYYY-MM-DD names none: "February 2024 has 29
+// days", "there is no month 13", "1582-10-05 to 1582-10-14 were left out by the calendar
+// reform"; empty where the day exists or the text has no such form.
+std::string day_fault(std::string_view text);
 // The midnight that begins the day, read as UTC.
 Date midnight(const civil_day& day);
 
@@ -34,6 +38,24 @@ Date midnight(const civil_day& day);
 // offset is given, the day at 00:00 when no time is given, at most 9 digits of
 // fraction, seconds 00 to 59. The instant in UTC must lie in the years 1 to 9999.
 std::optional<Date> read_instant(std::string_view text);
+
+// The same read in a zone: with Z or an offset as given, else the clock time of the zone
+// (ISO 8601 local time). Without a zone the same as read_instant.
+struct zoned_instant {
+    std::optional<Date> utc; // none for text that is no instant, or a clock time the zone skips
+    local_instant local;     // how the clock time was found in the zone; unique with an offset
+};
+zoned_instant read_instant(std::string_view text, zone_handle zone);
+// The same of a clock reading held as a Date (its calendar fields are the local clock's).
+zoned_instant instant_in_zone(const Date& clock, zone_handle zone);
+// The local clock at a UTC instant, held as such a Date: the page shows it in its fields.
+Date clock_in_zone(const Date& utc, zone_handle zone);
+
+// What a person is told of a reading in a zone: empty where the clock time occurs once or
+// an offset was given; else, with the text quoted, "... does not exist in Europe/Vienna:
+// the clocks go from 02:00 to 03:00 (+01:00 to +02:00)" or "... occurs twice in
+// Europe/Vienna; read as the first, +02:00 CEST (the second is +01:00 CET)".
+std::string clock_reading_note(std::string_view text, const zoned_instant& t, zone_handle zone);
 
 // [s] a step: a positive decimal number and its unit s, m, h or d ("1h", "10m",
 // "1.5d"), at least 1 ms.

@@ -117,11 +117,13 @@ std::string display_name(const target& t)
     return t.name.empty() ? t.key : t.name;
 }
 
+std::string always_text(bool up) { return utf8((up ? always_up : always_down).Text()); }
+
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone)
 {
     if (day.state) {
         const bool up = std::string(day.state) == "always-up";
-        return {utf8((up ? always_up : always_down).Text()), clock_or_dash(day.transit, zone), ""};
+        return {always_text(up), clock_or_dash(day.transit, zone), ""};
     }
     return {clock_or_dash(day.rise, zone), clock_or_dash(day.transit, zone), clock_or_dash(day.set, zone)};
 }

@@ -71,6 +71,8 @@ std::string display_name(const target& t);
 // The rise, transit and set cells of a day in local time ("-" where there is none), or
 // that the body stays up or down, in the language of lang::id.
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone);
+// "always up" or "always down" in the language of lang::id, UTF-8.
+std::string always_text(bool up);
 
 // The columns of the body table; their labels in the language of lang::id, UTF-8.
 enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, magnitude, constellation, rise, transit, set };

@@ -3,6 +3,7 @@
 #include <skyview/markup.h>
 
 #include <skyview/input.h>
+#include <skyview/instant_text.h>
 #include <skyview/records.h>
 
 #include <nuk/lang.h>
@@ -36,7 +37,7 @@ std::string as_utf8(const std::string& latin1) { return utf8(latin1.c_str()); }
 std::string typed(const char* text) { return quote_for_message(text); }
 
 // The form's own labels and messages, ISO 8859-1 like the library's.
-const lang instant_legend("Instant (UTC)", "Zeitpunkt (UTC)", nullptr);
+const lang instant_legend("Instant", "Zeitpunkt", nullptr);
 const lang position_legend("Position", "Position", nullptr);
 const lang observer_legend("Observer", "Beobachter", nullptr);
 const lang latitude_label("Latitude [\xB0, north +]", "Breite [\xB0, Nord +]", nullptr);
@@ -101,6 +102,15 @@ struct field_check {
     }
 };
 
+// Whether the request gives the instant: all six fields, and not "now".
+bool instant_given(const field_check& check)
+{
+    const char* keys[] = {"t.day", "t.mon", "t.year", "t.hour", "t.min", "t.sec"};
+    for (const char* k : keys)
+        if (!check.args(k)) return false;
+    return !check.args("t.now");
+}
+
 // The day the fields name, once each is a number in its range.
 civil_day typed_day(const field_check& check)
 {
@@ -114,10 +124,7 @@ civil_day typed_day(const field_check& check)
 // that does not exist is refused and left in missing.
 bool instant_fields_ok(const field_check& check, std::optional<civil_day>& missing)
 {
-    const char* keys[] = {"t.day", "t.mon", "t.year", "t.hour", "t.min", "t.sec"};
-    for (const char* k : keys)
-        if (!check.args(k)) return true;
-    if (check.args("t.now")) return true;
+    if (!instant_given(check)) return true;
     struct range {
         const char* key;
         double lo, hi;
@@ -188,16 +195,39 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
         fields.str("");
     };
 
-    markup += "<fieldset><legend>" + escape_markup(utf8(instant_legend.Text())) + "</legend>\n";
+    // The zone of the times shown, the instant's too; its name is echoed as typed, escaped.
+    const char* zone_text = check.args("tz");
+    const std::string zone_name = zone_text && *zone_text ? zone_text : "UTC";
+    f.zone = find_zone(zone_name);
+    // An unknown zone is refused below; the fields are read as UTC meanwhile.
+    const zone_handle clock_zone = f.zone ? f.zone : find_zone("UTC");
+
+    markup += "<fieldset><legend>" + escape_markup(utf8(instant_legend.Text())) + " (" +
+              escape_markup(f.zone ? zone_name : "UTC") + ")</legend>\n";
     std::optional<civil_day> missing;
     f.instant_ok = instant_fields_ok(check, missing);
-    f.instant = page.date("t.", false, GMT()); // UTC, whatever the server's zone
+    // The fields hold the zone's clock, whatever the server's zone.
+    const Date now = GMT();
+    const Date clock = page.date("t.", false, clock_in_zone(now, clock_zone));
     take();
     if (missing) {
         // The fields as typed, for the user to mend.
         show_number(markup, "t.day", missing->day);
         show_number(markup, "t.mon", missing->month);
         show_number(markup, "t.year", missing->year);
+    }
+    // Now is taken as it is, not as its clock time (which a change of the clocks may show twice).
+    const bool given = instant_given(check);
+    zoned_instant read = instant_in_zone(clock, clock_zone);
+    if (!given) read.utc = now;
+    const std::string clock_text = readable_local(clock, find_zone("UTC"), true);
+    const std::string note = given ? clock_reading_note(clock_text, read, clock_zone) : std::string();
+    if (read.utc) {
+        f.instant = *read.utc;
+        if (!note.empty()) f.notes.push_back(note);
+    } else if (f.instant_ok) {
+        f.refusals.push_back(note.empty() ? as_utf8(date_label.Text()) + ": " + quote_for_message(clock_text) : note);
+        f.instant_ok = false;
     }
     markup += "</fieldset>\n<fieldset><legend>" + escape_markup(utf8(position_legend.Text())) +
               "</legend>\n";
@@ -229,10 +259,6 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
     write_decimal_field(observer, "lat", latitude_label, lat_text, f.latitude);
     write_decimal_field(observer, "lon", longitude_label, lon_text, f.longitude);
 
-    // The zone of the times shown; its name is echoed as typed, escaped.
-    const char* zone_text = check.args("tz");
-    const std::string zone_name = zone_text && *zone_text ? zone_text : "UTC";
-    f.zone = find_zone(zone_name);
     if (!f.zone) {
         f.refusals.push_back(as_utf8(std::string(zone_label.Text()) + no_zone.Text()) + typed(zone_name.c_str()));
         f.observer_ok = false;

@@ -19,19 +19,21 @@ namespace Astro {
 struct sky_form {
     std::string markup; // the fields, UTF-8; request values appear only as numbers or escaped
 
-    Date instant = Date(2000, 1, 1.5); // UTC
+    Date instant = Date(2000, 1, 1.5); // UTC, read as the clock time of the zone
     radec position;       // the position typed, [rad]
     double latitude;      // [deg] north positive
     double longitude;     // [deg] east positive
     const date::time_zone* zone = nullptr; // of the times shown; UTC unless another is asked for
     bool instant_ok = true, position_ok = true, observer_ok = true;
     std::vector<std::string> refusals; // UTF-8, one message for each value refused
+    std::vector<std::string> notes;    // UTF-8, how the instant was read (a clock time shown twice)
 };
 
 // Writes the form's fields for the request held by page, whose stream must be fields
 // (the library's members write there; their ISO 8859-1 is converted here), and reads
-// and checks the values. The instant is UTC: where the request gives none, now in UTC,
-// whatever the process's time zone.
+// and checks the values. The instant's fields are the clock of the chosen zone (UTC unless
+// another is asked for): where the request gives none, now in that zone, whatever the
+// process's time zone. A clock time the zone skips is refused.
 sky_form read_sky_form(nuk::html& page, std::ostringstream& fields);
 
 } // namespace Astro

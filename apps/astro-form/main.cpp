@@ -73,6 +73,7 @@ int main()
     page.form = form.markup;
     page.submit = utf8(show_label.Text());
     page.refusals = form.refusals;
+    page.summary = form.notes;
 
     if (form.instant_ok && form.observer_ok) {
         page.chart = true;

@@ -10,6 +10,7 @@
 #include <skyview/days.h>
 #include <skyview/eclipse_records.h>
 #include <skyview/instant_text.h>
+#include <skyview/night.h>
 #include <skyview/phenomena_records.h>
 #include <skyview/records.h>
 
@@ -77,6 +78,15 @@ const lang observer_label("Observer", "Beobachter", nullptr);
 const lang delta_t_label("Delta T", "Delta T", nullptr);
 const lang local_label("Local time", "Ortszeit", nullptr);
 const lang event_label("Event", "Ereignis", nullptr);
+const lang tonight_label("tonight", "heute Nacht", nullptr);
+const lang to_label("to", "bis", nullptr);
+const lang night_label("civil dusk to civil dawn", "b\xFCrgerliche Abendd\xE4mmerung bis Morgend\xE4mmerung", nullptr);
+const lang dark_label("the Sun stays below -6\xB0 all day: noon to noon", "die Sonne bleibt den ganzen Tag unter -6\xB0: Mittag bis Mittag", nullptr);
+const lang no_darkness("no darkness: the Sun does not sink to -6\xB0", "keine Dunkelheit: die Sonne sinkt nicht bis -6\xB0", nullptr);
+const lang at_dusk_label("At dusk", "Abends", nullptr);
+const lang up_label("up", "auf", nullptr);
+const lang down_label("down", "unter", nullptr);
+const lang best_label("Best", "Beste Zeit", nullptr);
 const lang details_label("Details", "Einzelheiten", nullptr);
 // The places of an ephemeris, in the order of frame_choice.
 const lang frame_labels[] = {
@@ -279,6 +289,7 @@ void events_job(const settings& s, output& out)
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
         kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
     for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
+    for (bool up : {true, false}) kind_width = std::max(kind_width, width(always_text(up)));
     // The default list also has the eclipse contacts seen there.
     const bool contacts = !s.kinds_given;
     if (contacts) kind_width = std::max(kind_width, width("transit-mercury-greatest"));
@@ -330,6 +341,27 @@ void events_job(const settings& s, output& out)
             ahead.insert(ahead.end(), found.begin(), found.end());
             covered += window_days;
         }
+        // A day without rise and set says so first, with the day for its time.
+        if (chosen(event_kind::rise) || chosen(event_kind::set))
+            for (const stay& st : day.stays) {
+                if (st.line != horizon_line::horizon) continue;
+                const target& owner = st.which ? body_target(*st.which) : list[st.target];
+                const record r = stay_record(st, owner.key, d);
+                const std::string local = r["local_day"].get<std::string>();
+                std::vector<std::string> cells = {local, "", display_name(owner), always_text(st.up), "", ""};
+                if (details) cells.emplace_back();
+                if (s.format == output_format::csv) {
+                    // The event columns, the day in that of the local time.
+                    record row = csv(event_record(event{}, s.zone));
+                    for (auto& field : row) field = nullptr;
+                    row["body"] = owner.key;
+                    row["kind"] = r["kind"];
+                    row["local"] = local;
+                    write(row, cells);
+                } else {
+                    write(r, cells);
+                }
+            }
         const std::vector<contact_event> today = contacts ? eclipses.of_day(d) : std::vector<contact_event>{};
         std::size_t e = 0, c = 0;
         while (true) {
@@ -369,6 +401,76 @@ void events_job(const settings& s, output& out)
         }
     }
     if (s.format == output_format::json) out << "\n]}\n";
+}
+
+void tonight_job(const settings& s, output& out)
+{
+    const std::vector<target> list = chosen_targets(s);
+    const Date at = s.at ? *s.at : GMT();
+    const night_plan night = night_of(at, list, s.where, s.zone, s.given);
+    const auto utc_or_null = [](const std::optional<Date>& t) { return t ? record(iso_utc(*t)) : record(nullptr); };
+    const auto local_or_null = [&](const std::optional<Date>& t) { return t ? record(iso_local(*t, s.zone)) : record(nullptr); };
+    const auto clock = [&](const std::optional<Date>& t) { return t ? local_clock(*t, s.zone) : std::string("-"); };
+    std::vector<record> rows;
+    for (const night_target& n : night.targets)
+        rows.push_back(record{{"body", n.what.key},
+                              {"name", display_name(n.what)},
+                              {"up_at_dusk", n.up_at_dusk},
+                              {"rise", utc_or_null(n.rise)},
+                              {"transit", utc_or_null(n.transit)},
+                              {"set", utc_or_null(n.set)},
+                              {"best", iso_utc(n.best)},
+                              {"best_local", iso_local(n.best, s.zone)},
+                              {"best_altitude", rad_to_deg(n.best_altitude)}});
+    // The Moon at dusk, or at the instant where there is no night.
+    const sky_instant moon_at = at_utc(night.dusk ? *night.dusk : at, s.given);
+    const place moon = target_place(body_target(body::moon), moon_at.frame, s.where);
+    switch (s.format) {
+    case output_format::json: {
+        record r{{"zone", s.zone->name()},
+                 {"observer", sky_header(moon_at, s.where)["observer"]},
+                 {"dusk", utc_or_null(night.dusk)},
+                 {"dusk_local", local_or_null(night.dusk)},
+                 {"dawn", utc_or_null(night.dawn)},
+                 {"dawn_local", local_or_null(night.dawn)},
+                 {"dark_all_day", night.dark_all_day},
+                 {"moon_illuminated", moon.illuminated},
+                 {"bodies", rows}};
+        out << r.dump(2) << "\n";
+        break;
+    }
+    case output_format::csv:
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            record r{{"dusk", utc_or_null(night.dusk)}, {"dawn", utc_or_null(night.dawn)}};
+            r.update(rows[i]);
+            if (i == 0) out << csv_header(r) << "\n";
+            out << csv_row(r) << "\n";
+        }
+        break;
+    case output_format::text: {
+        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << utf8(tonight_label.Text())
+            << " " << s.zone->name() << ": ";
+        if (!night.dusk) {
+            out << utf8(no_darkness.Text()) << "\n";
+            break;
+        }
+        out << readable_local(*night.dusk, s.zone, false) << " " << utf8(to_label.Text()) << " "
+            << readable_local(*night.dawn, s.zone, false) << " ("
+            << utf8((night.dark_all_day ? dark_label : night_label).Text()) << ")\n\n";
+        text_table t;
+        t.header = {column_label(column::body), utf8(at_dusk_label.Text()), column_label(column::rise),
+                    column_label(column::transit), column_label(column::set), utf8(best_label.Text()),
+                    column_label(column::altitude)};
+        t.right = {false, false, false, false, false, false, true};
+        for (const night_target& n : night.targets)
+            t.rows.push_back({display_name(n.what), utf8((n.up_at_dusk ? up_label : down_label).Text()), clock(n.rise),
+                              clock(n.transit), clock(n.set), local_clock(n.best, s.zone),
+                              fixed_text(rad_to_deg(n.best_altitude), 1) + "\xC2\xB0"});
+        if (!t.rows.empty()) write_table(t, out);
+        out << "\n" << moon_text(moon, moon_at.scales, s.zone, s.given) << "\n";
+        break;
+    }
+    }
 }
 
 } // namespace Astro

@@ -1,4 +1,4 @@
-// The three jobs of astro-sky, each writing its records in the chosen format.
+// The jobs of astro-sky, each writing its records in the chosen format.
 #pragma once
 
 #include "apps/astro-sky/settings.h"
@@ -21,5 +21,8 @@ void now_job(const settings& s, output& out);
 void ephemeris_job(const settings& s, output& out);
 // The events of the local days, sorted.
 void events_job(const settings& s, output& out);
+// Tonight, civil dusk to civil dawn: for each target up at dusk or not, its rise, transit
+// and set in the night, its best time and altitude; the Moon's phase.
+void tonight_job(const settings& s, output& out);
 
 } // namespace Astro

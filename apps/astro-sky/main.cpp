@@ -12,6 +12,7 @@
 #include <skyview/records.h>
 
 #include <CLI/CLI.hpp>
+#include <sky/closest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,9 +33,11 @@ std::string footer()
     std::snprintf(place, sizeof place, "(%.4f N, %.4f E, %.0f m, %.0f hPa, %.0f C)", rad_to_deg(o.latitude),
                   rad_to_deg(o.longitude), o.height, o.pressure, o.temperature);
     return std::string(
-               "Instants are ISO 8601: YYYY-MM-DDTHH:MM[:SS[.fff]], in UTC, or with Z or an offset such\n"
-               "as +01:00; a day alone means 00:00 UTC. Days up to 1582-10-04 are in the Julian calendar,\n"
-               "from 1582-10-15 in the Gregorian one, as the library's Date; the days between do not exist.\n"
+               "Instants are ISO 8601: YYYY-MM-DDTHH:MM[:SS[.fff]], the clock time of --tz, or with Z or\n"
+               "an offset such as +01:00; a day alone means its 00:00. A clock time the zone skips is\n"
+               "refused; one it shows twice is read as the first, with a note. Days up to 1582-10-04 are\n"
+               "in the Julian calendar, from 1582-10-15 in the Gregorian one, as the library's Date; the\n"
+               "days between do not exist.\n"
                "Longitudes are east positive. Numbers are decimal (no hexadecimal, inf or nan).\n"
                "Without options the observer is Vienna ") +
            place +
@@ -101,6 +104,7 @@ int run(int argc, char** argv, output& out)
 {
     CLI::App app{"The Sun, the Moon, the planets and the bright stars for an observer: the sky now, an ephemeris, or events."};
     app.footer(footer());
+    app.set_version_flag("--version", "astro-sky " ASTRO_VERSION);
     app.allow_extras();
     text_options common(app, {
         {"--lat", "DEG", "observer latitude"},
@@ -141,6 +145,8 @@ int run(int argc, char** argv, output& out)
         {"--to", "TIME", "last instant"},
         {"--kind", "LIST", "lunar, solar, transit (default all)"},
     });
+    CLI::App* tonight = subcommand(app, "tonight",
+                                   "the night from civil dusk to civil dawn: what is up, when, and when it stands highest");
     satellites_command satellites(app);
     app.require_subcommand(0, 1);
 
@@ -150,17 +156,31 @@ int run(int argc, char** argv, output& out)
         out << app.help();
         out.flush();
         return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << "\n";
+        out.flush();
+        return 0;
     } catch (const CLI::ParseError& e) {
         throw usage_error{usage_message(e)};
     }
-    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events, eclipses};
+    std::vector<const CLI::App*> parsed_apps{&app, ephemeris, events, eclipses, tonight};
     for (const CLI::App* a : satellites.apps()) parsed_apps.push_back(a);
     for (const CLI::App* a : parsed_apps) {
         const std::vector<std::string> extra = a->remaining();
         if (!extra.empty()) {
             const std::string& first = extra.front();
-            throw usage_error{quote_for_message(first) + ": " +
-                              (first.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument") + " (see --help)"};
+            if (first.rfind("-", 0) != 0) throw usage_error{quote_for_message(first) + ": unexpected argument (see --help)"};
+            // The closest of the options this command takes.
+            std::vector<std::string> names;
+            for (const CLI::App* with : parsed_apps) {
+                if (with != &app && !with->parsed()) continue;
+                for (const CLI::Option* o : with->get_options())
+                    for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+            }
+            const std::string given = first.substr(0, first.find('='));
+            const std::vector<std::string> near = closest_names(given, {names.begin(), names.end()}, 1);
+            throw usage_error{quote_for_message(first) + ": unknown option" +
+                              (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (see --help)"};
         }
     }
     if (satellites.parsed()) {
@@ -173,6 +193,7 @@ int run(int argc, char** argv, output& out)
     const job what = ephemeris->parsed()  ? job::ephemeris
                      : events->parsed()   ? job::events
                      : eclipses->parsed() ? job::eclipses
+                     : tonight->parsed()  ? job::tonight
                                           : job::now;
     option_text text;
     common.collect(text);
@@ -183,6 +204,7 @@ int run(int argc, char** argv, output& out)
     const std::vector<minor_body> elements = read_element_files(element_files, problems);
     for (const std::string& p : problems) write_stderr(p);
     const settings s = read_settings(what, text, elements);
+    for (const std::string& note : s.notes) write_stderr("note: " + note);
     lang::id = s.language;
     note_stop_signals();
     switch (what) {
@@ -190,6 +212,7 @@ int run(int argc, char** argv, output& out)
     case job::ephemeris: ephemeris_job(s, out); break;
     case job::events: events_job(s, out); break;
     case job::eclipses: eclipses_job(s, out); break;
+    case job::tonight: tonight_job(s, out); break;
     }
     out.flush();
     return 0;

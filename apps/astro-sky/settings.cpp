@@ -33,7 +33,8 @@ const std::map<std::string, std::string>& forms()
         {"--lat", "degrees from -90 to 90, north positive, as 48.2317"},
         {"--lon", "degrees from -180 to 180, east positive, as 16.3383"},
         {"--height", "metres from -1000 to 10000 above the ellipsoid"},
-        {"--at", "an instant YYYY-MM-DDTHH:MM[:SS[.fff]] in UTC, or with Z or an offset such as +01:00"},
+        {"--at", "an instant YYYY-MM-DDTHH:MM[:SS[.fff]] in the local time of --tz, or with Z or an offset such as "
+                 "+01:00"},
         {"--tz", "an IANA time-zone name such as Europe/Vienna or UTC"},
         {"--pressure", "hPa from 0 to 1200 (0: no refraction)"},
         {"--temperature", "degrees Celsius from -90 to 60"},
@@ -88,17 +89,30 @@ double number(const option_text& t, const std::string& option, double fallback, 
     return *v;
 }
 
-Date instant_option(const std::string& option, const std::string& text)
+// Text of a day or an instant refused, with why its day does not exist where it is one.
+[[noreturn]] void refuse_day(const std::string& option, const std::string& text)
 {
-    const auto t = read_instant(text);
-    if (!t) refuse(option, text);
-    return *t;
+    const std::string fault = day_fault(text);
+    if (fault.empty()) refuse(option, text);
+    throw usage_error{option + ": " + quote_for_message(text) + ": " + fault + "; expected " + expected_form(option)};
+}
+
+// An instant in the zone; a clock time that occurs twice leaves a note of which was taken.
+Date instant_option(const std::string& option, const std::string& text, zone_handle zone,
+                    std::vector<std::string>& notes)
+{
+    const zoned_instant t = read_instant(text, zone);
+    const std::string note = clock_reading_note(text, t, zone);
+    if (t.local.reading == clock_reading::skipped) throw usage_error{option + ": " + note};
+    if (!t.utc) refuse_day(option, text);
+    if (!note.empty()) notes.push_back(option + ": " + note);
+    return *t.utc;
 }
 
 civil_day day(const std::string& option, const std::string& text)
 {
     const auto d = read_day(text);
-    if (!d) refuse(option, text);
+    if (!d) refuse_day(option, text);
     return *d;
 }
 
@@ -188,12 +202,17 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     s.where.temperature = number(t, "--temperature", builtin.temperature, -90, 60);
     s.given.dut1 = number(t, "--dut1", NAN, -0.9, 0.9);
     s.given.delta_t = number(t, "--delta-t", NAN, -1e6, 1e6);
-    if (const std::string* at = text_of(t, "--at")) s.at = instant_option("--at", *at);
     if (const std::string* tz = text_of(t, "--tz")) {
-        if (!(s.zone = find_zone(*tz))) refuse("--tz", *tz);
+        if (!(s.zone = find_zone(*tz))) {
+            const std::vector<std::string> near = closest_zone_names(*tz);
+            throw usage_error{"--tz " + quote_for_message(*tz) + ": unknown time zone" +
+                              (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (" +
+                              expected_form("--tz") + ")"};
+        }
     } else {
         s.zone = system_zone();
     }
+    if (const std::string* at = text_of(t, "--at")) s.at = instant_option("--at", *at, s.zone, s.notes);
     s.language = choice<int>(t, "--lang", {{"en", 0}, {"de", 1}}, 0);
     s.format = choice<output_format>(
         t, "--format", {{"text", output_format::text}, {"csv", output_format::csv}, {"json", output_format::json}},
@@ -203,7 +222,9 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
         s.chart_file = *svg;
     }
     s.bodies = key_list("--bodies", text_of(t, "--bodies"),
-                        what == job::events ? std::vector<std::string>{"sun", "moon"} : body_keys,
+                        what == job::events    ? std::vector<std::string>{"sun", "moon"}
+                        : what == job::tonight ? std::vector<std::string>(body_keys.begin() + 1, body_keys.end())
+                                               : body_keys,
                         [&](const std::string& k) { return known_body(k, elements); }, target_key_error);
     s.elements = elements;
     if (const std::string* stars = text_of(t, "--stars")) {
@@ -218,8 +239,8 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
         s.body = *key;
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
-        s.from = instant_option("--from", from);
-        s.to = instant_option("--to", to);
+        s.from = instant_option("--from", from, s.zone, s.notes);
+        s.to = instant_option("--to", to, s.zone, s.notes);
         if (s.to < s.from) refuse("--to", to);
         const std::string* step_text = text_of(t, "--step");
         const auto step = read_step(step_text ? *step_text : std::string("1d"));
@@ -242,8 +263,8 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     if (what == job::eclipses) {
         const std::string& from = required(t, "--from");
         const std::string& to = required(t, "--to");
-        s.from = instant_option("--from", from);
-        s.to = instant_option("--to", to);
+        s.from = instant_option("--from", from, s.zone, s.notes);
+        s.to = instant_option("--to", to, s.zone, s.notes);
         if (s.to < s.from) refuse("--to", to);
         if (const std::string* kinds = text_of(t, "--kind")) s.eclipse_choice = eclipse_kind_list(*kinds);
     }

@@ -24,7 +24,7 @@ struct usage_error {
     std::string message;
 };
 
-enum class job { now, ephemeris, events, eclipses };
+enum class job { now, ephemeris, events, eclipses, tonight };
 enum class output_format { text, csv, json };
 enum class frame_choice { astrometric, apparent, topocentric };
 
@@ -35,8 +35,9 @@ struct settings {
     job what = job::now;
     observer where;
     time_overrides given;               // DUT1 and Delta T, NaN where not given
-    std::optional<Date> at;             // UTC; now when not given
     const date::time_zone* zone = nullptr;
+    std::optional<Date> at;             // UTC; now when not given; read in the zone without an offset
+    std::vector<std::string> notes;     // how instants were read (a doubled clock time), for the user
     std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given
     double star_magnitude = NAN;        // --stars: also every star brighter than this above the horizon
     std::vector<minor_body> elements;   // the comets and asteroids of --elements

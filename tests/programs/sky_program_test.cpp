@@ -486,6 +486,15 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
         {{"--at", "1582-10-10T12:00"}, "--at", "'1582-10-10T12:00'"},
         {{"--at", "2024-01-01T10:00:00+01"}, "--at", "+01:00"},
         {{"--tz", "Europe/Nowhere"}, "--tz", "IANA"},
+        {{"--tz", "Europe/Viena"}, "--tz 'Europe/Viena'", "unknown time zone; did you mean Europe/Vienna?"},
+        {{"--tz", "america/new_york"}, "--tz", "did you mean America/New_York?"},
+        {{"--at", "2024-02-30"}, "--at", "'2024-02-30': February 2024 has 29 days"},
+        {{"--at", "1900-02-29T00:00Z"}, "--at", "February 1900 has 28 days"},
+        {{"--at", "1500-02-30T00:00Z"}, "--at", "February 1500 has 29 days"},
+        {{"--at", "2024-04-31T12:00"}, "--at", "April 2024 has 30 days"},
+        {{"--at", "2024-13-01"}, "--at", "there is no month 13"},
+        {{"--at", "1582-10-10T12:00"}, "--at", "left out by the calendar reform"},
+        {{"events", "--from", "2023-02-29", "--to", "2023-03-01"}, "--from", "February 2023 has 28 days"},
         {{"--bodies", "sun,pluto"}, "--bodies", "'sun,pluto'"},
         {{"--bodies", ""}, "--bodies", "sun moon"},
         {{"--bodies", "mars,siruis"}, "--bodies", "closest names: Sirius"},
@@ -497,6 +506,10 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
         {{"--lang", "fr"}, "--lang", "en or de"},
         {{"--format", "xml"}, "--format", "text, csv or json"},
         {{"--frobnicate"}, "--frobnicate", "unknown option"},
+        {{"--latt", "4"}, "--latt", "unknown option; did you mean --lat?"},
+        {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--kind", "rise"}, "--kind",
+         "did you mean --kinds?"},
+        {{"tonight", "--bodis", "moon"}, "--bodis", "did you mean --bodies?"},
         {{"stray"}, "stray", "unexpected argument"},
         {{"--lat"}, "--lat", "degrees"},
         {{"--lat", "1", "--lat", "2"}, "--lat", "degrees"},
@@ -530,6 +543,58 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     }
+}
+
+// An instant without an offset is the clock time of --tz, in every job that takes instants;
+// a skipped clock time is refused, a doubled one read as the first with a note.
+TEST(SkyProgram, LocalTimeIn)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* utc; // the first instant of the JSON output
+    } const cases[] = {
+        {{"--tz", "Australia/Sydney", "--at", "2024-12-25T21:00"}, "2024-12-25T10:00:00.000Z"},
+        {{"--tz", "Australia/Sydney", "--at", "2024-12-25T21:00Z"}, "2024-12-25T21:00:00.000Z"},
+        {{"--tz", "America/New_York", "--at", "2024-07-04T12:00-04:00"}, "2024-07-04T16:00:00.000Z"},
+        {{"--tz", "Europe/Vienna", "--at", "2024-10-27T02:30"}, "2024-10-27T00:30:00.000Z"},
+        {{"ephemeris", "--body", "sun", "--tz", "America/New_York", "--from", "2024-03-10T01:00", "--to",
+          "2024-03-10T04:00", "--step", "1h"},
+         "2024-03-10T06:00:00.000Z"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--bodies", "sun", "--format", "json"}) args.push_back(a);
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const run_result run = run_sky(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json j = json::parse(run.out);
+        EXPECT_EQ((j.contains("rows") ? j["rows"][0] : j)["utc"], c.utc);
+    }
+    const run_result doubled = run_sky({"--tz", "Europe/Vienna", "--at", "2024-10-27T02:30", "--bodies", "sun"});
+    EXPECT_NE(doubled.err.find("note: --at: '2024-10-27T02:30' occurs twice in Europe/Vienna; read as the first, "
+                               "+02:00 CEST (the second is +01:00 CET)"),
+              std::string::npos)
+        << doubled.err;
+    EXPECT_NE(doubled.out.find("2024-10-27 02:30:00 Europe/Vienna (+02:00)"), std::string::npos) << doubled.out;
+    const run_result skipped = run_sky({"--tz", "Europe/Vienna", "--at", "2024-03-31T02:30"});
+    EXPECT_EQ(skipped.status, 2);
+    EXPECT_EQ(skipped.err, "astro-sky: --at: '2024-03-31T02:30' does not exist in Europe/Vienna: the clocks go from "
+                           "02:00 to 03:00 (+01:00 to +02:00)\n");
+    const run_result to_skipped = run_sky({"eclipses", "--tz", "America/New_York", "--from", "2024-01-01", "--to",
+                                           "2024-03-10T02:30"});
+    EXPECT_EQ(to_skipped.status, 2);
+    EXPECT_NE(to_skipped.err.find("--to: '2024-03-10T02:30' does not exist in America/New_York"), std::string::npos)
+        << to_skipped.err;
+}
+
+TEST(SkyProgram, Version)
+{
+    const run_result run = run_sky({"--version"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("astro-sky ", 0), 0u) << run.out;
+    EXPECT_TRUE(run.out.size() > 10 && std::isdigit(static_cast<unsigned char>(run.out[10]))) << run.out;
 }
 
 // Hostile text comes back short, on one line, with its control bytes escaped.
@@ -887,6 +952,154 @@ TEST(SkyProgram, DaysAtThePoles)
         const json events = json::parse(e.out)["events"];
         for (const json& ev : events)
             EXPECT_TRUE(ev["kind"] != "rise" && ev["kind"] != "set") << ev.dump();
+    }
+}
+
+// A local day on which the Sun neither rises nor sets is said in each format, and the
+// twilight line names the depths it does not reach (not "above all day" where it sets).
+TEST(SkyProgram, DaysWithoutRiseOrSetAreSaid)
+{
+    struct Case {
+        const char* name;
+        const char* lat;
+        const char* lon;
+        const char* zone;
+        const char* day;
+        const char* stay;     // the Sun's record, or null where it rises and sets
+        const char* twilight; // a part of the twilight line
+        const char* absent;   // what the twilight line must not say, or null
+    } const cases[] = {
+        {"Tromso, polar night", "69.65", "18.96", "Europe/Oslo", "2024-12-21", "always-down", "civil dusk 13:53",
+         "does not"},
+        {"Tromso, midnight sun", "69.65", "18.96", "Europe/Oslo", "2024-06-21", "always-up",
+         "civil: the Sun does not sink to -6°", nullptr},
+        {"Longyearbyen, no civil twilight", "78.22", "15.65", "Arctic/Longyearbyen", "2024-12-21", "always-down",
+         "civil: the Sun does not rise to -6°", "nautical: the Sun does not"},
+        {"Berlin, a white night", "52.52", "13.40", "Europe/Berlin", "2024-06-21", nullptr,
+         "astronomical: the Sun does not sink to -18°", "nautical: the Sun does not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> where = {"--lat", c.lat, "--lon", c.lon, "--tz", c.zone, "--bodies", "sun"};
+        std::vector<std::string> events = {"events", "--from", c.day, "--to", c.day};
+        events.insert(events.end(), where.begin(), where.end());
+        const three_formats runs = run_in_each_format(events);
+        ASSERT_EQ(runs.json.status, 0) << runs.json.err;
+        const json list = json::parse(runs.json.out)["events"];
+        std::size_t stays = 0;
+        for (const json& e : list)
+            if (e["kind"] == "always-up" || e["kind"] == "always-down") {
+                ++stays;
+                EXPECT_EQ(e, (json{{"body", "sun"}, {"kind", c.stay}, {"local_day", c.day}})) << e.dump();
+                EXPECT_EQ(e, list[0]) << "the day's first record";
+            }
+        EXPECT_EQ(stays, c.stay ? 1u : 0u);
+        const auto rows = csv_records(runs.csv.out);
+        ASSERT_FALSE(rows.empty());
+        if (c.stay) {
+            EXPECT_EQ(rows[0].at("kind"), c.stay);
+            EXPECT_EQ(rows[0].at("local"), c.day);
+            EXPECT_EQ(rows[0].at("utc"), "");
+            const std::string words = std::string(c.stay) == "always-up" ? "always up" : "always down";
+            EXPECT_NE(runs.text.out.find(std::string(c.day) + " "), std::string::npos) << runs.text.out;
+            EXPECT_NE(runs.text.out.find(words), std::string::npos) << runs.text.out;
+        }
+        std::vector<std::string> now = {"--at", std::string(c.day) + "T12:00"};
+        now.insert(now.end(), where.begin(), where.end());
+        const run_result sky = run_sky(now);
+        ASSERT_EQ(sky.status, 0) << sky.err;
+        const std::size_t line = sky.out.find("Twilight:");
+        ASSERT_NE(line, std::string::npos) << sky.out;
+        const std::string twilight = sky.out.substr(line, sky.out.find('\n', line) - line);
+        EXPECT_NE(twilight.find(c.twilight), std::string::npos) << twilight;
+        if (c.absent) {
+            EXPECT_EQ(twilight.find(c.absent), std::string::npos) << twilight;
+        }
+        EXPECT_EQ(twilight.find("all day"), std::string::npos) << twilight;
+    }
+}
+
+// Tonight runs from the evening's civil dusk to the morning's civil dawn, the library's
+// twilights as the events job lists them; each body's best time is its highest while dark.
+TEST(SkyProgram, Tonight)
+{
+    struct Case {
+        const char* name;
+        const char* lat;
+        const char* lon;
+        const char* zone;
+        const char* at;
+        const char* evening; // the local day of dusk, or null for no darkness
+        bool dark_all_day;
+    } const cases[] = {
+        {"Vienna, the evening", "48.2", "16.4", "Europe/Vienna", "2024-12-25T18:00", "2024-12-25", false},
+        {"Vienna, after midnight: the night in progress", "48.2", "16.4", "Europe/Vienna", "2024-12-26T02:00",
+         "2024-12-25", false},
+        {"Vienna, the morning after dawn: the next night", "48.2", "16.4", "Europe/Vienna", "2024-12-26T07:30",
+         "2024-12-26", false},
+        {"Reykjavik, midsummer", "64.15", "-21.94", "Atlantic/Reykjavik", "2024-06-21T23:00", nullptr, false},
+        {"Longyearbyen, the polar night", "78.22", "15.65", "Arctic/Longyearbyen", "2024-12-21T12:00", "2024-12-21",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> where = {"--lat", c.lat, "--lon", c.lon, "--tz", c.zone};
+        std::vector<std::string> args = {"tonight", "--at", c.at, "--format", "json"};
+        args.insert(args.end(), where.begin(), where.end());
+        const run_result run = run_sky(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const json night = json::parse(run.out);
+        std::vector<std::string> text_args = args;
+        text_args.resize(3);
+        text_args.insert(text_args.end(), where.begin(), where.end());
+        const run_result text = run_sky(text_args);
+        if (!c.evening) {
+            EXPECT_TRUE(night["dusk"].is_null());
+            EXPECT_TRUE(night["bodies"].empty());
+            EXPECT_NE(text.out.find("no darkness"), std::string::npos) << text.out;
+            continue;
+        }
+        EXPECT_EQ(night["dark_all_day"], c.dark_all_day);
+        EXPECT_EQ(night["dusk_local"].get<std::string>().substr(0, 10), c.evening);
+        EXPECT_NE(text.out.find("Moon: "), std::string::npos) << text.out;
+        if (!c.dark_all_day) {
+            // The same dusk and dawn as the events of those days.
+            std::vector<std::string> events = {"events", "--from", c.evening, "--to",
+                                               night["dawn_local"].get<std::string>().substr(0, 10), "--bodies", "sun",
+                                               "--kinds", "civil-dawn,civil-dusk", "--format", "json"};
+            events.insert(events.end(), where.begin(), where.end());
+            const json list = json::parse(run_sky(events).out)["events"];
+            bool dusk = false, dawn = false;
+            for (const json& e : list) {
+                dusk = dusk || (e["kind"] == "civil-dusk" && e["utc"] == night["dusk"]);
+                dawn = dawn || (e["kind"] == "civil-dawn" && e["utc"] == night["dawn"]);
+            }
+            EXPECT_TRUE(dusk && dawn) << night.dump() << list.dump();
+        }
+        ASSERT_EQ(night["bodies"].size(), 8u) << "all bodies but the Sun";
+        for (const json& b : night["bodies"]) {
+            SCOPED_TRACE(b["body"].get<std::string>());
+            const std::string best = b["best"], dusk = night["dusk"], dawn = night["dawn"];
+            EXPECT_TRUE(best >= dusk && best <= dawn) << best;
+            for (const char* k : {"rise", "transit", "set"})
+                if (!b[k].is_null()) {
+                    EXPECT_TRUE(b[k] >= dusk && b[k] < dawn) << k << " " << b[k];
+                }
+            // The sky now at dusk and at the best time: up as said, and highest then (the
+            // instants are read back to the millisecond: 1e-4 deg).
+            const auto sky_at = [&](const std::string& when) {
+                std::vector<std::string> now = {"--at", when, "--bodies", b["body"], "--format", "json"};
+                now.insert(now.end(), where.begin(), where.end());
+                return json::parse(run_sky(now).out)["bodies"][0];
+            };
+            const json at_dusk = sky_at(dusk), at_best = sky_at(best), at_dawn = sky_at(dawn);
+            EXPECT_NEAR(at_best["altitude_refracted"].get<double>(), b["best_altitude"].get<double>(), 1e-4);
+            EXPECT_GE(b["best_altitude"].get<double>(), at_dusk["altitude_refracted"].get<double>() - 1e-4);
+            EXPECT_GE(b["best_altitude"].get<double>(), at_dawn["altitude_refracted"].get<double>() - 1e-4);
+            if (std::fabs(at_dusk["altitude_refracted"].get<double>()) > 1) {
+                EXPECT_EQ(b["up_at_dusk"], at_dusk["altitude_refracted"].get<double>() > 0);
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <string>
@@ -93,6 +94,51 @@ TEST(OptionText, RefusedInstants)
     for (const char* c : cases) EXPECT_FALSE(read_instant(c)) << c;
     EXPECT_FALSE(read_instant(std::string("2024-01-01\0", 11))) << "an embedded NUL";
     EXPECT_TRUE(read_instant("9999-12-31T23:59:59.999Z"));
+}
+
+// Without an offset an instant is the clock time of the zone; Z and offsets stay as given.
+TEST(OptionText, InstantsInAZone)
+{
+    struct Case {
+        const char* text;
+        const char* zone;
+        double jd;            // NaN: no instant
+        clock_reading reading;
+        const char* note;     // a part of the note, "" for none
+    } const cases[] = {
+        {"2024-12-25T21:00", "Australia/Sydney", 2460669.9166666667, clock_reading::unique, ""},
+        {"2024-12-25T21:00Z", "Australia/Sydney", 2460670.375, clock_reading::unique, ""},
+        {"2024-12-25T21:00+01:00", "Australia/Sydney", 2460670.3333333333, clock_reading::unique, ""},
+        {"2024-07-01", "Europe/Vienna", 2460492.4166666667, clock_reading::unique, ""},
+        {"2024-03-31T02:30", "Europe/Vienna", NAN, clock_reading::skipped,
+         "does not exist in Europe/Vienna: the clocks go from 02:00 to 03:00 (+01:00 to +02:00)"},
+        {"2024-03-10T02:15", "America/New_York", NAN, clock_reading::skipped, "from 02:00 to 03:00 (-05:00 to -04:00)"},
+        {"2024-10-27T02:30", "Europe/Vienna", 2460610.5208333333, clock_reading::doubled,
+         "occurs twice in Europe/Vienna; read as the first, +02:00 CEST (the second is +01:00 CET)"},
+        {"2024-11-03T01:30", "America/New_York", 2460617.7291666667, clock_reading::doubled, "-04:00 EDT"},
+        {"2024-10-27T02:30+01:00", "Europe/Vienna", 2460610.5625, clock_reading::unique, ""},
+        {"2024-02-30T12:00", "Europe/Vienna", NAN, clock_reading::invalid, ""},
+        {"0001-01-01T00:30", "Europe/Vienna", NAN, clock_reading::unique, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + c.zone);
+        const zone_handle zone = find_zone(c.zone);
+        const zoned_instant t = read_instant(c.text, zone);
+        EXPECT_EQ(t.utc.has_value(), !std::isnan(c.jd));
+        if (t.utc && !std::isnan(c.jd)) {
+            EXPECT_NEAR(jd(*t.utc), c.jd, 1e-8);
+        }
+        EXPECT_EQ(t.local.reading, c.reading);
+        const std::string note = clock_reading_note(c.text, t, zone);
+        if (*c.note)
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
+        else
+            EXPECT_EQ(note, "");
+    }
+    // Without a zone the text is read as UTC.
+    const zoned_instant bare = read_instant("2024-12-25T21:00", zone_handle{});
+    ASSERT_TRUE(bare.utc);
+    EXPECT_NEAR(jd(*bare.utc), 2460670.375, 1e-8);
 }
 
 TEST(OptionText, Days)

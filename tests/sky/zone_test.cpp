@@ -131,3 +131,56 @@ TEST(LocalDay, UnknownZonesAndDates)
 }
 
 } // namespace
+
+// Local clock readings from the published rules: a reading the clocks skip gives no instant
+// and the change around it; one they show twice gives the first, with both offsets.
+TEST(LocalClock, ReadingsAroundChanges)
+{
+    struct Case {
+        const char* name;
+        const char* zone;
+        double jd_local;
+        clock_reading reading;
+        double jd_utc; // NaN where skipped
+        double offset;
+        const char* abbreviation;
+        double change, before, after; // NaN and 0 where unique
+    } const cases[] = {
+        {"Vienna, summer", "Europe/Vienna", jd(2024, 7, 1, 12), clock_reading::unique, jd(2024, 7, 1, 10), 7200,
+         "CEST", NAN, 0, 0},
+        {"Sydney, Christmas evening", "Australia/Sydney", jd(2024, 12, 25, 21), clock_reading::unique,
+         jd(2024, 12, 25, 10), 39600, "AEDT", NAN, 0, 0},
+        {"Vienna, the hour skipped", "Europe/Vienna", jd(2024, 3, 31, 2, 30), clock_reading::skipped, NAN, 0, "",
+         jd(2024, 3, 31, 1), 3600, 7200},
+        {"New York, the hour skipped", "America/New_York", jd(2024, 3, 10, 2, 59, 59), clock_reading::skipped, NAN,
+         0, "", jd(2024, 3, 10, 7), -18000, -14400},
+        {"Vienna, the doubled hour", "Europe/Vienna", jd(2024, 10, 27, 2, 30), clock_reading::doubled,
+         jd(2024, 10, 27, 0, 30), 7200, "CEST", jd(2024, 10, 27, 1), 7200, 3600},
+        {"Sydney, the doubled hour", "Australia/Sydney", jd(2024, 4, 7, 2, 0), clock_reading::doubled,
+         jd(2024, 4, 6, 15), 39600, "AEDT", jd(2024, 4, 6, 16), 39600, 36000},
+        {"Vienna, just after the doubled hour", "Europe/Vienna", jd(2024, 10, 27, 3), clock_reading::unique,
+         jd(2024, 10, 27, 2), 3600, "CET", NAN, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const local_instant t = utc_of_local(find_zone(c.zone), c.jd_local);
+        EXPECT_EQ(t.reading, c.reading);
+        EXPECT_EQ(std::isnan(t.jd_utc), std::isnan(c.jd_utc));
+        if (!std::isnan(c.jd_utc)) {
+            EXPECT_NEAR(t.jd_utc, c.jd_utc, 1e-3 * second);
+        }
+        EXPECT_EQ(t.utc_offset, c.offset);
+        EXPECT_EQ(t.abbreviation, c.abbreviation);
+        EXPECT_EQ(std::isnan(t.change_jd_utc), std::isnan(c.change));
+        if (!std::isnan(c.change)) {
+            EXPECT_NEAR(t.change_jd_utc, c.change, 1e-3 * second);
+        }
+        EXPECT_EQ(t.offset_before, c.before);
+        EXPECT_EQ(t.offset_after, c.after);
+    }
+    EXPECT_EQ(utc_of_local(zone_handle{}, jd(2024, 1, 1)).reading, clock_reading::invalid);
+    EXPECT_EQ(utc_of_local(find_zone("UTC"), NAN).reading, clock_reading::invalid);
+    // The fraction of a second is kept.
+    EXPECT_NEAR(utc_of_local(find_zone("UTC"), jd(2024, 1, 1, 0, 0, 0.25)).jd_utc, jd(2024, 1, 1, 0, 0, 0.25),
+                1e-4 * second);
+}

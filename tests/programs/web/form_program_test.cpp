@@ -179,6 +179,15 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
          "Content-Type: text/html", "Date (year) is not a whole number: &#39;1e3&#39;", "<figure>"},
         {"an hour with a fraction", {"GET", "t.day=24.&t.mon=12.&t.year=1999&t.hour=18.5&t.min=5m&t.sec=30s", nullptr, ""},
          "Content-Type: text/html", "Date (hour) is not a whole number: &#39;18.5&#39;", "<figure>"},
+        {"the instant's legend names the zone", {"GET", instant + "&tz=Australia/Sydney", nullptr, ""},
+         "Content-Type: text/html", "<legend>Instant (Australia/Sydney)</legend>", nullptr},
+        {"a clock time the zone skips",
+         {"GET", "t.day=31.&t.mon=3.&t.year=2024&t.hour=2h&t.min=30m&t.sec=0s&tz=Europe/Vienna", nullptr, ""},
+         "Content-Type: text/html",
+         "&#39;2024-03-31 02:30:00&#39; does not exist in Europe/Vienna: the clocks go from 02:00 to 03:00", "<figure>"},
+        {"a clock time the zone shows twice",
+         {"GET", "t.day=27.&t.mon=10.&t.year=2024&t.hour=2h&t.min=30m&t.sec=0s&tz=Europe/Vienna", nullptr, ""},
+         "Content-Type: text/html", "occurs twice in Europe/Vienna; read as the first, +02:00 CEST", nullptr},
     };
     for (const Case& c : cases) {
         const Answer a = run(c.request);
@@ -219,6 +228,21 @@ TEST(FormProgram, ShowsNowInUtcWhateverTheServersZone)
         const int shown = std::atoi(a.output.c_str() + at + field.size());
         EXPECT_TRUE(shown == before || shown == after) << zone << ": shows " << shown << " h, UTC is " << before << " h";
     }
+}
+
+// The instant's fields are the clock of the chosen zone: 21:00 in Sydney (+11:00) is the
+// sky of 10:00 UTC, the same chart.
+TEST(FormProgram, TheInstantIsTheZonesClockTime)
+{
+    auto chart = [](const std::string& query) {
+        const std::string page = run({"GET", query, nullptr, ""}).output;
+        const std::size_t from = page.find("<figure>"), to = page.find("</figure>");
+        return from == std::string::npos || to == std::string::npos ? std::string() : page.substr(from, to - from);
+    };
+    const std::string sydney = chart("t.day=25.&t.mon=12.&t.year=2024&t.hour=21h&t.min=0m&t.sec=0s&tz=Australia/Sydney");
+    ASSERT_NE(sydney, "");
+    EXPECT_EQ(sydney, chart("t.day=25.&t.mon=12.&t.year=2024&t.hour=10h&t.min=0m&t.sec=0s&tz=UTC"));
+    EXPECT_NE(sydney, chart("t.day=25.&t.mon=12.&t.year=2024&t.hour=21h&t.min=0m&t.sec=0s&tz=UTC"));
 }
 
 // The page with the stars to V = 4.5 on the chart stays under 100 kB, at the pole too,
