@@ -12,6 +12,12 @@ namespace {
 
 const Date epoch(1900, 1, 1.0); // a midnight
 constexpr long long ms_per_day = 86400000;
+// [d] the farthest from 1900 an instant's milliseconds are counted (some 27 million years),
+// well inside what a 64-bit count holds.
+constexpr double printable_days = 1e10;
+
+// False for NaN, infinities and instants too far to count in milliseconds.
+bool printable(const Date& utc) { return std::fabs(utc - epoch) < printable_days; }
 
 // The local calendar fields of an instant shifted by offset seconds, rounded to unit [ms].
 struct fields {
@@ -87,14 +93,14 @@ int utc_offset(const Date& utc, const date::time_zone* zone)
 
 std::string iso_utc(const Date& utc)
 {
-    if (!std::isfinite(utc.mjd)) return "";
+    if (!printable(utc)) return "";
     const fields f = breakdown(utc, 0, 1);
     return day_text(f) + clock_text(f) + "Z";
 }
 
 std::string iso_local(const Date& utc, const date::time_zone* zone)
 {
-    if (!std::isfinite(utc.mjd)) return "";
+    if (!printable(utc)) return "";
     const int offset = utc_offset(utc, zone);
     const fields f = breakdown(utc, offset, 1);
     return day_text(f) + clock_text(f) + offset_of(offset);
@@ -102,14 +108,14 @@ std::string iso_local(const Date& utc, const date::time_zone* zone)
 
 std::string local_clock(const Date& utc, const date::time_zone* zone)
 {
-    if (!std::isfinite(utc.mjd)) return "";
+    if (!printable(utc)) return "";
     const fields f = breakdown(utc, utc_offset(utc, zone), 60000);
     return clock_text(f).substr(1, 5);
 }
 
 std::string readable_local(const Date& utc, const date::time_zone* zone, bool seconds)
 {
-    if (!std::isfinite(utc.mjd)) return "";
+    if (!printable(utc)) return "";
     const fields f = breakdown(utc, utc_offset(utc, zone), seconds ? 1000 : 60000);
     return day_text(f) + " " + clock_text(f).substr(1, seconds ? 8 : 5);
 }
@@ -118,12 +124,13 @@ std::string offset_text(const Date& utc, const date::time_zone* zone) { return o
 
 std::string local_date_text(const Date& utc, const date::time_zone* zone)
 {
-    if (!std::isfinite(utc.mjd)) return "";
+    if (!printable(utc)) return "";
     return day_text(breakdown(utc, utc_offset(utc, zone), 1));
 }
 
 Date local_midnight(const Date& utc, const date::time_zone* zone)
 {
+    if (!printable(utc)) return epoch + NAN;
     return epoch + static_cast<double>(breakdown(utc, utc_offset(utc, zone), 1).days);
 }
 

@@ -24,7 +24,8 @@ std::string iso_utc(const Date& utc);
 // The local time in the zone with its offset, "YYYY-MM-DDTHH:MM:SS.mmm+01:00" (the
 // offset with seconds where it has some, as local mean time had).
 std::string iso_local(const Date& utc, const date::time_zone* zone);
-// Each gives empty text for a non-finite instant.
+// Each gives empty text for a non-finite instant, or one more than some 27 million years
+// from 1900.
 // "HH:MM" of the local time in the zone, rounded to the minute.
 std::string local_clock(const Date& utc, const date::time_zone* zone);
 // "YYYY-MM-DD HH:MM:SS" (or to the minute) of the local time in the zone, for people.

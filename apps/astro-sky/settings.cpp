@@ -205,7 +205,7 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     if (const std::string* tz = text_of(t, "--tz")) {
         if (!(s.zone = find_zone(*tz))) {
             const std::vector<std::string> near = closest_zone_names(*tz);
-            throw usage_error{"--tz " + quote_for_message(*tz) + ": unknown time zone" +
+            throw usage_error{"--tz: " + quote_for_message(*tz) + ": unknown time zone" +
                               (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (" +
                               expected_form("--tz") + ")"};
         }

@@ -486,7 +486,7 @@ TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
         {{"--at", "1582-10-10T12:00"}, "--at", "'1582-10-10T12:00'"},
         {{"--at", "2024-01-01T10:00:00+01"}, "--at", "+01:00"},
         {{"--tz", "Europe/Nowhere"}, "--tz", "IANA"},
-        {{"--tz", "Europe/Viena"}, "--tz 'Europe/Viena'", "unknown time zone; did you mean Europe/Vienna?"},
+        {{"--tz", "Europe/Viena"}, "--tz: 'Europe/Viena'", "unknown time zone; did you mean Europe/Vienna?"},
         {{"--tz", "america/new_york"}, "--tz", "did you mean America/New_York?"},
         {{"--at", "2024-02-30"}, "--at", "'2024-02-30': February 2024 has 29 days"},
         {{"--at", "1900-02-29T00:00Z"}, "--at", "February 1900 has 28 days"},
