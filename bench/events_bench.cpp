@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "vienna.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,14 +25,6 @@ using namespace Astro;
 
 constexpr double deg = 0.017453292519943295; // [rad]
 constexpr double jd_2024 = 2460310.5;        // 2024 January 1, 0h UTC
-
-observer vienna()
-{
-    observer o;
-    o.latitude = 48.2317 * deg;
-    o.longitude = 16.3383 * deg;
-    return o;
-}
 
 const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
 

@@ -3,6 +3,7 @@
 // element set of stations.tle (../shared/satellites, 27 sets) against 50 ms. Prints each
 // shortest time over the repetitions and its ratio to the goal.
 #include "ratio_reporter.h"
+#include "vienna.h"
 
 #include <sky/satellite.h>
 
@@ -13,21 +14,12 @@ namespace {
 
 using namespace Astro;
 
-constexpr double deg = 0.017453292519943295;
 
 satellite station_iss()
 {
     element_read r = read_tle("1 25544U 98067A   24130.36689744  .00016024  00000+0  27777-3 0  9992",
                               "2 25544  51.6381 147.8590 0003466 150.4670 338.5502 15.51043222452521", "ISS");
     return satellite(r.sets.at(0));
-}
-
-observer vienna()
-{
-    observer o;
-    o.latitude = 48.2317 * deg;
-    o.longitude = 16.3383 * deg;
-    return o;
 }
 
 std::vector<satellite> stations()
