@@ -237,7 +237,11 @@ minor_body_line read_mpcorb_line(std::string_view line)
     }
     if (r.out.column) return r.out;
     const double n = std::sqrt(gm_sun_au / (a * a * a)); // [rad/d]
-    b.elements = {a * (1 - e), e, incl * degree, node * degree, peri * degree, b.epoch - M * degree / n};
+    const double perihelion_time = b.epoch - M * degree / n;
+    // An axis so long that the motion rounds to none has no time of perihelion.
+    r.require(std::isfinite(perihelion_time), 93, "the semi-major axis is too long for a motion");
+    if (r.out.column) return r.out;
+    b.elements = {a * (1 - e), e, incl * degree, node * degree, peri * degree, perihelion_time};
     return r.out;
 }
 
