@@ -1,5 +1,6 @@
 #include <python/instant.h>
 
+#include <erfa.h>
 #include <pybind11/numpy.h>
 
 #include <cmath>
@@ -25,12 +26,20 @@ std::string shown(py::handle value)
     return text;
 }
 
-Date datetime_date(py::handle when)
+// The refusal of an instant that does not say its zone, in one wording for every kind.
+py::value_error naive(const std::string& what, py::handle value, const char* fix)
+{
+    return py::value_error("naive " + what + " " + shown(value) + ": give its time zone, e.g. " + fix);
+}
+
+constexpr const char* datetime_fix = "tzinfo=datetime.timezone.utc";
+
+// [us] the UTC clock reading of an aware datetime, counted from 1970-01-01 in the proleptic
+// Gregorian calendar.
+std::int64_t datetime_microseconds(py::handle when)
 {
     py::object offset = when.attr("utcoffset")();
-    if (offset.is_none())
-        throw py::value_error("naive datetime " + shown(when) +
-                              ": give its time zone, e.g. tzinfo=datetime.timezone.utc");
+    if (offset.is_none()) throw naive("datetime", when, datetime_fix);
     py::object utc;
     try {
         utc = when.attr("replace")(py::arg("tzinfo") = py::none()) - offset;
@@ -41,7 +50,52 @@ Date datetime_date(py::handle when)
     const auto days = utc.attr("toordinal")().cast<std::int64_t>() - ordinal_1970;
     const auto seconds = utc.attr("hour").cast<std::int64_t>() * 3600 + utc.attr("minute").cast<std::int64_t>() * 60 +
                          utc.attr("second").cast<std::int64_t>();
-    return utc_date(days, seconds * 1000000 + utc.attr("microsecond").cast<std::int64_t>(), 1000000);
+    return (days * day_seconds + seconds) * 1000000 + utc.attr("microsecond").cast<std::int64_t>();
+}
+
+// The aware datetime of an ISO 8601 text with a UTC offset.
+py::object iso_datetime(py::handle text)
+{
+    py::object parsed;
+    try {
+        parsed = py::module_::import("datetime").attr("datetime").attr("fromisoformat")(text);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError)) throw;
+        throw py::value_error("not an ISO 8601 instant: " + shown(text));
+    }
+    if (parsed.attr("utcoffset")().is_none())
+        throw py::value_error("ISO 8601 instant " + shown(text) + " has no UTC offset: end it in Z or +01:00");
+    return parsed;
+}
+
+// [us] the UTC clock reading of a datetime or an ISO 8601 text, as datetime_microseconds;
+// none for anything else.
+std::optional<std::int64_t> clock_microseconds(py::handle when)
+{
+    if (py::isinstance(when, py::module_::import("datetime").attr("datetime"))) return datetime_microseconds(when);
+    if (py::isinstance<py::str>(when)) return datetime_microseconds(iso_datetime(when));
+    return std::nullopt;
+}
+
+Date microseconds_date(std::int64_t microseconds)
+{
+    constexpr std::int64_t per_day = day_seconds * 1000000;
+    std::int64_t days = microseconds / per_day, rest = microseconds % per_day;
+    if (rest < 0) {
+        rest += per_day;
+        --days;
+    }
+    return utc_date(days, rest, 1000000);
+}
+
+// The pandas object among an index, a series or an array of them, if pandas is loaded at
+// all: the module never imports it itself.
+bool is_pandas(py::handle x)
+{
+    py::object pandas = py::module_::import("sys").attr("modules").attr("get")("pandas");
+    if (pandas.is_none()) return false;
+    return py::isinstance(x, pandas.attr("Index")) || py::isinstance(x, pandas.attr("Series")) ||
+           py::isinstance(x, pandas.attr("arrays").attr("DatetimeArray"));
 }
 
 } // namespace
@@ -58,31 +112,72 @@ Date utc_date(std::int64_t days, std::int64_t ticks_of_day, std::int64_t ticks_p
 
 Date utc_date(py::handle when)
 {
-    py::module_ datetime = py::module_::import("datetime");
-    py::module_ numpy = py::module_::import("numpy");
-    if (py::isinstance(when, datetime.attr("datetime"))) return datetime_date(when);
-    if (py::isinstance<py::str>(when)) {
-        py::object parsed;
-        try {
-            parsed = datetime.attr("datetime").attr("fromisoformat")(when);
-        } catch (py::error_already_set& e) {
-            if (!e.matches(PyExc_ValueError)) throw;
-            throw py::value_error("not an ISO 8601 instant: " + shown(when));
-        }
-        if (parsed.attr("utcoffset")().is_none())
-            throw py::value_error("ISO 8601 instant " + shown(when) + " has no UTC offset: end it in Z or +01:00");
-        return datetime_date(parsed);
-    }
-    if (py::isinstance(when, numpy.attr("datetime64"))) {
+    if (const auto microseconds = clock_microseconds(when)) return microseconds_date(*microseconds);
+    if (py::isinstance(when, py::module_::import("numpy").attr("datetime64"))) {
         // Through the array path, so a scalar and an array of one give the same instant.
         datetime64_unit unit;
-        const auto values = datetime64_values(numpy.attr("asarray")(when).attr("reshape")(1), unit);
+        const auto values = datetime64_values(py::module_::import("numpy").attr("asarray")(when).attr("reshape")(1), unit);
         const auto d = datetime64_date(values.at(0), unit);
         if (!d) throw py::value_error("datetime64 " + shown(when) + " is not an instant");
         return *d;
     }
     throw py::type_error("an instant is a timezone-aware datetime, an ISO 8601 text or a numpy.datetime64, not " +
                          shown(py::type::of(when)));
+}
+
+py::array utc_datetime64(py::handle times)
+{
+    py::module_ numpy = py::module_::import("numpy");
+    if (is_pandas(times)) {
+        py::object dtype = times.attr("dtype");
+        if (py::str(dtype.attr("kind")).cast<std::string>() == "M") {
+            if (py::getattr(dtype, "tz", py::none()).is_none())
+                throw naive(py::type::of(times).attr("__name__").cast<std::string>(), times, ".tz_localize('UTC')");
+            // An aware pandas index converts to NumPy as UTC.
+            return numpy.attr("asarray")(times, "datetime64[ns]");
+        }
+    }
+    py::array given = numpy.attr("asarray")(times);
+    if (py::str(given.dtype().attr("kind")).cast<std::string>() != "O") return given;
+    // Datetimes, text and datetime64 values one by one, to the microsecond.
+    py::array_t<std::int64_t> ticks(std::vector<py::ssize_t>(given.shape(), given.shape() + given.ndim()));
+    py::object flat = given.attr("ravel")();
+    for (py::ssize_t i = 0; i < ticks.size(); ++i) {
+        py::object value = flat.attr("__getitem__")(i);
+        const std::string where = "times[" + std::to_string(i) + "]: ";
+        try {
+            if (const auto microseconds = clock_microseconds(value)) {
+                ticks.mutable_data()[i] = *microseconds;
+            } else if (py::isinstance(value, numpy.attr("datetime64"))) {
+                ticks.mutable_data()[i] = numpy.attr("datetime64")(value, "us").attr("astype")("int64").cast<std::int64_t>();
+            } else {
+                throw py::type_error("an instant is a timezone-aware datetime, an ISO 8601 text or a numpy.datetime64, not " +
+                                     shown(py::type::of(value)));
+            }
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
+            const bool type = e.matches(PyExc_TypeError);
+            const std::string message = where + py::str(e.value()).cast<std::string>();
+            if (type) throw py::type_error(message);
+            throw py::value_error(message);
+        } catch (py::value_error& e) {
+            throw py::value_error(where + e.what());
+        } catch (py::type_error& e) {
+            throw py::type_error(where + e.what());
+        }
+    }
+    return ticks.attr("view")("datetime64[us]");
+}
+
+py::object utc_datetime(double jd_utc)
+{
+    int year, month, day, hmsf[4];
+    // Any scale but "UTC" reads the fraction as 86400 s.
+    if (eraD2dtf("UT1", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
+        throw py::value_error("an event outside the years 1 ... 9999 has no datetime");
+    py::module_ datetime = py::module_::import("datetime");
+    return datetime.attr("datetime")(year, month, day, hmsf[0], hmsf[1], hmsf[2], hmsf[3],
+                                     datetime.attr("timezone").attr("utc"));
 }
 
 instant checked_instant(const Date& utc, const time_overrides& given)

@@ -19,10 +19,23 @@ namespace Astro::python {
 // that calendar date and time (the library's Date counts Julian dates before 1582).
 Date utc_date(std::int64_t days, std::int64_t ticks_of_day, std::int64_t ticks_per_second);
 
-// The UTC Date of a timezone-aware datetime, an ISO 8601 text with a UTC offset ("Z" or
-// "+01:00") or a numpy.datetime64 (UTC). ValueError for a naive datetime, text without an
-// offset or unreadable; TypeError for anything else.
+// The UTC Date of a timezone-aware datetime (a pandas Timestamp is one), an ISO 8601 text
+// with a UTC offset ("Z" or "+01:00") or a numpy.datetime64 (UTC). ValueError for a naive
+// datetime ("naive datetime ...: give its time zone"), text without an offset or
+// unreadable; TypeError for anything else.
 Date utc_date(pybind11::handle when);
+
+// Many instants as a NumPy datetime64 array (UTC) of their shape: a datetime64 array as it
+// is; a timezone-aware pandas DatetimeIndex, DatetimeArray or Series of them in UTC, to the
+// nanosecond; a list, tuple or object array of the instants utc_date takes, to the
+// microsecond. Naive input is refused in utc_date's words: a naive pandas index as a
+// whole, a list by the first naive element ("times[2]: naive datetime ..."). pandas is
+// recognised only where it is already imported, so the module needs none.
+pybind11::array utc_datetime64(pybind11::handle times);
+
+// A timezone-aware datetime in UTC of a UTC Julian date [d] (a clock reading, 86400 s in
+// every day), to the microsecond; ValueError outside the years 1 ... 9999.
+pybind11::object utc_datetime(double jd_utc);
 
 // The instant of a UTC Date; ValueError where the library gives none (outside the years
 // -13000 ... +17000).

@@ -2,9 +2,10 @@
 // timezone-aware datetimes (or ISO 8601 text, or datetime64 in UTC), errors as exceptions.
 #include <python/eclipses.h>
 #include <python/ephemeris.h>
+#include <python/events.h>
 #include <python/instant.h>
 #include <python/minor_bodies.h>
-#include <python/phenomena.h>
+#include <python/observer.h>
 #include <python/satellite.h>
 
 #include <skyview/fields.h>
@@ -13,13 +14,10 @@
 #include <planets/moon.h>
 #include <planets/vsop87.h>
 #include <sky/constellation.h>
-#include <sky/events.h>
 #include <sky/magnitude.h>
 #include <sky/observer.h>
 #include <sky/place.h>
 #include <sky/timescale.h>
-
-#include <erfa.h>
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -110,19 +108,6 @@ nutation_series series_of(const std::string& name)
     throw py::value_error("nutation must be 'iau2000a' or 'iau2000b', not '" + name.substr(0, 40) + "'");
 }
 
-// An observer as given in degrees, kept with the library's (radians) and checked by it.
-struct observer_degrees {
-    double latitude, longitude, height, pressure, temperature;
-    observer o;
-
-    observer_degrees(double lat, double lon, double h, double p, double t)
-        : latitude(lat), longitude(lon), height(h), pressure(p), temperature(t),
-          o{deg_to_rad(lat), deg_to_rad(lon), h, p, t}
-    {
-        if (const char* error = observer_error(o)) throw py::value_error(error);
-    }
-};
-
 // A direction in degrees.
 struct radec_degrees {
     double ra, dec;
@@ -166,19 +151,6 @@ struct observed {
         return py::cast(radec_degrees{ra.cast<double>(), field((frame + "_dec").c_str()).cast<double>()});
     }
 };
-
-// A timezone-aware datetime in UTC of a UTC Julian date [d] (a clock reading, 86400 s in
-// every day), to the microsecond.
-py::object utc_datetime(double jd_utc)
-{
-    int year, month, day, hmsf[4];
-    // Any scale but "UTC" reads the fraction as 86400 s.
-    if (eraD2dtf("UT1", 6, jd_utc, 0, &year, &month, &day, hmsf) < 0 || year < 1 || year > 9999)
-        throw py::value_error("an event outside the years 1 ... 9999 has no datetime");
-    py::module_ datetime = py::module_::import("datetime");
-    return datetime.attr("datetime")(year, month, day, hmsf[0], hmsf[1], hmsf[2], hmsf[3],
-                                     datetime.attr("timezone").attr("utc"));
-}
 
 unsigned thread_count(std::optional<int> threads)
 {
@@ -390,7 +362,7 @@ PYBIND11_MODULE(_core, m)
             job.times = overrides(dut1, delta_t);
             job.seen_from = seen_from ? &seen_from->o : nullptr;
             const unsigned workers = thread_count(threads);
-            py::array given = py::module_::import("numpy").attr("asarray")(times);
+            py::array given = utc_datetime64(times);
             const auto values = datetime64_values(given, job.unit);
             job.values = values.data();
             job.count = static_cast<std::size_t>(values.size());
@@ -493,95 +465,7 @@ PYBIND11_MODULE(_core, m)
         "[mas/yr], magnitude (V) and colour (B-V) (NaN where the catalogue gives none), and name\n"
         "(the proper name, '' where there is none). observe() and ephemeris() take 'hip:N'.");
 
-    py::object event_type = py::module_::import("collections").attr("namedtuple")(
-        "Event", py::make_tuple("kind", "utc", "azimuth", "altitude"));
-    event_type.attr("__module__") = "astrosky";
-    event_type.attr("__doc__") = "An event: kind ('rise', 'full-moon', ...), utc (an aware datetime), azimuth and "
-                                 "altitude [deg] of the body then (None for phases and seasons).";
-    m.attr("Event") = event_type;
-    py::object phenomenon_type = make_phenomenon_type();
-    m.attr("Phenomenon") = phenomenon_type;
-
-    m.def(
-        "events",
-        [event_type, phenomenon_type](py::handle key, py::handle start, py::handle end,
-                                      const observer_degrees* seen_from, std::optional<std::vector<std::string>> kinds,
-                                      std::vector<double> altitudes, std::optional<double> dut1, std::optional<double> delta_t) {
-            event_options options;
-            options.times = overrides(dut1, delta_t);
-            const instant from = checked_instant(utc_date(start), options.times);
-            const instant to = checked_instant(utc_date(end), options.times);
-            if (to.tt < from.tt) throw py::value_error("end is before start");
-            const std::vector<phenomenon_kind> phenomena = kinds ? chosen_phenomena(*kinds) : std::vector<phenomenon_kind>{};
-            // The events' kinds chosen: all of them without kinds.
-            const auto chosen = [&](event_kind k) {
-                return !kinds || std::find(kinds->begin(), kinds->end(), event_key(k)) != kinds->end();
-            };
-            const bool any_event = !kinds || kinds->size() > phenomena.size();
-            std::vector<event> found;
-            std::vector<phenomenon> seen;
-            {
-                std::optional<target> t;
-                std::optional<body> b;
-                if (!key.is_none()) {
-                    t = target_of(key).what;
-                    b = t->which;
-                }
-                if (t && !seen_from && any_event) throw py::value_error("the rising and setting of a body need an observer");
-                py::gil_scoped_release unlocked;
-                // The phenomena are the nine bodies' (of all, or of the one asked for).
-                if (!phenomena.empty() && (!t || b)) {
-                    phenomenon_options looks;
-                    looks.times = options.times;
-                    for (double h : altitudes) looks.altitudes.push_back(deg_to_rad(h));
-                    observer nowhere;
-                    nowhere.latitude = NAN;
-                    const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
-                    for (const phenomenon& p : find_phenomena(phenomena, nine, from, to, seen_from ? seen_from->o : nowhere, looks))
-                        if (!b || p.which == b || p.other == b) seen.push_back(p);
-                }
-                if (any_event && t) {
-                    options.twilight = t->kind == target_kind::sun;
-                    found = find_events(std::vector<target>{*t}, seen_from->o, from, to, options).events;
-                } else if (any_event) {
-                    found = find_phases(from, to, options);
-                    const std::vector<event> seasons = find_seasons(from, to, options);
-                    found.insert(found.end(), seasons.begin(), seasons.end());
-                    std::stable_sort(found.begin(), found.end(),
-                                     [](const event& a, const event& c) { return a.jd_utc < c.jd_utc; });
-                }
-                found.erase(std::remove_if(found.begin(), found.end(), [&](const event& e) { return !chosen(e.kind); }),
-                            found.end());
-            }
-            // The two lists merged in time order.
-            py::list out;
-            auto degrees = [](double x) { return std::isnan(x) ? py::object(py::none()) : py::object(py::float_(rad_to_deg(x))); };
-            std::size_t i = 0, k = 0;
-            while (i < found.size() || k < seen.size()) {
-                if (k == seen.size() || (i < found.size() && found[i].jd_utc <= seen[k].jd_utc)) {
-                    const event& e = found[i++];
-                    out.append(event_type(event_key(e.kind), utc_datetime(e.jd_utc), degrees(e.azimuth), degrees(e.altitude)));
-                } else {
-                    const phenomenon& p = seen[k++];
-                    out.append(phenomenon_tuple(phenomenon_type, p, utc_datetime(p.jd_utc)));
-                }
-            }
-            return out;
-        },
-        py::arg("body"), py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
-        py::arg("kinds") = py::none(), py::arg("altitudes") = std::vector<double>{}, py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
-        "The events in [start, end) (instants as for observe()), in time order, as Event tuples\n"
-        "(kind, utc, azimuth [deg], altitude [deg]). For a body (a name or a MinorBody), its rise, transit and set for\n"
-        "the Observer (for the Sun also civil-, nautical- and astronomical-dawn and -dusk); rise\n"
-        "and set are the upper limb of the Sun and the Moon and the centre of the planets at\n"
-        "-34'. For None, the Moon's phases (new-moon, first-quarter, full-moon, last-quarter) and\n"
-        "the seasons (march-equinox, june-solstice, september-equinox, december-solstice), with\n"
-        "azimuth and altitude None. A body that stays up or down all the window has no events.\n"
-        "kinds, a list of keys, chooses among these and adds the phenomena (opposition,\n"
-        "close-approach, perigee, occultation-start, ...; see astrosky.Phenomenon) of the body,\n"
-        "with any of the nine for approaches and occultations, or for None of all nine bodies and\n"
-        "the Earth; occultations, golden and blue hour need the Observer, the kind altitude the\n"
-        "altitudes [deg] crossed. ValueError for an unknown kind, or where end is before start.");
+    add_events(m);
 
     m.def(
         "eclipses",

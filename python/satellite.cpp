@@ -141,7 +141,7 @@ void add_satellites(py::module_& m)
             "ephemeris",
             [](const satellite& s, py::handle times, py::handle seen_from) {
                 observer o = observer_of(seen_from);
-                py::array given = py::module_::import("numpy").attr("asarray")(times);
+                py::array given = utc_datetime64(times);
                 datetime64_unit unit;
                 const auto values = datetime64_values(given, unit);
                 const std::vector<py::ssize_t> shape(given.shape(), given.shape() + given.ndim());

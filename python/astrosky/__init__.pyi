@@ -1,16 +1,20 @@
 """Where the Sun, the Moon and the planets stand: the sky library from Python.
 
 Angles in degrees, distances in AU and km, instants as timezone-aware datetimes, ISO 8601
-text with an offset, or numpy.datetime64 in UTC.
+text with an offset, or numpy.datetime64 in UTC; many instants as a datetime64 array, a
+timezone-aware pandas DatetimeIndex, or a list of instants.
 """
 import datetime
 import os
-from typing import Dict, Iterator, List, NamedTuple, Optional, Tuple, Union, overload
+import zoneinfo
+from typing import Any, Dict, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
 When = Union[datetime.datetime, str, np.datetime64]
+# A datetime64 array (UTC), a timezone-aware pandas DatetimeIndex or Series, or a list of instants.
+Times = Union[npt.ArrayLike, Sequence[When], Any]
 JulianDates = Union[float, npt.ArrayLike]
 
 BODIES: Tuple[str, ...]
@@ -140,11 +144,30 @@ def minor_body_places(q: npt.ArrayLike, e: npt.ArrayLike, inclination: npt.Array
     """The topocentric places at one instant of many two-body orbits given as arrays."""
 
 class Event(NamedTuple):
-    """kind ('rise', 'full-moon', ...), utc, and azimuth, altitude [deg] (None for phases and seasons)."""
+    """kind ('rise', 'full-moon', ...), utc, azimuth, altitude [deg] (None for phases and seasons)
+    and the key of its body ('moon' for phases, 'sun' for seasons and twilight)."""
     kind: str
     utc: datetime.datetime
     azimuth: Optional[float]
     altitude: Optional[float]
+    body: Optional[str] = None
+
+class Stay(NamedTuple):
+    """A body that neither rises nor sets on a local day: kind 'always-up' or 'always-down', line
+    'horizon' or, for the Sun, the twilight line it stays on one side of ('civil', ...)."""
+    body: str
+    kind: str
+    line: str
+
+class LocalDay(NamedTuple):
+    """One local calendar day: start and end (aware, in the zone; 23 or 25 h apart where the clocks
+    change), its events in time order and its stays."""
+    day: datetime.date
+    zone: str
+    start: datetime.datetime
+    end: datetime.datetime
+    events: List[Event]
+    stays: List[Stay]
 
 class Phenomenon(NamedTuple):
     """kind ('opposition', 'close-approach', ...), utc, body ('earth' for its apsides) and other
@@ -190,20 +213,29 @@ def observe(body: Union[str, MinorBody], when: When, observer: Optional[Observer
             delta_t: Optional[float] = None, nutation: str = "iau2000a") -> Place:
     """The places of a body or a star ('sirius', 'hip:32349') at an instant, for an observer or the geocentre."""
 
-def ephemeris(body: Union[str, MinorBody], times: npt.ArrayLike, observer: Optional[Observer] = None, *,
+def ephemeris(body: Union[str, MinorBody], times: Times, observer: Optional[Observer] = None, *,
               dut1: Optional[float] = None, delta_t: Optional[float] = None, nutation: str = "iau2000a",
               threads: Optional[int] = None, exact: bool = False) -> Dict[str, npt.NDArray[np.float64]]:
-    """The places of a body or a star at datetime64 instants (UTC), as arrays by field name; dense
+    """The places of a body or a star at many instants, as arrays of their shape by field name; dense
     instants from fits of their span (within 0.01 mas) unless exact."""
 
 def stars(brighter_than: Optional[float] = None) -> Dict[str, npt.NDArray]:
     """The star catalogue (or its stars brighter than V = brighter_than) as NumPy arrays by column."""
 
-def events(body: Union[None, str, MinorBody], start: When, end: When, observer: Optional[Observer] = None, *,
-           kinds: Optional[List[str]] = None, altitudes: List[float] = [],
+Bodies = Union[None, str, MinorBody, Sequence[Union[str, MinorBody]]]
+
+def events(body: Bodies, start: When, end: When, observer: Optional[Observer] = None, *,
+           kinds: Optional[List[str]] = None, altitudes: List[float] = [], horizon: Optional[float] = None,
            dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Union[Event, Phenomenon]]:
-    """Rise, transit, set (and the Sun's twilights) of a body, or for None the phases and seasons;
-    kinds chooses among them and adds the phenomena (opposition, close-approach, ...)."""
+    """Rise, transit, set (and the Sun's twilights) of a body or of a list of them, merged in time
+    order, or for None the phases and seasons; kinds chooses among them and adds the phenomena
+    (opposition, close-approach, ...); horizon [deg] the altitude of rise and set (default -34')."""
+
+def local_day(body: Bodies, day: Union[datetime.date, str], zone: Union[str, zoneinfo.ZoneInfo],
+              observer: Optional[Observer] = None, *, horizon: Optional[float] = None,
+              dut1: Optional[float] = None, delta_t: Optional[float] = None) -> LocalDay:
+    """The events of one local calendar day in an IANA time zone, with the phases and seasons in it,
+    and the bodies that neither rise nor set that day."""
 
 class Satellite:
     """An Earth satellite from its mean elements (TLE or OMM), propagated by SGP4/SDP4."""
@@ -219,7 +251,7 @@ class Satellite:
     def epoch(self) -> datetime.datetime: ...
     def propagate(self, minutes: JulianDates) -> Tuple[object, object, object]: ...
     def observe(self, when: When, observer: Observer) -> Dict[str, object]: ...
-    def ephemeris(self, times: npt.ArrayLike, observer: Observer) -> Dict[str, npt.NDArray[np.generic]]: ...
+    def ephemeris(self, times: Times, observer: Observer) -> Dict[str, npt.NDArray[np.generic]]: ...
     def passes(self, observer: Observer, start: When, end: When,
                min_altitude: float = 0.0) -> List[Dict[str, object]]: ...
 
