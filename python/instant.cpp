@@ -26,10 +26,11 @@ std::string shown(py::handle value)
     return text;
 }
 
-// The refusal of an instant that does not say its zone, in one wording for every kind.
-py::value_error naive(const std::string& what, py::handle value, const char* fix)
+// The refusal of instants that do not say their zone, in one wording for every kind: what
+// they are and how they are shown.
+py::value_error naive(const std::string& what, const std::string& shown, const char* fix)
 {
-    return py::value_error("naive " + what + " " + shown(value) + ": give its time zone, e.g. " + fix);
+    return py::value_error("naive " + what + " " + shown + ": give its time zone, e.g. " + fix);
 }
 
 constexpr const char* datetime_fix = "tzinfo=datetime.timezone.utc";
@@ -39,7 +40,7 @@ constexpr const char* datetime_fix = "tzinfo=datetime.timezone.utc";
 std::int64_t datetime_microseconds(py::handle when)
 {
     py::object offset = when.attr("utcoffset")();
-    if (offset.is_none()) throw naive("datetime", when, datetime_fix);
+    if (offset.is_none()) throw naive("datetime", shown(when), datetime_fix);
     py::object utc;
     try {
         utc = when.attr("replace")(py::arg("tzinfo") = py::none()) - offset;
@@ -132,13 +133,16 @@ py::array utc_datetime64(py::handle times)
         py::object dtype = times.attr("dtype");
         if (py::str(dtype.attr("kind")).cast<std::string>() == "M") {
             if (py::getattr(dtype, "tz", py::none()).is_none())
-                throw naive(py::type::of(times).attr("__name__").cast<std::string>(), times, ".tz_localize('UTC')");
+                throw naive(py::type::of(times).attr("__name__").cast<std::string>(),
+                            "(" + py::str(dtype).cast<std::string>() + ", " + std::to_string(py::len(times)) + " values)",
+                            ".tz_localize('UTC')");
             // An aware pandas index converts to NumPy as UTC.
             return numpy.attr("asarray")(times, "datetime64[ns]");
         }
     }
     py::array given = numpy.attr("asarray")(times);
-    if (py::str(given.dtype().attr("kind")).cast<std::string>() != "O") return given;
+    const std::string kind = py::str(given.dtype().attr("kind")).cast<std::string>();
+    if (kind != "O" && kind != "U") return given;
     // Datetimes, text and datetime64 values one by one, to the microsecond.
     py::array_t<std::int64_t> ticks(std::vector<py::ssize_t>(given.shape(), given.shape() + given.ndim()));
     py::object flat = given.attr("ravel")();

@@ -1,5 +1,6 @@
 """events(): the C++ library's events, published instants, time zones, the poles, bad input."""
 import datetime as dt
+import os
 from zoneinfo import ZoneInfo
 
 import pytest
@@ -130,3 +131,100 @@ def test_kinds_of_a_body():
             assert 0 <= e.position_angle < 360 and e.altitude is not None
     with pytest.raises(ValueError, match="unknown kind 'eclipse'"):
         astrosky.events("moon", "2026-01-01T00:00Z", "2026-02-01T00:00Z", vienna, kinds=["eclipse"])
+
+
+def horizon_reference():
+    """The days of tests/data/horizon_events_pyephem.txt: (lat, lon, jd0, {(body, horizon): [(kind, jd)]})."""
+    days = []
+    with open(os.path.join(os.environ["ASTROSKY_TEST_DATA"], "horizon_events_pyephem.txt")) as f:
+        for line in f:
+            words = line.split()
+            if words[0] == "#":
+                continue
+            if words[0] == "day":
+                days.append((float(words[1]), float(words[2]), float(words[3]), {}))
+                continue
+            body, horizon, kind, jd = words[0], float(words[1]), words[2], words[3]
+            events = days[-1][3].setdefault((body, horizon), [])
+            if jd != "-":
+                events.append((kind, float(jd)))
+    return days
+
+
+# Rise and set at other horizons than -34', against PyEphem (pressure 0, the upper limb of
+# the Sun and the Moon): the same events within seconds, none missing or extra, and the days
+# on which a body stays above or below a high horizon alike. An event within the goal of a
+# window's end may fall on the other side of it in one of the two.
+def test_horizons_against_pyephem():
+    goal = {"sun": 1.0, "moon": 3.0, "jupiter": 1.0}   # [s]
+    days = horizon_reference()
+    assert len(days) == 15
+    for lat, lon, jd0, groups in days:
+        start = dt.datetime(1970, 1, 1, tzinfo=UTC) + dt.timedelta(days=jd0 - 2440587.5)
+        observer = astrosky.Observer(lat, lon, pressure=0)
+        for (body, horizon), want in groups.items():
+            got = [(e.kind, julian_date(e.utc))
+                   for e in astrosky.events(body, start, start + dt.timedelta(days=1), observer, horizon=horizon,
+                                            kinds=["rise", "set"])]
+            edge = goal[body] / 86400
+            inside = lambda events: [e for e in events if edge < e[1] - jd0 < 1 - edge]
+            what = f"{body} at {horizon} deg from {lat}, {lon} on JD {jd0}"
+            assert [k for k, _ in inside(want)] == [k for k, _ in inside(got)], f"{what}: {want} != {got}"
+            for (_, a), (_, b) in zip(inside(want), inside(got)):
+                assert abs(a - b) * 86400 < goal[body], f"{what}: {(b - a) * 86400:.2f} s"
+
+
+# The standard horizon given is the default to the bit; a higher one makes days shorter and
+# leaves the twilights where they were; beyond the zenith or the nadir, or NaN, it is refused.
+def test_horizon_keyword():
+    vienna = astrosky.Observer(48.2082, 16.3738, 190)
+    day = ("2024-03-20T00:00Z", "2024-03-21T00:00Z")
+    standard = astrosky.events("sun", *day, vienna)
+    assert astrosky.events("sun", *day, vienna, horizon=-34 / 60) == standard
+    ridge = astrosky.events("sun", *day, vienna, horizon=5)
+    at = lambda events, kind: next(e.utc for e in events if e.kind == kind)
+    assert at(ridge, "rise") > at(standard, "rise") and at(ridge, "set") < at(standard, "set")
+    twilights = lambda events: [e for e in events if "dawn" in e.kind or "dusk" in e.kind or e.kind == "transit"]
+    assert twilights(ridge) == twilights(standard)
+    for horizon in [90.5, -91.0, float("nan"), float("inf")]:
+        with pytest.raises(ValueError, match="horizon = .*within \\+-90"):
+            astrosky.events("sun", *day, vienna, horizon=horizon)
+
+
+# Several bodies at once: the events of each as asked alone, merged in time order, each naming
+# its body; the Sun's twilights belong to it, the phases to the Moon and the seasons to the Sun.
+def test_several_bodies():
+    vienna = astrosky.Observer(48.2082, 16.3738, 190)
+    window = ("2024-03-19T00:00Z", "2024-03-22T00:00Z")
+    bodies = ["sun", "moon", "jupiter", "sirius"]
+    merged = astrosky.events(bodies, *window, vienna)
+    alone = sorted((e for b in bodies for e in astrosky.events(b, *window, vienna)), key=lambda e: e.utc)
+    assert sorted(merged, key=lambda e: (e.utc, e.body)) == sorted(alone, key=lambda e: (e.utc, e.body))
+    assert [e.utc for e in merged] == sorted(e.utc for e in merged)
+    assert {e.body for e in merged} == set(bodies)
+    assert {e.body for e in merged if "dawn" in e.kind or "dusk" in e.kind} == {"sun"}
+    assert astrosky.events(("moon",), *window, vienna) == astrosky.events("moon", *window, vienna)
+    geocentric = astrosky.events(None, "2024-03-01T00:00Z", "2024-04-01T00:00Z")
+    assert {(e.kind, e.body) for e in geocentric} == {("new-moon", "moon"), ("first-quarter", "moon"),
+                                                       ("full-moon", "moon"), ("last-quarter", "moon"),
+                                                       ("march-equinox", "sun")}
+
+
+# The phenomena of several bodies are those that involve any of them.
+def test_phenomena_of_several_bodies():
+    found = astrosky.events(["venus", "jupiter"], "2026-01-01T00:00Z", "2027-01-01T00:00Z",
+                            kinds=["close-approach", "opposition"])
+    assert found and all("venus" in (e.body, e.other) or "jupiter" in (e.body, e.other) for e in found)
+    assert ("opposition", "jupiter") in {(e.kind, e.body) for e in found}
+    everyone = astrosky.events(None, "2026-01-01T00:00Z", "2027-01-01T00:00Z", kinds=["close-approach", "opposition"])
+    assert found == [e for e in everyone if {"venus", "jupiter"} & {e.body, e.other}]
+
+
+@pytest.mark.parametrize("bodies, message", [
+    ([], "an empty list of bodies"),
+    (["sun", "moon", "sun"], "body 'sun' is listed twice"),
+    (["sun", "pluto"], "unknown body"),
+])
+def test_bad_lists_of_bodies(bodies, message):
+    with pytest.raises(ValueError, match=message):
+        astrosky.events(bodies, "2024-03-20T00:00Z", "2024-03-21T00:00Z", astrosky.Observer(0, 0))

@@ -1,5 +1,8 @@
 """Instants from Python: aware datetimes, ISO 8601 text, datetime64; time zones; bad input."""
 import datetime as dt
+import os
+import subprocess
+import sys
 from zoneinfo import ZoneInfo
 
 import numpy as np
@@ -152,3 +155,89 @@ def test_bad_instants(when, error, message):
 def test_bad_overrides(kwargs, message):
     with pytest.raises(ValueError, match=message):
         astrosky.instant("2024-01-01T00:00Z", **kwargs)
+
+
+# Many instants in each form the module takes give the places of the same UTC instants, to
+# the bit: aware pandas indexes and series (across Vienna's spring change), lists and tuples
+# of aware datetimes or offset text, nested lists keeping their shape, datetime64 (UTC).
+def test_many_instants_in_every_form():
+    pd = pytest.importorskip("pandas")
+    utc = np.array(["2024-03-31T00:30", "2024-03-31T01:30", "2024-03-31T02:30"], dtype="datetime64[ns]")
+    vienna = pd.date_range("2024-03-31 01:30", periods=3, freq="h", tz="Europe/Vienna")   # 01:30 CET, 03:30 CEST, ...
+    aware = list(vienna.to_pydatetime())
+    forms = {
+        "DatetimeIndex": vienna,
+        "DatetimeIndex in UTC": vienna.tz_convert("UTC"),
+        "Series": pd.Series(vienna),
+        "list of datetimes": aware,
+        "tuple of datetimes": tuple(aware),
+        "list of Timestamps": list(vienna),
+        "list of text": [t.isoformat() for t in aware],
+        "mixed list": [aware[0], aware[1].isoformat(), utc[2]],
+        "object array": np.array(aware, dtype=object),
+    }
+    want = astrosky.ephemeris("sun", utc)
+    for name, times in forms.items():
+        got = astrosky.ephemeris("sun", times)
+        assert all(np.array_equal(got[k], want[k]) for k in want), name
+    nested = astrosky.ephemeris("moon", [aware[:2], aware[1:]])
+    assert nested["apparent_ra"].shape == (2, 2)
+    assert np.array_equal(nested["apparent_ra"], astrosky.ephemeris("moon", utc[[0, 1, 1, 2]].reshape(2, 2))["apparent_ra"])
+    assert np.array_equal(astrosky.ephemeris("moon", vienna[:0])["apparent_ra"], np.empty(0))
+
+
+ISS = ("1 25544U 98067A   24130.36689744  .00016024  00000+0  27777-3 0  9992",
+       "2 25544  51.6381 147.8590 0003466 150.4670 338.5502 15.51043222452521")
+
+
+# Naive instants are refused in one wording wherever instants are taken, whole indexes and
+# the first naive element of a list alike; other bad elements are named by their index.
+@pytest.mark.parametrize("name, call, error, message", [
+    ("naive datetime", lambda pd: astrosky.observe("sun", dt.datetime(2024, 1, 1)), ValueError,
+     r"^naive datetime datetime\.datetime\(2024, 1, 1, 0, 0\): give its time zone"),
+    ("naive Timestamp", lambda pd: astrosky.instant(pd.Timestamp("2024-01-01")), ValueError,
+     r"^naive datetime Timestamp\('2024-01-01 00:00:00'\): give its time zone"),
+    ("naive start", lambda pd: astrosky.events(None, dt.datetime(2024, 1, 1), "2024-01-02T00:00Z"), ValueError,
+     r"^naive datetime .*: give its time zone"),
+    ("naive DatetimeIndex", lambda pd: astrosky.ephemeris("sun", pd.date_range("2024-01-01", periods=2)), ValueError,
+     r"^naive DatetimeIndex .*: give its time zone, e\.g\. \.tz_localize\('UTC'\)"),
+    ("naive Series", lambda pd: astrosky.ephemeris("sun", pd.Series(pd.date_range("2024-01-01", periods=2))),
+     ValueError, r"^naive Series .*: give its time zone"),
+    ("a list with one naive datetime",
+     lambda pd: astrosky.ephemeris("sun", [dt.datetime(2024, 1, 1, tzinfo=UTC), dt.datetime(2024, 1, 2)]),
+     ValueError, r"^times\[1\]: naive datetime datetime\.datetime\(2024, 1, 2, 0, 0\): give its time zone"),
+    ("a satellite's naive index",
+     lambda pd: astrosky.Satellite.from_tle(*ISS).ephemeris(pd.date_range("2024-01-01", periods=2),
+                                                            astrosky.Observer(48.2, 16.4)),
+     ValueError, r"^naive DatetimeIndex"),
+    ("text without offset in a list", lambda pd: astrosky.ephemeris("sun", ["2024-01-01T00:00Z", "2024-01-01T00:00"]),
+     ValueError, r"^times\[1\]: ISO 8601 instant '2024-01-01T00:00' has no UTC offset"),
+    ("None in a list", lambda pd: astrosky.ephemeris("sun", [dt.datetime(2024, 1, 1, tzinfo=UTC), None]), TypeError,
+     r"^times\[1\]: an instant is .* not <class 'NoneType'>"),
+    ("numbers", lambda pd: astrosky.ephemeris("sun", [2460000.5]), TypeError, "times must be a NumPy array of datetime64"),
+])
+def test_naive_instants_refused_alike(name, call, error, message):
+    pd = pytest.importorskip("pandas")
+    with pytest.raises(error, match=message):
+        call(pd)
+
+
+# The module needs no pandas: it is neither imported by the module nor needed for lists.
+def test_no_pandas_needed():
+    code = """
+import sys
+sys.modules["pandas"] = None   # any import of pandas fails
+import datetime as dt
+import os
+import subprocess
+import sys
+import astrosky
+utc = dt.timezone.utc
+places = astrosky.ephemeris("sun", [dt.datetime(2024, 1, 1, tzinfo=utc), dt.datetime(2024, 1, 2, tzinfo=utc)])
+assert places["apparent_ra"].shape == (2,)
+"""
+    subprocess.run([sys.executable, "-c", code], check=True, env=os.environ)
+    shown = subprocess.run([sys.executable, "-c", "import sys, astrosky; astrosky.ephemeris('sun', "
+                            "['2024-01-01T00:00Z']); print('pandas' in sys.modules)"],
+                           check=True, env=os.environ, capture_output=True, text=True).stdout
+    assert shown == "False\n"
