@@ -19,6 +19,11 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+execute_process(COMMAND ${PYTHON} -c "import ensurepip, setuptools, wheel" RESULT_VARIABLE missing OUTPUT_QUIET ERROR_QUIET)
+if(missing)
+  message(FATAL_ERROR "${PYTHON} lacks venv, setuptools or wheel: python3-venv, python3-setuptools and "
+    "python3-wheel (scripts/bootstrap --tests installs them)")
+endif()
 unset(ENV{PYTHONPATH})
 unset(ENV{LD_LIBRARY_PATH})
 set(ENV{PIP_DISABLE_PIP_VERSION_CHECK} 1)
