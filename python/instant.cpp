@@ -69,15 +69,6 @@ py::object iso_datetime(py::handle text)
     return parsed;
 }
 
-// [us] the UTC clock reading of a datetime or an ISO 8601 text, as datetime_microseconds;
-// none for anything else.
-std::optional<std::int64_t> clock_microseconds(py::handle when)
-{
-    if (py::isinstance(when, py::module_::import("datetime").attr("datetime"))) return datetime_microseconds(when);
-    if (py::isinstance<py::str>(when)) return datetime_microseconds(iso_datetime(when));
-    return std::nullopt;
-}
-
 Date microseconds_date(std::int64_t microseconds)
 {
     constexpr std::int64_t per_day = day_seconds * 1000000;
@@ -113,7 +104,9 @@ Date utc_date(std::int64_t days, std::int64_t ticks_of_day, std::int64_t ticks_p
 
 Date utc_date(py::handle when)
 {
-    if (const auto microseconds = clock_microseconds(when)) return microseconds_date(*microseconds);
+    if (py::isinstance(when, py::module_::import("datetime").attr("datetime")))
+        return microseconds_date(datetime_microseconds(when));
+    if (py::isinstance<py::str>(when)) return microseconds_date(datetime_microseconds(iso_datetime(when)));
     if (py::isinstance(when, py::module_::import("numpy").attr("datetime64"))) {
         // Through the array path, so a scalar and an array of one give the same instant.
         datetime64_unit unit;
@@ -141,21 +134,21 @@ py::array utc_datetime64(py::handle times)
         }
     }
     py::array given = numpy.attr("asarray")(times);
-    const std::string kind = py::str(given.dtype().attr("kind")).cast<std::string>();
-    if (kind != "O" && kind != "U") return given;
-    // Datetimes, text and datetime64 values one by one, to the microsecond.
+    if (py::str(given.dtype().attr("kind")).cast<std::string>() != "O") return given;
+    // Datetimes and datetime64 values one by one, to the microsecond.
     py::array_t<std::int64_t> ticks(std::vector<py::ssize_t>(given.shape(), given.shape() + given.ndim()));
     py::object flat = given.attr("ravel")();
+    py::object datetime_type = py::module_::import("datetime").attr("datetime");
     for (py::ssize_t i = 0; i < ticks.size(); ++i) {
         py::object value = flat.attr("__getitem__")(i);
         const std::string where = "times[" + std::to_string(i) + "]: ";
         try {
-            if (const auto microseconds = clock_microseconds(value)) {
-                ticks.mutable_data()[i] = *microseconds;
+            if (py::isinstance(value, datetime_type)) {
+                ticks.mutable_data()[i] = datetime_microseconds(value);
             } else if (py::isinstance(value, numpy.attr("datetime64"))) {
                 ticks.mutable_data()[i] = numpy.attr("datetime64")(value, "us").attr("astype")("int64").cast<std::int64_t>();
             } else {
-                throw py::type_error("an instant is a timezone-aware datetime, an ISO 8601 text or a numpy.datetime64, not " +
+                throw py::type_error("one of many instants is a timezone-aware datetime or a numpy.datetime64, not " +
                                      shown(py::type::of(value)));
             }
         } catch (py::error_already_set& e) {
@@ -216,7 +209,8 @@ py::array_t<std::int64_t> datetime64_values(py::array times, datetime64_unit& un
 {
     py::module_ numpy = py::module_::import("numpy");
     if (py::str(times.dtype().attr("kind")).cast<std::string>() != "M")
-        throw py::type_error("times must be a NumPy array of datetime64 (UTC), not of " +
+        throw py::type_error("times must be datetime64 (UTC), a timezone-aware pandas DatetimeIndex or a list of aware "
+                             "datetimes, not an array of " +
                              py::str(times.dtype()).cast<std::string>());
     py::tuple unit_and_step = numpy.attr("datetime_data")(times.dtype());
     auto name = unit_and_step[0].cast<std::string>();

@@ -27,8 +27,8 @@ Date utc_date(pybind11::handle when);
 
 // Many instants as a NumPy datetime64 array (UTC) of their shape: a datetime64 array as it
 // is; a timezone-aware pandas DatetimeIndex, DatetimeArray or Series of them in UTC, to the
-// nanosecond; a list, tuple or object array of the instants utc_date takes, to the
-// microsecond. Naive input is refused in utc_date's words: a naive pandas index as a
+// nanosecond; a list, tuple or object array of aware datetimes and datetime64 values, to
+// the microsecond (text is not taken: a list of it is an array of text, as NumPy reads it). Naive input is refused in utc_date's words: a naive pandas index as a
 // whole, a list by the first naive element ("times[2]: naive datetime ..."). pandas is
 // recognised only where it is already imported, so the module needs none.
 pybind11::array utc_datetime64(pybind11::handle times);

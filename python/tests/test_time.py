@@ -159,7 +159,7 @@ def test_bad_overrides(kwargs, message):
 
 # Many instants in each form the module takes give the places of the same UTC instants, to
 # the bit: aware pandas indexes and series (across Vienna's spring change), lists and tuples
-# of aware datetimes or offset text, nested lists keeping their shape, datetime64 (UTC).
+# of aware datetimes, nested lists keeping their shape, datetime64 (UTC).
 def test_many_instants_in_every_form():
     pd = pytest.importorskip("pandas")
     utc = np.array(["2024-03-31T00:30", "2024-03-31T01:30", "2024-03-31T02:30"], dtype="datetime64[ns]")
@@ -172,8 +172,7 @@ def test_many_instants_in_every_form():
         "list of datetimes": aware,
         "tuple of datetimes": tuple(aware),
         "list of Timestamps": list(vienna),
-        "list of text": [t.isoformat() for t in aware],
-        "mixed list": [aware[0], aware[1].isoformat(), utc[2]],
+        "mixed list": [aware[0], vienna[1], utc[2]],
         "object array": np.array(aware, dtype=object),
     }
     want = astrosky.ephemeris("sun", utc)
@@ -210,11 +209,13 @@ ISS = ("1 25544U 98067A   24130.36689744  .00016024  00000+0  27777-3 0  9992",
      lambda pd: astrosky.Satellite.from_tle(*ISS).ephemeris(pd.date_range("2024-01-01", periods=2),
                                                             astrosky.Observer(48.2, 16.4)),
      ValueError, r"^naive DatetimeIndex"),
-    ("text without offset in a list", lambda pd: astrosky.ephemeris("sun", ["2024-01-01T00:00Z", "2024-01-01T00:00"]),
-     ValueError, r"^times\[1\]: ISO 8601 instant '2024-01-01T00:00' has no UTC offset"),
     ("None in a list", lambda pd: astrosky.ephemeris("sun", [dt.datetime(2024, 1, 1, tzinfo=UTC), None]), TypeError,
-     r"^times\[1\]: an instant is .* not <class 'NoneType'>"),
-    ("numbers", lambda pd: astrosky.ephemeris("sun", [2460000.5]), TypeError, "times must be a NumPy array of datetime64"),
+     r"^times\[1\]: one of many instants is a timezone-aware datetime .* not <class 'NoneType'>"),
+    ("text in a list", lambda pd: astrosky.ephemeris("sun", [dt.datetime(2024, 1, 1, tzinfo=UTC), "2024-01-01T00:00Z"]),
+     TypeError, r"^times\[1\]: one of many instants .* not <class 'str'>"),
+    ("numbers", lambda pd: astrosky.ephemeris("sun", [2460000.5]), TypeError,
+     "^times must be datetime64 \\(UTC\\), a timezone-aware pandas DatetimeIndex or a list of aware datetimes, "
+     "not an array of float64"),
 ])
 def test_naive_instants_refused_alike(name, call, error, message):
     pd = pytest.importorskip("pandas")
@@ -237,7 +238,7 @@ places = astrosky.ephemeris("sun", [dt.datetime(2024, 1, 1, tzinfo=utc), dt.date
 assert places["apparent_ra"].shape == (2,)
 """
     subprocess.run([sys.executable, "-c", code], check=True, env=os.environ)
-    shown = subprocess.run([sys.executable, "-c", "import sys, astrosky; astrosky.ephemeris('sun', "
-                            "['2024-01-01T00:00Z']); print('pandas' in sys.modules)"],
+    shown = subprocess.run([sys.executable, "-c", "import sys, datetime as dt, astrosky; astrosky.ephemeris('sun', "
+                            "[dt.datetime(2024, 1, 1, tzinfo=dt.timezone.utc)]); print('pandas' in sys.modules)"],
                            check=True, env=os.environ, capture_output=True, text=True).stdout
     assert shown == "False\n"
