@@ -28,19 +28,17 @@ std::string shown(py::handle value)
 
 // The refusal of instants that do not say their zone, in one wording for every kind: what
 // they are and how they are shown.
-py::value_error naive(const std::string& what, const std::string& shown, const char* fix)
+py::value_error naive(const std::string& what, const std::string& text, const char* fix)
 {
-    return py::value_error("naive " + what + " " + shown + ": give its time zone, e.g. " + fix);
+    return py::value_error("naive " + what + " " + text + ": give its time zone, e.g. " + fix);
 }
-
-constexpr const char* datetime_fix = "tzinfo=datetime.timezone.utc";
 
 // [us] the UTC clock reading of an aware datetime, counted from 1970-01-01 in the proleptic
 // Gregorian calendar.
 std::int64_t datetime_microseconds(py::handle when)
 {
     py::object offset = when.attr("utcoffset")();
-    if (offset.is_none()) throw naive("datetime", shown(when), datetime_fix);
+    if (offset.is_none()) throw naive("datetime", shown(when), "tzinfo=datetime.timezone.utc");
     py::object utc;
     try {
         utc = when.attr("replace")(py::arg("tzinfo") = py::none()) - offset;
@@ -151,12 +149,6 @@ py::array utc_datetime64(py::handle times)
                 throw py::type_error("one of many instants is a timezone-aware datetime or a numpy.datetime64, not " +
                                      shown(py::type::of(value)));
             }
-        } catch (py::error_already_set& e) {
-            if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-            const bool type = e.matches(PyExc_TypeError);
-            const std::string message = where + py::str(e.value()).cast<std::string>();
-            if (type) throw py::type_error(message);
-            throw py::value_error(message);
         } catch (py::value_error& e) {
             throw py::value_error(where + e.what());
         } catch (py::type_error& e) {
