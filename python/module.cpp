@@ -85,9 +85,34 @@ bool is_julian_dates(py::handle x)
            py::isinstance(x, py::module_::import("numpy").attr("number"));
 }
 
-// ΔT [s] or its uncertainty at a UT Julian date, a number or an array, or at an instant.
+// Many instants rather than Julian dates: an array, a list or a pandas index of datetime64
+// values or datetimes.
+bool is_many_instants(py::handle x)
+{
+    py::module_ numpy = py::module_::import("numpy");
+    if (py::isinstance<py::str>(x) || py::isinstance(x, numpy.attr("generic")) || !py::hasattr(x, "__len__") ||
+        py::isinstance(x, py::module_::import("datetime").attr("datetime")))
+        return false;
+    const std::string kind = py::str(numpy.attr("asarray")(x).attr("dtype").attr("kind"));
+    return kind == "M" || kind == "O";
+}
+
+// ΔT [s] or its uncertainty at a UT Julian date, a number or an array, or at instants: one,
+// or many in an array of their shape.
 py::object delta_t_of(py::handle when, double (*model)(double), double instant::*field)
 {
+    if (is_many_instants(when)) {
+        const py::array given = utc_datetime64(when);
+        datetime64_unit unit;
+        const auto values = datetime64_values(given, unit);
+        py::array_t<double> out(std::vector<py::ssize_t>(given.shape(), given.shape() + given.ndim()));
+        for (py::ssize_t i = 0; i < values.size(); ++i) {
+            const auto d = datetime64_date(values.data()[i], unit);
+            if (!d) throw py::value_error("times[" + std::to_string(i) + "] is not an instant: NaT");
+            out.mutable_data()[i] = checked_instant(*d, {}).*field;
+        }
+        return std::move(out);
+    }
     if (!is_julian_dates(when))
         return py::float_(checked_instant(utc_date(when), {}).*field);
     double_array jd = julian_dates(when, "jd");
@@ -196,8 +221,9 @@ PYBIND11_MODULE(_core, m)
         "delta_t", [](py::handle when) { return delta_t_of(when, delta_t_jd, &instant::delta_t); },
         py::arg("jd_or_datetime"),
         "[s] the built-in Delta T = TT - UT1 at a UT Julian date [d] (a number or an array) or at an\n"
-        "instant (a timezone-aware datetime, ISO 8601 text or numpy.datetime64): the observed IERS\n"
-        "series 1972-2025, the Stephenson-Morrison-Hohenkerk spline before, a parabola beyond.");
+        "instant (a timezone-aware datetime, ISO 8601 text or numpy.datetime64), or at many as\n"
+        "ephemeris() takes them (an array of their shape): the observed IERS series 1972-2025, the\n"
+        "Stephenson-Morrison-Hohenkerk spline before, a parabola beyond.");
     m.def(
         "delta_t_uncertainty",
         [](py::handle when) { return delta_t_of(when, delta_t_uncertainty_jd, &instant::delta_t_uncertainty); },

@@ -185,6 +185,25 @@ def test_many_instants_in_every_form():
     assert np.array_equal(astrosky.ephemeris("moon", vienna[:0])["apparent_ra"], np.empty(0))
 
 
+# Delta T and its uncertainty at many instants are those at each one, in an array of their
+# shape; Julian dates stay Julian dates.
+def test_delta_t_at_many_instants():
+    pd = pytest.importorskip("pandas")
+    aware = [dt.datetime(1700, 1, 1, tzinfo=UTC), dt.datetime(1950, 6, 1, 12, tzinfo=ZoneInfo("Europe/Vienna")),
+             dt.datetime(2024, 1, 1, tzinfo=UTC)]
+    for function in (astrosky.delta_t, astrosky.delta_t_uncertainty):
+        want = np.array([function(t) for t in aware])
+        for name, times in {"list": aware, "DatetimeIndex": pd.to_datetime(aware[1:], utc=True).tz_convert("Asia/Kolkata"), "datetime64":
+                            np.array([t.astimezone(UTC).replace(tzinfo=None) for t in aware], dtype="datetime64[us]"),
+                            "nested": [aware[:2], aware[1:]]}.items():
+            got = function(times)
+            expected = {"DatetimeIndex": want[1:], "nested": want[[0, 1, 1, 2]].reshape(2, 2)}.get(name, want)
+            assert isinstance(got, np.ndarray) and np.array_equal(got, expected), (function.__name__, name)
+    assert astrosky.delta_t([2451545.0])[0] == astrosky.delta_t(2451545.0)
+    with pytest.raises(ValueError, match="^times\\[1\\]: naive datetime"):
+        astrosky.delta_t([aware[0], dt.datetime(2024, 1, 1)])
+
+
 ISS = ("1 25544U 98067A   24130.36689744  .00016024  00000+0  27777-3 0  9992",
        "2 25544  51.6381 147.8590 0003466 150.4670 338.5502 15.51043222452521")
 
