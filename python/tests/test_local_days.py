@@ -1,6 +1,9 @@
 """local_day(): the events of one local calendar day in a time zone, the days the clocks
 change, the bodies that neither rise nor set, and bad days and zones."""
 import datetime as dt
+import json
+import os
+import subprocess
 from zoneinfo import ZoneInfo
 
 import pytest
@@ -88,3 +91,37 @@ def test_zone_objects_horizon_and_none():
 def test_bad_days(args, kwargs, error, message):
     with pytest.raises(error, match=message):
         astrosky.local_day(*args, **kwargs)
+
+
+# local_day() gives what astro-sky events gives for the same local days: the events with
+# their bodies and instants (to its millisecond), the phases and seasons among them, and a
+# record for each body that neither rises nor sets.
+@pytest.mark.parametrize("bodies, first, last, zone, place", [
+    (["sun", "moon"], "2024-12-21", "2024-12-21", "Europe/Oslo", (69.6496, 18.956)),
+    (["sun", "moon", "sirius"], "2024-12-25", "2024-12-26", "Australia/Sydney", (-33.8667, 151.2167)),
+    (["sun", "jupiter"], "2024-03-09", "2024-03-10", "America/New_York", (40.7128, -74.006)),
+    (["sun"], "2024-06-21", "2024-06-21", "Atlantic/Reykjavik", (64.15, -21.95)),
+])
+def test_same_days_as_astro_sky(bodies, first, last, zone, place):
+    program = os.environ.get("ASTROSKY_PROGRAM")
+    if not program:
+        pytest.skip("astro-sky is not built (ASTRO_BUILD_EXAMPLES=OFF)")
+    out = subprocess.run([program, "events", "--lat", repr(place[0]), "--lon", repr(place[1]), "--tz", zone,
+                          "--from", first, "--to", last, "--bodies", ",".join(bodies), "--format", "json"],
+                         capture_output=True, text=True, check=True).stdout
+    records = json.loads(out)["events"]
+    observer = astrosky.Observer(*place)
+    day, mine = dt.date.fromisoformat(first), []
+    while day <= dt.date.fromisoformat(last):
+        found = astrosky.local_day(bodies, day, zone, observer)
+        mine += [{"body": s.body, "kind": s.kind, "local_day": day.isoformat()} for s in found.stays if s.line == "horizon"]
+        mine += found.events
+        day += dt.timedelta(days=1)
+    assert len(mine) == len(records), (len(mine), len(records))
+    for e, r in zip(mine, records):
+        if isinstance(e, dict):
+            assert e == r
+            continue
+        assert (e.body, e.kind) == (r["body"], r["kind"]), r
+        utc = dt.datetime.fromisoformat(r["utc"].replace("Z", "+00:00"))
+        assert abs(e.utc - utc) <= dt.timedelta(microseconds=500), (e, r)
