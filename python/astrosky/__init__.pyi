@@ -7,14 +7,15 @@ timezone-aware pandas DatetimeIndex, or a list of instants.
 import datetime
 import os
 import zoneinfo
-from typing import Any, Dict, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union, overload
+from typing import Dict, Iterator, List, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
 When = Union[datetime.datetime, str, np.datetime64]
-# A datetime64 array (UTC), a timezone-aware pandas DatetimeIndex or Series, or a list of instants.
-Times = Union[npt.ArrayLike, Sequence[When], Any]
+# A datetime64 array (UTC), a timezone-aware pandas DatetimeIndex or Series (array-like), or a
+# list of aware datetimes.
+Times = Union[npt.ArrayLike, Sequence[datetime.datetime]]
 JulianDates = Union[float, npt.ArrayLike]
 
 BODIES: Tuple[str, ...]
