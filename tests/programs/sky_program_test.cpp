@@ -614,6 +614,37 @@ TEST(SkyProgram, EphemerisTextRoundsTimesAndRightAscensions)
     }
 }
 
+// The events' text gives each instant of the JSON rounded to the second, in UTC and local.
+TEST(SkyProgram, EventTimesInTextAreRoundedToTheSecond)
+{
+    const std::vector<std::string> args = {"events", "--from", "2024-03-30", "--to", "2024-03-31", "--tz",
+                                           "Europe/Vienna", "--lat", "48.2", "--lon", "16.4"};
+    const three_formats runs = run_in_each_format(args);
+    const json events = json::parse(runs.json.out)["events"];
+    ASSERT_GT(events.size(), 10u);
+    bool rounded_up = false;
+    for (const json& e : events) {
+        if (!e.contains("utc") || e["utc"].is_null()) continue;
+        const std::string utc = e["utc"], local = e["local"];
+        SCOPED_TRACE(utc);
+        std::istringstream in(utc);
+        date::sys_time<std::chrono::milliseconds> t;
+        in >> date::parse("%FT%TZ", t);
+        ASSERT_FALSE(in.fail());
+        const auto second = std::chrono::round<std::chrono::seconds>(t);
+        rounded_up = rounded_up || second > t;
+        const std::string utc_text = date::format("%FT%TZ", second);
+        // The local time: the rounded instant moved by the record's offset ("+01:00").
+        const std::chrono::minutes offset((local[23] == '-' ? -1 : 1) *
+                                          (std::stoi(local.substr(24, 2)) * 60 + std::stoi(local.substr(27, 2))));
+        const std::string local_text = date::format("%FT%T", second + offset) + local.substr(23);
+        EXPECT_NE(runs.text.out.find(local_text + "  " + utc_text + "  "), std::string::npos)
+            << local_text << "  " << utc_text << "\n" << runs.text.out;
+    }
+    EXPECT_TRUE(rounded_up) << "some instant of the days rounds up";
+    EXPECT_EQ(runs.text.out.find(".000"), std::string::npos) << runs.text.out;
+}
+
 // The degree sign and the umlauts of the text in UTF-8 where the locale says UTF-8 (and
 // where it names no character set, as before), in ISO 8859-1 where it names that or
 // another set; JSON and CSV in UTF-8 always.
