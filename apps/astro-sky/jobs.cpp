@@ -222,13 +222,11 @@ void ephemeris_job(const settings& s, output& out)
         if (no_distance) r["distance_au"] = r["distance_km"] = nullptr;
         switch (s.format) {
         case output_format::json: out << (i ? ",\n" : "") << r.dump(); break;
-        case output_format::csv: {
-            record line{{"body", s.body}};
-            line.update(r);
-            if (i == 0) out << csv_header(line) << "\n";
-            out << csv_row(line) << "\n";
+        case output_format::csv:
+            // The body first, then the row's fields (no copy of the record per row).
+            if (i == 0) out << "body," << csv_header(r) << "\n";
+            out << csv_field(s.body) << "," << csv_row(r) << "\n";
             break;
-        }
         case output_format::text: {
             const radec& shown_place = s.frame == frame_choice::astrometric ? p.astrometric
                                        : s.frame == frame_choice::apparent  ? p.apparent
