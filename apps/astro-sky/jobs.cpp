@@ -218,7 +218,10 @@ void ephemeris_job(const settings& s, output& out)
         place p = row.where;
         if (no_distance) p.distance = p.topocentric_distance = NAN;
         const double mag = catalogued ? catalogued->magnitude : target_magnitude(b, p, row.when.frame, s.elements);
+        // A star has no phase, as in the sky now's records.
+        if (catalogued) p.phase_angle = p.illuminated = NAN;
         record r = ephemeris_record(utc, s.zone_given ? s.zone : nullptr, p, mag);
+        if (catalogued) r["phase_angle"] = r["illuminated"] = nullptr;
         if (no_distance) r["distance_au"] = r["distance_km"] = nullptr;
         switch (s.format) {
         case output_format::json: out << (i ? ",\n" : "") << r.dump(); break;

@@ -462,35 +462,52 @@ TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
 }
 
 // The sky-now record of a body and the ephemeris row at the same instant hold the same
-// fields with the same numbers; the CSV columns are the sky-now's, the distances named by
-// their unit (the angles are degrees, as docs/astro-sky.md says of every record).
+// fields with the same numbers (a star's phase and, without a parallax, its distances
+// null in both); the CSV columns are the sky-now's, the distances named by their unit
+// (the angles are degrees, as docs/astro-sky.md says of every record).
 TEST(SkyProgram, EphemerisRowsHaveTheSkyNowFields)
 {
+    struct Case {
+        const char* body;
+        std::vector<std::string> only_sky_now; // the fields of a body record not in a row
+    } const cases[] = {
+        {"moon", {"body", "name", "kind", "rise", "transit", "set", "day"}},
+        {"sirius", {"body", "name", "kind", "hip", "rise", "transit", "set", "day"}},
+        {"hip:3649", {"body", "name", "kind", "hip", "rise", "transit", "set", "day"}}, // parallax -0.2 mas
+    };
     const std::vector<std::string> where = {"--lat", "-33.9", "--lon", "18.4", "--tz", "UTC"};
-    std::vector<std::string> now = {"--at", "2024-03-20T03:06:00Z", "--bodies", "moon"};
-    std::vector<std::string> row = {"ephemeris", "--body", "moon", "--from", "2024-03-20T03:06:00Z", "--to",
-                                    "2024-03-20T03:06:00Z"};
-    now.insert(now.end(), where.begin(), where.end());
-    row.insert(row.end(), where.begin(), where.end());
-    const three_formats sky = run_in_each_format(now), ephemeris = run_in_each_format(row);
-    ASSERT_TRUE(sky.json.status == 0 && ephemeris.json.status == 0);
-    const json body = json::parse(sky.json.out)["bodies"][0];
-    const json first = json::parse(ephemeris.json.out)["rows"][0];
-    for (const char* only_sky_now : {"body", "name", "kind", "rise", "transit", "set", "day"})
-        EXPECT_TRUE(body.contains(only_sky_now) && !first.contains(only_sky_now)) << only_sky_now;
-    for (auto it = body.begin(); it != body.end(); ++it) {
-        if (!first.contains(it.key())) continue;
-        EXPECT_EQ(first[it.key()], it.value()) << it.key();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::vector<std::string> now = {"--at", "2024-03-20T03:06:00Z", "--bodies", c.body};
+        std::vector<std::string> row = {"ephemeris", "--body", c.body, "--from", "2024-03-20T03:06:00Z", "--to",
+                                        "2024-03-20T03:06:00Z"};
+        now.insert(now.end(), where.begin(), where.end());
+        row.insert(row.end(), where.begin(), where.end());
+        const three_formats sky = run_in_each_format(now), ephemeris = run_in_each_format(row);
+        ASSERT_TRUE(sky.json.status == 0 && ephemeris.json.status == 0);
+        const json body = json::parse(sky.json.out)["bodies"][0];
+        const json first = json::parse(ephemeris.json.out)["rows"][0];
+        for (const std::string& only : c.only_sky_now)
+            EXPECT_TRUE(body.contains(only) && !first.contains(only)) << only;
+        for (auto it = body.begin(); it != body.end(); ++it) {
+            if (!first.contains(it.key())) continue;
+            EXPECT_EQ(first[it.key()], it.value()) << it.key();
+        }
+        EXPECT_EQ(first.size(), body.size() - c.only_sky_now.size() + 2)
+            << "utc, local and every field of the body: " << first.dump();
+        const auto sky_columns = read_csv(sky.csv.out).at(0), row_columns = read_csv(ephemeris.csv.out).at(0);
+        std::vector<std::string> place_columns(std::find(sky_columns.begin(), sky_columns.end(), "astrometric_ra"),
+                                               std::find(sky_columns.begin(), sky_columns.end(), "rise"));
+        std::vector<std::string> expected = {"body", "utc", "local"};
+        expected.insert(expected.end(), place_columns.begin(), place_columns.end());
+        EXPECT_EQ(row_columns, expected);
+        const auto sky_line = csv_records(sky.csv.out).at(0), row_line = csv_records(ephemeris.csv.out).at(0);
+        for (const std::string& column : place_columns) EXPECT_EQ(row_line.at(column), sky_line.at(column)) << column;
+        if (!row_line.at("distance_au").empty()) {
+            EXPECT_NEAR(std::stod(row_line.at("distance_km")) / std::stod(row_line.at("distance_au")), 149597870.7,
+                        1e-3);
+        }
     }
-    EXPECT_EQ(first.size(), body.size() - 7 + 2) << "utc, local and every field of the body: " << first.dump();
-    const auto sky_columns = read_csv(sky.csv.out).at(0), row_columns = read_csv(ephemeris.csv.out).at(0);
-    std::vector<std::string> place_columns(std::find(sky_columns.begin(), sky_columns.end(), "astrometric_ra"),
-                                           std::find(sky_columns.begin(), sky_columns.end(), "rise"));
-    std::vector<std::string> expected = {"body", "utc", "local"};
-    expected.insert(expected.end(), place_columns.begin(), place_columns.end());
-    EXPECT_EQ(row_columns, expected);
-    const auto csv_row = csv_records(ephemeris.csv.out).at(0);
-    EXPECT_NEAR(std::stod(csv_row.at("distance_km")) / std::stod(csv_row.at("distance_au")), 149597870.7, 1e-3);
 }
 
 // With --tz every format has the local time of each row, with the offset of that moment,
