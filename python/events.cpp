@@ -78,6 +78,14 @@ std::string owner_key(const std::optional<body>& which, std::size_t target, cons
     return chosen.at(target).what.key;
 }
 
+// No observer, for the searches that need one only for what is not asked of them.
+observer no_observer()
+{
+    observer o;
+    o.latitude = NAN;
+    return o;
+}
+
 py::object degrees_or_none(double rad) { return std::isnan(rad) ? py::object(py::none()) : py::object(py::float_(rad_to_deg(rad))); }
 
 py::object event_tuple(const py::object& type, const event& e, const std::vector<chosen_target>& chosen)
@@ -195,10 +203,8 @@ void add_events(py::module_& m)
                     phenomenon_options looks;
                     looks.times = options.times;
                     for (double h : altitudes) looks.altitudes.push_back(deg_to_rad(h));
-                    observer nowhere;
-                    nowhere.latitude = NAN;
                     const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
-                    for (const phenomenon& p : find_phenomena(phenomena, nine, from, to, seen_from ? seen_from->o : nowhere, looks))
+                    for (const phenomenon& p : find_phenomena(phenomena, nine, from, to, seen_from ? seen_from->o : no_observer(), looks))
                         if (list.empty() || is_listed(p.which) || is_listed(p.other)) seen.push_back(p);
                 }
                 if (any_event && !list.empty()) {
@@ -263,12 +269,10 @@ void add_events(py::module_& m)
             const auto [year, month, date] = calendar_day(day);
             const std::string name = zone_name(zone);
             const zone_handle handle = zone_of(name);
-            observer nowhere;
-            nowhere.latitude = NAN;
             local_day found;
             {
                 py::gil_scoped_release unlocked;
-                found = find_local_day(list, seen_from ? seen_from->o : nowhere, handle, year, month, date, options);
+                found = find_local_day(list, seen_from ? seen_from->o : no_observer(), handle, year, month, date, options);
             }
             if (!found.error.empty()) throw py::value_error(found.error);
             py::object local_zone = py::module_::import("zoneinfo").attr("ZoneInfo")(name);
