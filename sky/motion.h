@@ -3,11 +3,13 @@
 //
 // What is interpolated is smooth: the geocentric apparent position of each body (true
 // equator and equinox of date, [AU]), the apparent sidereal time less the Earth rotation
-// angle, UT1 - TT and the true obliquity, by Chebyshev series on Chebyshev nodes (the Moon
-// over 16 days within 10 m, 0.005"). The observer's place on the turning Earth is then
-// taken exactly at each instant: parallax and diurnal aberration as vectors, which leaves
-// the topocentric places within 0.5" of body_place (aberration is applied before the
-// parallax, not after; 0.3" for the Moon, a thousandth of that for the Sun and planets).
+// angle, UT1 - TT, the true obliquity and the Earth's barycentric velocity of date, by
+// Chebyshev series on Chebyshev nodes (the Moon over 16 days within 10 m, 0.005"). The
+// observer's place on the turning Earth is then taken exactly at each instant: the
+// Earth's aberration taken off, the parallax, the light-time from the site and the
+// aberration of the site's whole velocity as vectors, which leaves the topocentric places
+// within 0.005" of body_place (0.015" for the Moon, whose own motion over the 0.02 s of
+// light-time from the site is left out).
 #pragma once
 
 #include <nuk/export.h>
