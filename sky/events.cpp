@@ -120,13 +120,13 @@ event at_crossing(const motion& m, std::size_t i, double tt, event_kind kind, co
 
 // The instants at which difference(m, t) passes 0, 90, 180 and 270 degrees on the way up,
 // as the kinds first to first + 3.
-std::vector<event> quarters(block_cache& cache, const std::vector<target>& targets, body which, const instant& from,
-                            const instant& to, const event_options& options, event_kind first,
+std::vector<event> quarters(block_cache& cache, const std::vector<target>& targets, body which, double from,
+                            double to, const event_options& options, event_kind first,
                             double (*difference)(const motion&, double))
 {
     std::vector<event> out;
-    if (!is_window(from, to)) return out;
-    by_blocks(cache, targets, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
+    if (!(std::isfinite(from) && std::isfinite(to) && to > from)) return out;
+    by_blocks(cache, targets, from, to, options, [&](double c0, double c1, const motion& m) {
         for (int q = 0; q < 4; ++q) {
             const double target = q * pi / 2;
             const auto f = [&](double t) { return std::sin(difference(m, t) - target); };
@@ -229,7 +229,10 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
     return find_events(body_targets(bodies), o, from, to, options);
 }
 
-std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
+namespace {
+
+// The Moon's phases: the Moon less the Sun in longitude.
+std::vector<event> phases_in(double from, double to, const event_options& options)
 {
     thread_local block_cache cache;
     static const std::vector<target> moon_and_sun = body_targets({body::moon, body::sun});
@@ -237,11 +240,34 @@ std::vector<event> find_phases(const instant& from, const instant& to, const eve
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t) - m.ecliptic_longitude(1, t); });
 }
 
+} // namespace
+
+std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
+{
+    return phases_in(from.tt, to.tt, options);
+}
+
+std::optional<event> next_phase(const instant& from, const event_options& options)
+{
+    if (!std::isfinite(from.tt)) return std::nullopt;
+    // Block by block, so that the search ends in the block of the phase (quarters are
+    // 6.5 to 8.2 days apart).
+    constexpr int most_blocks = 4;
+    double c0 = from.tt;
+    for (int k = 0; k < most_blocks; ++k) {
+        const double c1 = block_origin + (std::floor((c0 - block_origin) / block_days) + 1) * block_days;
+        const std::vector<event> found = phases_in(c0, c1, options);
+        if (!found.empty()) return found.front();
+        c0 = c1;
+    }
+    return std::nullopt;
+}
+
 std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options)
 {
     thread_local block_cache cache;
     static const std::vector<target> sun = body_targets({body::sun});
-    return quarters(cache, sun, body::sun, from, to, options, event_kind::march_equinox,
+    return quarters(cache, sun, body::sun, from.tt, to.tt, options, event_kind::march_equinox,
                     [](const motion& m, double t) { return m.ecliptic_longitude(0, t); });
 }
 

@@ -119,6 +119,10 @@ inline event_list find_events(body b, const observer& o, const instant& from, co
 // The phases of the Moon and the seasons in [from, to), in time order (options: times
 // and series).
 ASTRO_API std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options = {});
+// The first phase of the Moon at or after from (options: times and series), the same
+// event as find_phases gives from there, searched only as far as it lies; none where
+// from is not finite.
+ASTRO_API std::optional<event> next_phase(const instant& from, const event_options& options = {});
 ASTRO_API std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options = {});
 
 // An event with the local clock.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -268,6 +269,39 @@ TEST(Events, PhasesAndSeasonsOnTheLibrarysPlaces)
                 << event_key(e.kind) << " " << std::fixed << e.jd_utc;
         }
     }
+}
+
+// The next phase is the first that a long window from the same instant finds: from just
+// before and just after a phase, from a block's end (J2000.0 plus 8 days), centuries
+// away; and none from no instant.
+TEST(Events, NextPhaseIsTheFirstOfTheWindow)
+{
+    const double full_2024 = find_phases(utc_instant_jd(2460370.5), utc_instant_jd(2460380.5)).front().jd_utc;
+    struct Case {
+        const char* name;
+        double jd_utc; // [d]
+    } const cases[] = {
+        {"a second before a full moon", full_2024 - second},
+        {"a second after it", full_2024 + second},
+        {"at the end of a block", 2451553.0 - 69.0 * second},
+        {"1 day after a new moon of 1950", 2433294.5},
+        {"1620", 2312752.5},
+        {"2380", 2590275.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const instant from = utc_instant_jd(c.jd_utc);
+        const std::vector<event> window = find_phases(from, utc_instant_jd(c.jd_utc + 40));
+        const std::optional<event> next = next_phase(from);
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->kind, window.front().kind);
+        EXPECT_EQ(next->jd_utc, window.front().jd_utc);
+    }
+    EXPECT_GT(next_phase(utc_instant_jd(full_2024 + second))->jd_utc, full_2024 + 6);
+    instant nowhen = utc_instant_jd(full_2024);
+    nowhen.tt = NAN;
+    EXPECT_FALSE(next_phase(nowhen));
 }
 
 // Searches on several threads, each keeping its own block of places, find what one
