@@ -23,7 +23,10 @@ constexpr int frame_series = 6; // UT1 - TT, GAST - ERA, obliquity, the Earth's 
 // Nodes per series: enough for the Moon to stay within 10 m over the span [d] (the error of
 // a Chebyshev series of n terms for a sine of frequency w [rad/d] over it is about
 // 2 (w span / 4)^n / n!, w = 0.23 for the month and 0.43 for the variation).
-int nodes_for(double span) { return std::clamp(5 + static_cast<int>(std::ceil(0.75 * std::max(span - 1.5, 0.0))), 5, 16); }
+int nodes_for(double span)
+{
+    return std::clamp(5 + static_cast<int>(std::ceil(0.75 * std::max(span - 1.5, 0.0))), 5, motion::most_nodes);
+}
 
 } // namespace
 
@@ -103,45 +106,74 @@ motion::motion(std::vector<target> targets, double tt0, double tt1, const time_o
         }
 }
 
-double motion::series(std::size_t s, double tt) const
+void motion::basis(double tt, double t[]) const
 {
-    // Clenshaw's recurrence.
+    // The Chebyshev polynomials at the instant, shared by every series read there.
     const double x = (2 * tt - a - b) / (b - a);
-    const double* c = &coefficients[s * static_cast<std::size_t>(n)];
-    double b1 = 0, b2 = 0;
-    for (int j = n - 1; j >= 1; --j) {
-        const double t = 2 * x * b1 - b2 + c[j];
-        b2 = b1;
-        b1 = t;
-    }
-    return x * b1 - b2 + c[0];
+    t[0] = 1;
+    t[1] = x;
+    for (int j = 2; j < n; ++j) t[j] = 2 * x * t[j - 1] - t[j - 2];
 }
 
-double motion::ut1(double tt) const { return tt + series(0, tt); }
+double motion::series(std::size_t s, const double t[]) const
+{
+    const double* c = &coefficients[s * static_cast<std::size_t>(n)];
+    double sum = 0;
+    for (int j = n - 1; j >= 0; --j) sum += c[j] * t[j];
+    return sum;
+}
 
-double motion::gast(double tt) const { return eraAnp(eraEra00(ut1(tt), 0) + series(1, tt)); }
+double motion::ut1(double tt) const
+{
+    double t[most_nodes];
+    basis(tt, t);
+    return tt + series(0, t);
+}
 
-double motion::obliquity(double tt) const { return series(2, tt); }
+double motion::gast(double tt) const
+{
+    double t[most_nodes];
+    basis(tt, t);
+    return gast(tt, t);
+}
+
+double motion::gast(double tt, const double t[]) const
+{
+    return eraAnp(eraEra00(tt + series(0, t), 0) + series(1, t));
+}
+
+double motion::obliquity(double tt) const
+{
+    double t[most_nodes];
+    basis(tt, t);
+    return series(2, t);
+}
 
 void motion::apparent(std::size_t i, double tt, double out[3]) const
 {
-    for (int c = 0; c < 3; ++c) out[c] = series(frame_series + 3 * i + static_cast<std::size_t>(c), tt);
+    double t[most_nodes];
+    basis(tt, t);
+    for (int c = 0; c < 3; ++c) out[c] = series(frame_series + 3 * i + static_cast<std::size_t>(c), t);
 }
 
 double motion::ecliptic_longitude(std::size_t i, double tt) const
 {
-    double g[3];
-    apparent(i, tt, g);
-    const double e = obliquity(tt);
+    double t[most_nodes], g[3];
+    basis(tt, t);
+    for (int c = 0; c < 3; ++c) g[c] = series(frame_series + 3 * i + static_cast<std::size_t>(c), t);
+    const double e = series(2, t);
     return eraAnp(std::atan2(std::cos(e) * g[1] + std::sin(e) * g[2], g[0]));
 }
 
 void motion::local_direction(std::size_t i, double tt, const site& s, double enu[3], double& distance) const
 {
-    double g[3], beta[3];
-    apparent(i, tt, g);
-    for (int c = 0; c < 3; ++c) beta[c] = series(3 + static_cast<std::size_t>(c), tt);
-    const double theta = gast(tt);
+    double t[most_nodes], g[3], beta[3];
+    basis(tt, t);
+    for (int c = 0; c < 3; ++c) {
+        g[c] = series(frame_series + 3 * i + static_cast<std::size_t>(c), t);
+        beta[c] = series(3 + static_cast<std::size_t>(c), t);
+    }
+    const double theta = gast(tt, t);
     const double ct = std::cos(theta), st = std::sin(theta);
     // The site of date, and its velocity over c as the Earth turns.
     const double r[3] = {ct * s.r[0] - st * s.r[1], st * s.r[0] + ct * s.r[1], s.r[2]};

@@ -49,6 +49,7 @@ public:
     motion(const std::vector<body>& bodies, double tt0, double tt1, const time_overrides& times = {},
            nutation_series series = nutation_series::iau2000b);
     static constexpr double max_span = 16; // [d]
+    static constexpr int most_nodes = 16;   // nodes and coefficients per series, at most
 
     double start() const { return a; }
     double end() const { return b; }
@@ -75,7 +76,9 @@ private:
     double a, b;
     int n;                       // nodes and coefficients per series
     std::vector<double> coefficients; // series after series: UT1 - TT, GAST - ERA, obliquity, then x, y, z of each body
-    double series(std::size_t k, double tt) const;
+    void basis(double tt, double t[]) const;                  // the n polynomials at tt
+    double series(std::size_t k, const double t[]) const;     // the k-th series from them
+    double gast(double tt, const double t[]) const;
 };
 
 } // namespace Astro
