@@ -104,6 +104,12 @@ motion::motion(std::vector<target> targets, double tt0, double tt1, const time_o
                 sum += values[static_cast<std::size_t>(k) * count + s] * cosines[static_cast<std::size_t>(j * n + k)];
             coefficients[s * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)] = (j ? 2.0 : 1.0) * sum / n;
         }
+    // The Earth rotation angle is linear in UT1: taken once at the middle, it is read
+    // elsewhere from the UT1 elapsed since, as eraEra00 would give it.
+    double t[most_nodes];
+    basis(mid, t);
+    ut1_mid = mid + series(0, t);
+    era_mid = eraEra00(ut1_mid, 0);
 }
 
 void motion::basis(double tt, double t[]) const
@@ -113,14 +119,6 @@ void motion::basis(double tt, double t[]) const
     t[0] = 1;
     t[1] = x;
     for (int j = 2; j < n; ++j) t[j] = 2 * x * t[j - 1] - t[j - 2];
-}
-
-double motion::series(std::size_t s, const double t[]) const
-{
-    const double* c = &coefficients[s * static_cast<std::size_t>(n)];
-    double sum = 0;
-    for (int j = n - 1; j >= 0; --j) sum += c[j] * t[j];
-    return sum;
 }
 
 double motion::ut1(double tt) const
@@ -137,9 +135,11 @@ double motion::gast(double tt) const
     return gast(tt, t);
 }
 
-double motion::gast(double tt, const double t[]) const
+double motion::gast(double tt, const double t[]) const { return eraAnp(turned(tt, t)); }
+
+double motion::turned(double tt, const double t[]) const
 {
-    return eraAnp(eraEra00(tt + series(0, t), 0) + series(1, t));
+    return era_mid + earth_rotation * ((tt - ut1_mid) + series(0, t)) + series(1, t);
 }
 
 double motion::obliquity(double tt) const
@@ -173,7 +173,7 @@ void motion::local_direction(std::size_t i, double tt, const site& s, double enu
         g[c] = series(frame_series + 3 * i + static_cast<std::size_t>(c), t);
         beta[c] = series(3 + static_cast<std::size_t>(c), t);
     }
-    const double theta = gast(tt, t);
+    const double theta = turned(tt, t);
     const double ct = std::cos(theta), st = std::sin(theta);
     // The site of date, and its velocity over c as the Earth turns.
     const double r[3] = {ct * s.r[0] - st * s.r[1], st * s.r[0] + ct * s.r[1], s.r[2]};

@@ -77,8 +77,17 @@ private:
     int n;                       // nodes and coefficients per series
     std::vector<double> coefficients; // series after series: UT1 - TT, GAST - ERA, obliquity, then x, y, z of each body
     void basis(double tt, double t[]) const;                  // the n polynomials at tt
-    double series(std::size_t k, const double t[]) const;     // the k-th series from them
+    // The k-th series from them.
+    double series(std::size_t k, const double t[]) const
+    {
+        const double* c = &coefficients[k * static_cast<std::size_t>(n)];
+        double sum = 0;
+        for (int j = n - 1; j >= 0; --j) sum += c[j] * t[j];
+        return sum;
+    }
     double gast(double tt, const double t[]) const;
+    double turned(double tt, const double t[]) const;          // [rad] GAST, not reduced to a turn
+    double ut1_mid = 0, era_mid = 0; // [d] UT1 and [rad] the Earth rotation angle at the middle
 };
 
 } // namespace Astro
