@@ -304,6 +304,53 @@ TEST(Events, NextPhaseIsTheFirstOfTheWindow)
     EXPECT_FALSE(next_phase(nowhen));
 }
 
+// The phases, the seasons and the next phase read the places of the events' block where
+// it holds the Moon and the Sun, and find there exactly what they find alone: after a search
+// of the bodies in another order, of other bodies, and of none (each on a fresh thread).
+TEST(Events, PhasesFromTheEventsBlockAreThePhasesAlone)
+{
+    const observer o = at(48.2, 16.4);
+    const instant from = utc_instant_jd(2460386.5), to = utc_instant_jd(2460410.5); // over the equinox, 4 blocks
+    struct Case {
+        const char* name;
+        std::vector<body> searched;
+    } const cases[] = {
+        {"nothing searched before", {}},
+        {"the Sun before the Moon", {body::venus, body::sun, body::mars, body::moon}},
+        {"the Moon alone", {body::moon}},
+    };
+    struct found {
+        std::vector<event> phases, seasons;
+        std::optional<event> next;
+    };
+    const auto search = [&](const std::vector<body>& before) {
+        found out;
+        std::thread([&] {
+            if (!before.empty()) find_events(before, o, from, to);
+            out.phases = find_phases(from, to);
+            out.seasons = find_seasons(from, to);
+            out.next = next_phase(from);
+        }).join();
+        return out;
+    };
+    const found alone = search({});
+    ASSERT_GE(alone.phases.size(), 3u);
+    ASSERT_EQ(alone.seasons.size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const found after = search(c.searched);
+        ASSERT_EQ(after.phases.size(), alone.phases.size());
+        for (std::size_t i = 0; i < alone.phases.size(); ++i) {
+            EXPECT_EQ(after.phases[i].kind, alone.phases[i].kind);
+            EXPECT_EQ(after.phases[i].jd_utc, alone.phases[i].jd_utc);
+        }
+        ASSERT_EQ(after.seasons.size(), 1u);
+        EXPECT_EQ(after.seasons[0].jd_utc, alone.seasons[0].jd_utc);
+        ASSERT_TRUE(after.next);
+        EXPECT_EQ(after.next->jd_utc, alone.phases.front().jd_utc);
+    }
+}
+
 // Searches on several threads, each keeping its own block of places, find what one
 // thread finds.
 TEST(Events, ThreadsFindWhatOneThreadFinds)
