@@ -17,8 +17,12 @@ bool above(double f) { return f > 0; }
 
 // The root of f in [a, b], where above(f) differs at the ends, within tolerance: the
 // Illinois form of false position, which keeps the bracket and shrinks it from both sides.
+// What it gives is the last point found on a's side (b itself where f(b) is exactly 0):
+// the search from there finds the crossing again, whatever the bracket it starts from,
+// and a window ending there does not hold it.
 double refine_root(const std::function<double(double)>& f, sample a, sample b, double tolerance)
 {
+    if (b.f == 0) return b.t;
     int side = 0; // which end stayed last time: halve its value to force progress
     // Also ends where the doubles hold no point between the ends.
     while (b.t - a.t > tolerance && a.t < 0.5 * (a.t + b.t) && 0.5 * (a.t + b.t) < b.t) {
@@ -27,7 +31,6 @@ double refine_root(const std::function<double(double)>& f, sample a, sample b, d
         const double margin = 0.25 * std::max(tolerance, 0.0);
         if (!(t > a.t + margin && t < b.t - margin)) t = 0.5 * (a.t + b.t);
         const sample c{t, f(t)};
-        if (c.f == 0) return c.t;
         if (above(c.f) == above(a.f)) {
             a = c;
             if (side == -1) b.f *= 0.5;
@@ -38,8 +41,7 @@ double refine_root(const std::function<double(double)>& f, sample a, sample b, d
             side = +1;
         }
     }
-    // The right end is the first point found on the far side of the crossing.
-    return b.t;
+    return a.t;
 }
 
 // The extremum of f in [a, b] that lies beyond m's value in direction s (+1 a maximum,
