@@ -15,7 +15,7 @@ namespace {
 using nuk::pi;
 constexpr double deg = nuk::degree;             // [rad]
 constexpr double second = 1.0 / 86400;          // [d]
-constexpr double tolerance = 0.01 * second;     // [d] of each crossing
+constexpr double tolerance = 0.005 * second;    // [d] of each crossing: half the 0.01 s promised, the rest for the places
 constexpr double diurnal_step = 2.0 / 24;       // [d] samples of altitude and hour angle: extrema are 12 h apart
 constexpr double orbital_step = 0.5;            // [d] samples of the longitudes
 

@@ -22,7 +22,7 @@ std::vector<double> exact_crossings(const std::function<double(const place&)>& f
 {
     const auto at = [&](double tt) { return f(body_place(b, make_epoch(tt_instant(tt), nutation_series::iau2000b), o)); };
     std::vector<double> out;
-    for (const crossing& c : find_crossings(at, from, to, 1.0 / 24, 0.001 * second)) out.push_back(utc_of_tt(c.t));
+    for (const crossing& c : find_crossings(at, from, to, 1.0 / 24, 1e-4 * second)) out.push_back(utc_of_tt(c.t));
     return out;
 }
 
@@ -112,7 +112,7 @@ TEST(EventsExact, PhasesAndSeasonsAsOnExactPlaces)
                 return std::sin(lon - quarter * M_PI / 2);
             };
             const double tt = utc_instant_jd(e.jd_utc).tt;
-            const std::vector<crossing> exact = find_crossings(f, tt - 0.01, tt + 0.01, 0.01, 0.001 * second);
+            const std::vector<crossing> exact = find_crossings(f, tt - 0.01, tt + 0.01, 0.01, 1e-4 * second);
             ASSERT_EQ(exact.size(), 1u) << event_key(e.kind);
             EXPECT_NEAR(e.jd_utc, utc_of_tt(exact[0].t), within) << event_key(e.kind);
         }
