@@ -4,6 +4,7 @@ against python3 with PyEphem printing the same table (bench/pyephem_sky_now.py),
 processes: the user and system time of each child from os.wait4, in interleaved rounds, with
 `astro-sky --help` for the start-up alone.
 
+    cmake --build build --target sky_now_bench
     bench/sky_now_process.py [--program build/apps/astro-sky/astro-sky] [--rounds 60]
 
 Prints the median of each and the ratio PyEphem / astro-sky (the goal is at least 8x).
