@@ -20,8 +20,9 @@
 //   equinox), 90 (June solstice), 180 (September equinox), 270 degrees (December solstice).
 //
 // Each instant lies within 0.01 s of what the same search on exact places finds (a new
-// epoch and body_place at every step), at or just before the crossing, so that a window
-// from an event's instant holds it and one ending there does not; no event of the window is
+// epoch and body_place at every step), at or just before the crossing of the places it
+// searches, so that a window from an event's instant holds it and one ending there does
+// not; no event of the window is
 // missed (two risings of the Moon in one day, a grazing pass of a few minutes) and none
 // outside it is reported. Windows are half-open, [from, to); an empty window, or one with
 // an infinite end, finds nothing. Nothing throws: an impossible observer (observer_error)
