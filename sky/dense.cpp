@@ -184,12 +184,14 @@ instant dense_window::utc_instant(const Date& utc, const time_overrides& given) 
     return t;
 }
 
-target dense_window::body_target(body b) const
+target fitted_body_target(body b, double first_tt, double last_tt)
 {
     target t = Astro::body_target(b);
-    if (b != body::sun && first_ <= last_)
-        t.model = std::make_shared<fitted_body>(b, first_ - body_margin, last_ + body_margin);
+    if (b != body::sun && first_tt <= last_tt)
+        t.model = std::make_shared<fitted_body>(b, first_tt - body_margin, last_tt + body_margin);
     return t;
 }
+
+target dense_window::body_target(body b) const { return fitted_body_target(b, first_, last_); }
 
 } // namespace Astro

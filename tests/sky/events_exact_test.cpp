@@ -48,9 +48,10 @@ TEST(EventsExact, RisingSettingTransitAndTwilightAsOnExactPlaces)
         const char* name;
         body which;
         double lat, lon;   // [deg]
-        double jd_utc;     // [d] the day's start
+        double jd_utc;     // [d] the window's start
         double line;       // [rad] the altitude crossed, before the semidiameter
         bool limb;
+        double days = 2;   // [d] of the window: from 64 on, the planets' series are fitted
     } const cases[] = {
         {"Sun in Vienna, 2024", body::sun, 48.2, 16.4, 2460389.5, -34.0 / 60 * deg, true},
         {"Sun's civil twilight at 65 N, 2024", body::sun, 65, -18, 2460480.0, -6 * deg, false},
@@ -59,13 +60,14 @@ TEST(EventsExact, RisingSettingTransitAndTwilightAsOnExactPlaces)
         {"Moon at 60 S, 2049", body::moon, -60, 110, 2469000.5, -34.0 / 60 * deg, true},
         {"Mercury at 35 S, 2024", body::mercury, -35, 150, 2460420.5, -34.0 / 60 * deg, false},
         {"Jupiter in Vienna, 1951", body::jupiter, 48.2, 16.4, 2433600.5, -34.0 / 60 * deg, false},
+        {"Saturn at 50 N, 65 days of 2024 on fits", body::saturn, 50, 0, 2460300.5, -34.0 / 60 * deg, false, 65},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         observer o;
         o.latitude = c.lat * deg;
         o.longitude = c.lon * deg;
-        const instant from = utc_instant_jd(c.jd_utc), to = utc_instant_jd(c.jd_utc + 2);
+        const instant from = utc_instant_jd(c.jd_utc), to = utc_instant_jd(c.jd_utc + c.days);
         event_options options;
         options.twilight = c.line < -1 * deg;
         const event_list found = find_events(c.which, o, from, to, options);

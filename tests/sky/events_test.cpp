@@ -351,6 +351,32 @@ TEST(Events, PhasesFromTheEventsBlockAreThePhasesAlone)
     }
 }
 
+// A window long enough for the planets' fits finds what the same days asked one by one
+// find on the series, each instant within the 0.01 s that two searches of the same
+// crossing may part by: the nine bodies over 70 days (the fits span the blocks beyond
+// both ends), in 1820 and 2024.
+TEST(Events, LongWindowsFindWhatTheirDaysFind)
+{
+    const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
+    const observer o = at(-33.9, 18.4);
+    for (const double jd0 : {2385800.5, 2460300.5}) {
+        SCOPED_TRACE(std::to_string(jd0));
+        const event_list whole = find_events(nine, o, utc_instant_jd(jd0), utc_instant_jd(jd0 + 70));
+        std::vector<event> days;
+        for (int d = 0; d < 70; ++d) {
+            const event_list day = find_events(nine, o, utc_instant_jd(jd0 + d), utc_instant_jd(jd0 + d + 1));
+            days.insert(days.end(), day.events.begin(), day.events.end());
+        }
+        ASSERT_EQ(whole.events.size(), days.size());
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            EXPECT_EQ(whole.events[i].kind, days[i].kind) << i;
+            EXPECT_EQ(whole.events[i].target, days[i].target) << i;
+            EXPECT_NEAR(whole.events[i].jd_utc, days[i].jd_utc, 0.01 * second) << event_key(days[i].kind) << " of "
+                                                                               << days[i].target;
+        }
+    }
+}
+
 // Searches on several threads, each keeping its own block of places, find what one
 // thread finds.
 TEST(Events, ThreadsFindWhatOneThreadFinds)
