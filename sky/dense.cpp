@@ -192,6 +192,15 @@ target fitted_body_target(body b, double first_tt, double last_tt)
     return t;
 }
 
+void fit_slow_planets(std::vector<target>& targets, double first_tt, double last_tt)
+{
+    constexpr double shortest = 64; // [d]
+    if (!(last_tt - first_tt >= shortest)) return;
+    for (target& t : targets)
+        if (t.kind == target_kind::planet && t.which && *t.which != body::mercury && !t.model)
+            t.model = fitted_body_target(*t.which, first_tt, last_tt).model;
+}
+
 target dense_window::body_target(body b) const { return fitted_body_target(b, first_, last_); }
 
 } // namespace Astro

@@ -89,17 +89,6 @@ void by_blocks(block_cache& cache, const std::vector<target>& targets, double fr
     }
 }
 
-// Over a window of fitted_window or more, the planets from Venus out read their series at
-// the blocks' nodes from fits of the whole window (sky/dense.h, within 1e-12 of the
-// series), made once: a year of them in 5 ms instead of 20. Mercury's fit costs more than
-// its nodes, and the Moon's far more.
-constexpr double fitted_window = 64; // [d]
-
-bool slow_planet(const target& t)
-{
-    return t.kind == target_kind::planet && t.which && *t.which != body::mercury && !t.model;
-}
-
 // A window of finite instants, from before to.
 bool is_window(const instant& from, const instant& to)
 {
@@ -219,12 +208,8 @@ event_list find_events(const std::vector<target>& all, const observer& o, const 
         }
     if (observer_error(o) || targets.empty() || !is_window(from, to)) return out;
     const site s = make_site(o);
-    if (to.tt - from.tt >= fitted_window) {
-        // The blocks reach a block and a margin beyond the window.
-        const double first = from.tt - block_days - block_margin, last = to.tt + block_days + block_margin;
-        for (target& t : targets)
-            if (slow_planet(t)) t.model = fitted_body_target(*t.which, first, last).model;
-    }
+    // The blocks reach a block and a margin beyond the window.
+    fit_slow_planets(targets, from.tt - block_days - block_margin, to.tt + block_days + block_margin);
 
     std::vector<line_track> lines;
     for (std::size_t i = 0; i < targets.size(); ++i) {
