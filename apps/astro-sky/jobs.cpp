@@ -161,6 +161,7 @@ void now_job(const settings& s, output& out)
     switch (s.format) {
     case output_format::json: {
         record r = sky_header(t, s.where);
+        r["time_zone"] = zone_choice_record(s.zone->name(), s.zone_from);
         r["bodies"] = record::array();
         for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
         for (const body_row& x : stars) r["bodies"].push_back(star_record(row_record(x, s.elements, false), x));
@@ -185,7 +186,8 @@ void now_job(const settings& s, output& out)
     }
     case output_format::text:
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
-            << "; " << delta_t_text(t.scales) << "\n\n";
+            << "; " << delta_t_text(t.scales) << "\n"
+            << zone_choice_text(s.zone->name(), s.zone_from) << "\n\n";
         if (!rows.empty()) write_table(body_table(rows, s.zone), out);
         if (!rows.empty() && !stars.empty()) out << "\n";
         if (!stars.empty()) write_table(star_table(stars, s.zone), out);
@@ -303,9 +305,13 @@ void events_job(const settings& s, output& out)
     const std::vector<bool> right(widths.size(), false);
     const auto csv = [&](const record& r) { return details ? csv_columns(r) : r; };
     switch (s.format) {
-    case output_format::json: out << "{\"events\": [\n"; break;
+    case output_format::json:
+        out << "{\"time_zone\": " << zone_choice_record(s.zone->name(), s.zone_from).dump() << ", \"events\": [\n";
+        break;
     case output_format::csv: out << csv_header(csv(event_record(event{}, s.zone))) << "\n"; break;
-    case output_format::text: out << table_line(header, widths, right); break;
+    case output_format::text:
+        out << zone_choice_text(s.zone->name(), s.zone_from) << "\n\n" << table_line(header, widths, right);
+        break;
     }
     bool first = true;
     const auto write = [&](const record& r, std::vector<std::string> cells) {
@@ -428,6 +434,7 @@ void tonight_job(const settings& s, output& out)
     switch (s.format) {
     case output_format::json: {
         record r{{"zone", s.zone->name()},
+                 {"time_zone", zone_choice_record(s.zone->name(), s.zone_from)},
                  {"observer", sky_header(moon_at, s.where)["observer"]},
                  {"dusk", utc_or_null(night.dusk)},
                  {"dusk_local", local_or_null(night.dusk)},
@@ -450,13 +457,15 @@ void tonight_job(const settings& s, output& out)
     case output_format::text: {
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << utf8(tonight_label.Text())
             << " " << s.zone->name() << ": ";
+        const std::string zone_line = zone_choice_text(s.zone->name(), s.zone_from) + "\n";
         if (!night.dusk) {
-            out << utf8(no_darkness.Text()) << "\n";
+            out << utf8(no_darkness.Text()) << "\n" << zone_line;
             break;
         }
         out << readable_local(*night.dusk, s.zone, false) << " " << utf8(to_label.Text()) << " "
             << readable_local(*night.dawn, s.zone, false) << " ("
-            << utf8((night.dark_all_day ? dark_label : night_label).Text()) << ")\n\n";
+            << utf8((night.dark_all_day ? dark_label : night_label).Text()) << ")\n"
+            << zone_line << "\n";
         text_table t;
         t.header = {column_label(column::body), utf8(at_dusk_label.Text()), column_label(column::rise),
                     column_label(column::transit), column_label(column::set), utf8(best_label.Text()),

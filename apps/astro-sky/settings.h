@@ -2,6 +2,8 @@
 // against its expected form, a usage_error naming the option where it does not fit.
 #pragma once
 
+#include "apps/astro-sky/zone_choice.h"
+
 #include <skyview/input.h>
 
 #include <sky/eclipse.h>
@@ -36,6 +38,7 @@ struct settings {
     observer where;
     time_overrides given;               // DUT1 and Delta T, NaN where not given
     const date::time_zone* zone = nullptr;
+    zone_choice zone_from;              // how zone was chosen
     std::optional<Date> at;             // UTC; now when not given; read in the zone without an offset
     std::vector<std::string> notes;     // how instants were read (a doubled clock time), for the user
     std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given

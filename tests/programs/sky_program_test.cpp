@@ -781,7 +781,9 @@ TEST(SkyProgram, EventsAcrossADaylightSavingChange)
             EXPECT_LE(events[i - 1]["utc"].get<std::string>(), e["utc"].get<std::string>()) << "sorted";
         }
     }
-    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+    // The zone's line, a blank one, the header, and a line for each event.
+    EXPECT_EQ(t.out.rfind("Zone: Europe/Vienna (given by --tz)\n\n", 0), 0u) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 3) << t.out;
 }
 
 // The phenomena of a year in each format: the library's, in order, with the fields that
@@ -838,7 +840,7 @@ TEST(SkyProgram, EventsWithPhenomena)
         EXPECT_EQ(records[i].at("utc"), e["utc"]);
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"opposition", "close-approach", "perigee", "greatest-brilliancy"}));
-    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 3) << t.out;
 }
 
 // The stars among the bodies: the Moon's close approach to Regulus and its occultation
@@ -916,10 +918,10 @@ TEST(SkyProgram, RiseAndSetOfTheLocalDay)
         if (times.empty()) times = these;
         EXPECT_EQ(these, times) << at;
     }
-    // Without --tz the zone is the one $TZ names.
+    // Without --tz the zone is that of the place, never the machine's.
     const run_result from_env =
         run_sky({"--at", "2024-07-01T03:00Z", "--bodies", "sun"}, out_to::pipe, false, {"TZ=America/New_York"});
-    EXPECT_NE(from_env.out.find("America/New_York (-04:00)"), std::string::npos) << from_env.out;
+    EXPECT_NE(from_env.out.find("Europe/Vienna (+02:00)"), std::string::npos) << from_env.out;
 }
 
 // Midnight sun and polar night at the poles, in every format.
@@ -1228,7 +1230,8 @@ TEST(SkyProgram, StarsAreTheLibrarysTargets)
     EXPECT_EQ(bodies[1]["rise"], found[0]["utc"]) << "the sky now gives the same rise on its local day";
 
     const run_result ephemeris = run_sky({"ephemeris", "--body", "hip:91262", "--from", "2024-01-01", "--to",
-                                          "2024-01-02", "--lat", "48.2", "--lon", "16.4", "--format", "json"});
+                                          "2024-01-02", "--lat", "48.2", "--lon", "16.4", "--tz", "UTC", "--format",
+                                          "json"});
     ASSERT_EQ(ephemeris.status, 0) << ephemeris.err;
     const json rows = json::parse(ephemeris.out)["rows"];
     ASSERT_EQ(rows.size(), 2u);
