@@ -42,11 +42,10 @@ std::string footer()
                "--place takes the principal locations of the time-zone database (its zone1970.tab and\n"
                "zone.tab, under $TZDIR or /usr/share/zoneinfo): a zone's main city by its name or its\n"
                "zone's, in any case, spaces for underscores (Sydney, new york, America/New_York);\n"
-               "--lat, --lon and --tz override what it sets. Without --tz the\n"
-               "zone is that of --place, else that of the principal location nearest the observer,\n"
-               "never the machine's; the header says which and how far away. The nearest city can\n"
-               "lie across a border or a zone line (Suwalki in Poland is nearer Vilnius than Warsaw):\n"
-               "give --tz there.\n"
+               "--lat, --lon and --tz override what it sets. Without --tz the zone is that of --place,\n"
+               "else that of the principal location nearest the observer, never the machine's; the\n"
+               "header says which and how far away. The nearest city can lie across a border or a\n"
+               "zone line (Suwalki in Poland is nearer Vilnius than Warsaw): give --tz there.\n"
                "Without options the observer is Vienna ") +
            place +
            "\nand the instant is now. Exit status: 0 done, 1 the output could not be written,\n"
@@ -119,8 +118,8 @@ int run(int argc, char** argv, output& out)
         {"--lon", "DEG", "observer longitude"},
         {"--height", "M", "observer height"},
         {"--at", "TIME", "the instant (default now)"},
-        {"--place", "NAME", "the observer at a principal location of the time zones: its latitude, longitude and zone"},
-        {"--tz", "ZONE", "local times in this zone (default that of --place, else of the principal location nearest the observer)"},
+        {"--place", "NAME", "sets latitude, longitude and zone"},
+        {"--tz", "ZONE", "local times in this zone (default that of the place: see below)"},
         {"--pressure", "HPA", "air pressure"},
         {"--temperature", "C", "air temperature"},
         {"--dut1", "S", "UT1-UTC from an IERS bulletin (default from the Delta T model)"},
