@@ -224,9 +224,8 @@ void choose_zone(settings& s, const option_text& t, const principal_place* named
     if (named) throw usage_error{"--place: the zone " + named->zone + " is not in the zone database"};
     s.zone = find_zone("UTC");
     s.zone_from.how = zone_choice::by::none;
-    s.zone_from.why_none = !table.error.empty() ? table.error
-                           : nearest.found     ? "the zone " + nearest.found->zone + " is not in the zone database"
-                                               : "none near the observer";
+    // Only an empty table has no nearest place, and it says why.
+    s.zone_from.why_none = nearest.found ? "the zone " + nearest.found->zone + " is not in the zone database" : table.error;
 }
 
 } // namespace
