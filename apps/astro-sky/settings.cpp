@@ -191,6 +191,7 @@ const principal_place* named_place(const option_text& t)
 {
     const std::string* text = text_of(t, "--place");
     if (!text) return nullptr;
+    if (text->find_first_not_of(" \t") == std::string::npos) refuse("--place", *text);
     const principal_place_table& table = system_principal_places();
     if (!table.error.empty()) throw usage_error{"--place: no list of principal locations: " + table.error};
     const place_lookup found = find_principal_place(*text, table.places);

@@ -183,7 +183,8 @@ TEST_F(PlacesProgram, AnUnknownPlaceIsRefusedWithTheClosestNames)
     } const cases[] = {
         {"Sydny", "astro-sky: --place: 'Sydny': unknown place; the closest names: Sydney, "},
         {"Europe/Viena", "astro-sky: --place: 'Europe/Viena': unknown place; the closest names: Europe/Vienna, "},
-        {"", "astro-sky: --place: '': unknown place; the closest names: "},
+        {" ", "astro-sky: --place: expected a principal location of the time-zone database, by its city or its "
+              "zone, as Sydney, new york or America/New_York, got ' '"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
