@@ -24,14 +24,14 @@ double law_of_cosines_km(double lat1, double lon1, double lat2, double lon2)
 }
 
 // Rows of zone1970.tab as the database writes them, both coordinate forms, with comments,
-// a Windows line end, and rows that do not fit among them.
+// Windows line ends (after a comment and after a zone), and rows that do not fit among them.
 const char* const fixture = "# tzdb timezone descriptions\n"
                             "#country-\n"
                             "#codes\tcoordinates\tTZ\tcomments\n"
                             "AU\t-3352+15113\tAustralia/Sydney\tNew South Wales (most areas)\n"
                             "US\t+404251-0740023\tAmerica/New_York\tEastern (most areas)\n"
                             "AR\t-3436-05827\tAmerica/Argentina/Buenos_Aires\tBuenos Aires (BA, CF)\r\n"
-                            "AT\t+4813+01620\tEurope/Vienna\n"
+                            "AT\t+4813+01620\tEurope/Vienna\r\n"
                             "\n"
                             "XX\t4813+01620\tBad/No_Sign\n"
                             "XX\t+4860+01620\tBad/Sixty_Minutes\n"
