@@ -17,7 +17,7 @@ namespace Astro {
 
 // A zone's principal location.
 struct principal_place {
-    std::string name;       // the last part of the zone's name, underscores as spaces: "New York"
+    std::string name;       // the zone name after its last slash, underscores as spaces: "New York"
     std::string zone;       // the zone: "America/New_York"
     double latitude = NAN;  // [deg] north positive
     double longitude = NAN; // [deg] east positive

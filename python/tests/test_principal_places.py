@@ -19,9 +19,9 @@ pytestmark = pytest.mark.skipif(not os.path.exists(TABLE), reason=f"no {TABLE} h
 def iso6709(text):
     """Latitude and longitude [deg] of +-DDMM+-DDDMM or +-DDMMSS+-DDDMMSS."""
     split = max(text.rfind("+"), text.rfind("-"))
-    def angle(part, degree_digits):
-        sign = -1 if part[0] == "-" else 1
-        digits = part[1:]
+    def angle(signed, degree_digits):
+        sign = -1 if signed[0] == "-" else 1
+        digits = signed[1:]
         d, m, s = int(digits[:degree_digits]), int(digits[degree_digits:degree_digits + 2]), int(digits[degree_digits + 2:] or 0)
         return sign * (d + m / 60 + s / 3600)
     return angle(text[:split], 2), angle(text[split:], 3)
