@@ -299,6 +299,8 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
                                         {"apparent", frame_choice::apparent},
                                         {"topocentric", frame_choice::topocentric}},
                                        frame_choice::apparent);
+        s.wide = text_of(t, "--wide") != nullptr;
+        s.exact = text_of(t, "--exact") != nullptr;
     }
     if (what == job::eclipses) {
         const std::string& from = required(t, "--from");

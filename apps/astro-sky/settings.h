@@ -53,6 +53,8 @@ struct settings {
     double step = 0;                                          // [s]
     long long rows = 0;
     frame_choice frame = frame_choice::apparent;
+    bool wide = false;                  // the text table with every column, not only those that fit 100
+    bool exact = false;                 // every row by the exact pipeline, not through fits
     // events: the local days from first_day to last_day in the zone
     civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
     std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key
@@ -61,6 +63,13 @@ struct settings {
     // eclipses: from and to (UTC) as for the ephemeris, and the kinds of --kind
     eclipse_kinds eclipse_choice;
 };
+
+// Whether the zone was asked for (--tz or --place) rather than taken from the nearest place:
+// the ephemeris then has a local-time column.
+inline bool zone_asked_for(const settings& s)
+{
+    return s.zone_from.how == zone_choice::by::option || s.zone_from.how == zone_choice::by::place;
+}
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
 extern const std::vector<std::string> body_keys;

@@ -151,12 +151,14 @@ TEST_F(PlacesProgram, TheInstantIsReadInThePlacesZone)
     EXPECT_EQ(json::parse(r.out)["utc"], "2024-12-25T10:00:00.000Z");
 }
 
-// The events and tonight say the zone too, in the text and the JSON.
+// The events, tonight and the ephemeris (whose rows then have local times) say the zone too,
+// in the text and the JSON.
 TEST_F(PlacesProgram, EveryJobWithLocalTimesSaysItsZone)
 {
     const std::vector<std::vector<std::string>> jobs = {
         {"events", "--from", "2024-06-21", "--to", "2024-06-21"},
         {"tonight", "--at", "2024-06-21T12:00Z"},
+        {"ephemeris", "--body", "sun", "--from", "2024-06-21T12:00Z", "--to", "2024-06-21T12:00Z"},
     };
     for (std::vector<std::string> args : jobs) {
         SCOPED_TRACE(args.front());
