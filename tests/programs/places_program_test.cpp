@@ -8,11 +8,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "run_sky.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,54 +21,6 @@ namespace {
 
 using namespace Astro;
 using json = nlohmann::json;
-
-struct run_result {
-    std::string out, err;
-    int status = -1;
-};
-
-std::string read_all(int fd)
-{
-    std::string text;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    return text;
-}
-
-// astro-sky with the arguments and the test's environment plus env ("TZDIR=..."); standard
-// error goes to a file, so that neither pipe can fill while the other is read.
-run_result run_sky(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
-{
-    char err_name[] = "/tmp/places_program_err_XXXXXX";
-    const int err_fd = ::mkstemp(err_name);
-    int out_pipe[2];
-    if (err_fd < 0 || ::pipe(out_pipe) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out_pipe[1], 1);
-        ::dup2(err_fd, 2);
-        ::close(out_pipe[0]);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(ASTRO_SKY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(ASTRO_SKY, argv.data());
-        ::_exit(127);
-    }
-    ::close(out_pipe[1]);
-    run_result r;
-    r.out = read_all(out_pipe[0]);
-    ::close(out_pipe[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    ::lseek(err_fd, 0, SEEK_SET);
-    r.err = read_all(err_fd);
-    ::close(err_fd);
-    std::remove(err_name);
-    return r;
-}
 
 // The first line of the text that begins with prefix, or "".
 std::string line_with(const std::string& text, const std::string& prefix)
@@ -122,11 +75,11 @@ TEST_F(PlacesProgram, TheZoneAndHowItWasChosen)
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--at", "2024-12-25T10:00Z", "--bodies", "sun"});
-        const run_result text = run_sky(args, c.env);
+        const run_result text = run_sky(args, out_to::pipe, false, c.env);
         ASSERT_EQ(text.status, 0) << text.err;
         EXPECT_EQ(line_with(text.out, "Zone: "), c.header) << text.out;
         args.insert(args.end(), {"--format", "json"});
-        const run_result j = run_sky(args, c.env);
+        const run_result j = run_sky(args, out_to::pipe, false, c.env);
         ASSERT_EQ(j.status, 0) << j.err;
         const json r = json::parse(j.out);
         EXPECT_NEAR(r["observer"]["latitude"].get<double>(), c.latitude, 1e-9);
@@ -207,7 +160,7 @@ TEST(PlacesProgramTable, TheTableOfTzdir)
     std::ofstream(table) << "# one place\nAU\t-3352+15113\tAustralia/Sydney\tNew South Wales (most areas)\n";
     const std::string tzdir = std::string("TZDIR=") + dir;
 
-    const run_result far = run_sky({"--bodies", "sun", "--format", "json"}, {tzdir});
+    const run_result far = run_sky({"--bodies", "sun", "--format", "json"}, out_to::pipe, false, {tzdir});
     ASSERT_EQ(far.status, 0) << far.err;
     const json zone = json::parse(far.out)["time_zone"];
     EXPECT_EQ(zone["name"], "Australia/Sydney");
@@ -219,13 +172,13 @@ TEST(PlacesProgramTable, TheTableOfTzdir)
     EXPECT_NEAR(zone["distance_km"].get<double>(), km, 1e-6);
 
     std::remove(table.c_str());
-    const run_result none = run_sky({"--bodies", "sun"}, {tzdir});
+    const run_result none = run_sky({"--bodies", "sun"}, out_to::pipe, false, {tzdir});
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(line_with(none.out, "Zone: "), "Zone: UTC (no principal locations: cannot read " + table + ")");
-    const run_result none_json = run_sky({"--bodies", "sun", "--format", "json"}, {tzdir});
+    const run_result none_json = run_sky({"--bodies", "sun", "--format", "json"}, out_to::pipe, false, {tzdir});
     EXPECT_EQ(json::parse(none_json.out)["time_zone"],
               (json{{"name", "UTC"}, {"chosen_by", "none"}, {"reason", "cannot read " + table}}));
-    const run_result refused = run_sky({"--place", "Sydney"}, {tzdir});
+    const run_result refused = run_sky({"--place", "Sydney"}, out_to::pipe, false, {tzdir});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "astro-sky: --place: no list of principal locations: cannot read " + table + "\n");
     ::rmdir(dir);
