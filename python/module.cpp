@@ -6,6 +6,7 @@
 #include <python/instant.h>
 #include <python/minor_bodies.h>
 #include <python/observer.h>
+#include <python/places.h>
 #include <python/satellite.h>
 
 #include <skyview/fields.h>
@@ -285,6 +286,8 @@ PYBIND11_MODULE(_core, m)
             return "Observer(latitude=" + r(o.latitude) + ", longitude=" + r(o.longitude) + ", height=" + r(o.height) +
                    ", pressure=" + r(o.pressure) + ", temperature=" + r(o.temperature) + ")";
         });
+
+    add_places(m);
 
     py::class_<radec_degrees>(m, "RaDec", "A direction: right ascension [deg] in [0, 360) and declination [deg].")
         .def_readonly("ra", &radec_degrees::ra, "[deg] right ascension, in [0, 360)")

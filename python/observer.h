@@ -1,5 +1,4 @@
-// The Observer of the Python module: a place given in degrees, kept with the library's
-// observer (radians) and checked by it.
+// The observer of the Python module: astrosky.Observer, and the places built on it.
 #pragma once
 
 #include <astro/koord.h>
@@ -9,8 +8,9 @@
 
 namespace Astro::python {
 
+// An observer as given in degrees, kept with the library's (radians) and checked by it.
 struct observer_degrees {
-    double latitude, longitude, height, pressure, temperature; // [deg], [deg], [m], [hPa], [deg C]
+    double latitude, longitude, height, pressure, temperature;
     observer o;
 
     observer_degrees(double lat, double lon, double h, double p, double t)
