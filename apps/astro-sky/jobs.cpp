@@ -7,6 +7,7 @@
 #include "apps/astro-sky/stars.h"
 #include "apps/astro-sky/stop.h"
 
+#include <skyview/ahead.h>
 #include <skyview/days.h>
 #include <skyview/eclipse_records.h>
 #include <skyview/instant_text.h>
@@ -148,22 +149,31 @@ void now_job(const settings& s, output& out)
     // The stars have rows of their own (their number, the catalogue's V, no phase).
     std::vector<target> list, named_stars;
     for (const target& c : chosen_targets(s)) (c.kind == target_kind::star ? named_stars : list).push_back(c);
-    const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
+    const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given, s.horizon);
     std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    const std::vector<body_ahead> ahead = ahead_of(t.utc, list, s.where, s.given, s.horizon);
     bool minor = false;
-    for (body_row& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        body_row& row = rows[i];
         row.magnitude = target_magnitude(row.what, row.where, t.frame, s.elements);
+        row.ahead = ahead[i];
         minor = minor || row.what.kind == target_kind::asteroid || row.what.kind == target_kind::comet;
     }
     const std::vector<body_row> stars = star_rows(s, t, named_stars);
     if (!s.chart_file.empty()) write_chart(s, t, rows);
+    // The record of a row with what follows the instant.
+    const auto fields = [&](const body_row& b, bool every_row) {
+        record r = row_record(b, s.elements, every_row);
+        r.update(ahead_record(*b.ahead, s.zone));
+        return r;
+    };
 
     switch (s.format) {
     case output_format::json: {
         record r = sky_header(t, s.where);
         r["bodies"] = record::array();
-        for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
-        for (const body_row& x : stars) r["bodies"].push_back(star_record(row_record(x, s.elements, false), x));
+        for (const body_row& b : rows) r["bodies"].push_back(fields(b, false));
+        for (const body_row& x : stars) r["bodies"].push_back(star_record(fields(x, false), x));
         out << r.dump(2) << "\n";
         break;
     }
@@ -171,10 +181,10 @@ void now_job(const settings& s, output& out)
         // With stars, every line takes the star columns, so that one header fits them all.
         std::vector<record> lines;
         for (const body_row& b : rows) {
-            const record fields = row_record(b, s.elements, minor);
-            lines.push_back(stars.empty() ? fields : with_star_columns(fields));
+            const record these = fields(b, minor);
+            lines.push_back(stars.empty() ? these : with_star_columns(these));
         }
-        for (const body_row& x : stars) lines.push_back(star_record(row_record(x, s.elements, minor), x));
+        for (const body_row& x : stars) lines.push_back(star_record(fields(x, minor), x));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
             r.update(lines[i]);
@@ -332,7 +342,7 @@ void events_job(const settings& s, output& out)
     // Day by day, so that the list streams and stays sorted.
     for (civil_day d = s.first_day; !(last < midnight(d)) && !stop_signal(); d = next_day(d)) {
         shown.done(done++);
-        const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
+        const local_day day = events_of_day(d, list, s.where, s.zone, s.given, s.horizon);
         if (std::isnan(covered)) covered = day.span.jd_utc_start;
         while (!phenomena.empty() && covered < day.span.jd_utc_end) {
             const std::vector<phenomenon> found =
@@ -407,7 +417,7 @@ void tonight_job(const settings& s, output& out)
 {
     const std::vector<target> list = chosen_targets(s);
     const Date at = s.at ? *s.at : GMT();
-    const night_plan night = night_of(at, list, s.where, s.zone, s.given);
+    const night_plan night = night_of(at, list, s.where, s.zone, s.given, s.horizon);
     const auto utc_or_null = [](const std::optional<Date>& t) { return t ? record(iso_utc(*t)) : record(nullptr); };
     const auto local_or_null = [&](const std::optional<Date>& t) { return t ? record(iso_local(*t, s.zone)) : record(nullptr); };
     const auto clock = [&](const std::optional<Date>& t) { return t ? local_clock(*t, s.zone) : std::string("-"); };
