@@ -84,7 +84,7 @@ TEST(BrightLimb, MarksCarryTheMoonsPhaseAndTheNames)
     EXPECT_TRUE(std::isnan(marks[2].magnitude)) << "places alone carry no magnitude";
     // The rows of the body table bring their magnitudes to the marks.
     std::vector<body_row> rows;
-    for (const place& p : places) rows.push_back(body_row{body_target(p.which), p, body_day{}, 1.5});
+    for (const place& p : places) rows.push_back(body_row{body_target(p.which), p, body_day{}, 1.5, std::nullopt});
     const std::vector<chart_mark> row_marks = body_marks(rows, o);
     ASSERT_EQ(row_marks.size(), 3u);
     EXPECT_EQ(row_marks[2].magnitude, 1.5);
