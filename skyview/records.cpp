@@ -65,7 +65,6 @@ const lang always_down("always down", "immer unten", nullptr);
 const lang up_now("up", "auf", nullptr);
 const lang down_now("down", "unter", nullptr);
 const lang no_time("none", "keine", nullptr);
-const lang later_day("d", "T", nullptr); // the unit of "+1d": days after the instant's
 
 // [d] half a minute: the clock cells are rounded to the minute, and so is their day.
 constexpr double half_minute = 30.0 / 86400;
@@ -76,7 +75,7 @@ std::string next_cell(const std::optional<Date>& t, const Date& from, const date
     if (!t) return utf8(no_time.Text());
     const std::string clock = local_clock(*t, zone);
     const long days = std::lround(local_midnight(*t + half_minute, zone) - local_midnight(from + half_minute, zone));
-    return days > 0 ? clock + " +" + std::to_string(days) + utf8(later_day.Text()) : clock;
+    return days > 0 ? clock + " +" + std::to_string(days) + "d" : clock;
 }
 
 } // namespace
@@ -136,6 +135,8 @@ std::string display_name(const target& t)
 
 std::string always_text(bool up) { return utf8((up ? always_up : always_down).Text()); }
 
+std::string up_text(bool up) { return utf8((up ? up_now : down_now).Text()); }
+
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone)
 {
     if (day.state) {
@@ -147,7 +148,7 @@ std::vector<std::string> day_cells(const body_day& day, const date::time_zone* z
 
 std::vector<std::string> ahead_cells(const body_ahead& ahead, const date::time_zone* zone)
 {
-    return {utf8((ahead.up ? up_now : down_now).Text()), next_cell(ahead.rise, ahead.from, zone),
+    return {up_text(ahead.up), next_cell(ahead.rise, ahead.from, zone),
             next_cell(ahead.transit, ahead.from, zone), next_cell(ahead.set, ahead.from, zone)};
 }
 

@@ -84,8 +84,8 @@ std::string display_name(const target& t);
 // that the body stays up or down, in the language of lang::id.
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone);
 // Whether the target is up, and its next rise, transit and set cells in local time: "HH:MM",
-// with "+1d" where it falls on a later local day than the instant, "none" where there is
-// none; in the language of lang::id.
+// with "+1d" where it falls on a later local day than the instant (d, the day's symbol, in
+// each language), "none" where there is none; in the language of lang::id.
 std::vector<std::string> ahead_cells(const body_ahead& ahead, const date::time_zone* zone);
 // {"up", "next_rise", "next_rise_local", "next_transit", ..., "next_set_local"}: UTC and
 // local ISO 8601, null where there is none.
@@ -96,6 +96,8 @@ std::vector<std::string> time_cells(const body_row& row, const date::time_zone* 
 std::vector<std::string> time_labels(const std::vector<body_row>& rows);
 // "always up" or "always down" in the language of lang::id, UTF-8.
 std::string always_text(bool up);
+// "up" or "down" in the language of lang::id, UTF-8.
+std::string up_text(bool up);
 
 // The columns of the body table; their labels in the language of lang::id, UTF-8.
 enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, magnitude, constellation, rise, transit, set, now };

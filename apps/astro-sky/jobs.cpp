@@ -85,8 +85,6 @@ const lang night_label("civil dusk to civil dawn", "b\xFCrgerliche Abendd\xE4mme
 const lang dark_label("the Sun stays below -6\xB0 all day: noon to noon", "die Sonne bleibt den ganzen Tag unter -6\xB0: Mittag bis Mittag", nullptr);
 const lang no_darkness("no darkness: the Sun does not sink to -6\xB0", "keine Dunkelheit: die Sonne sinkt nicht bis -6\xB0", nullptr);
 const lang at_dusk_label("At dusk", "Abends", nullptr);
-const lang up_label("up", "auf", nullptr);
-const lang down_label("down", "unter", nullptr);
 const lang best_label("Best", "Beste Zeit", nullptr);
 const lang details_label("Details", "Einzelheiten", nullptr);
 // The places of an ephemeris, in the order of frame_choice.
@@ -473,7 +471,7 @@ void tonight_job(const settings& s, output& out)
                     column_label(column::altitude)};
         t.right = {false, false, false, false, false, false, true};
         for (const night_target& n : night.targets)
-            t.rows.push_back({display_name(n.what), utf8((n.up_at_dusk ? up_label : down_label).Text()), clock(n.rise),
+            t.rows.push_back({display_name(n.what), up_text(n.up_at_dusk), clock(n.rise),
                               clock(n.transit), clock(n.set), local_clock(n.best, s.zone),
                               fixed_text(rad_to_deg(n.best_altitude), 1) + "\xC2\xB0"});
         if (!t.rows.empty()) write_table(t, out);
