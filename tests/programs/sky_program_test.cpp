@@ -1361,17 +1361,18 @@ TEST(SkyProgram, SkyNowGivesTheNextRiseAndSet)
         const char* rise_day; // the local day of the next rise and of the next set; null for none
         const char* set_day;
         const char* set_cell; // the text's cell of the next set, as a pattern
+        bool day_set_past;    // the set of the local day (its own field) came before --at
     } const cases[] = {
         {"Vienna, Christmas evening: the Sun set at 16:05", "48.2", "16.4", "Europe/Vienna", "2024-12-25T21:00",
-         "sun", false, "2024-12-26", "2024-12-26", "16:0\\d \\+1d"},
+         "sun", false, "2024-12-26", "2024-12-26", "16:0\\d \\+1d", true},
         {"Vienna, Christmas evening: the Moon set at 12:23", "48.2", "16.4", "Europe/Vienna", "2024-12-25T21:00",
-         "moon", false, "2024-12-26", "2024-12-26", "12:4\\d \\+1d"},
+         "moon", false, "2024-12-26", "2024-12-26", "12:4\\d \\+1d", true},
         {"Vienna, Christmas evening: Saturn up, setting at 22:0x", "48.2", "16.4", "Europe/Vienna",
-         "2024-12-25T21:00", "saturn", true, "2024-12-26", "2024-12-25", "22:0\\d"},
+         "2024-12-25T21:00", "saturn", true, "2024-12-26", "2024-12-25", "22:0\\d", false},
         {"Tromso in December: Capella circumpolar", "69.65", "18.96", "Europe/Oslo", "2024-12-20T12:00", "capella",
-         true, nullptr, nullptr, "none"},
+         true, nullptr, nullptr, "none", false},
         {"Tromso in December: the polar night", "69.65", "18.96", "Europe/Oslo", "2024-12-20T12:00", "sun", false,
-         nullptr, nullptr, "none"},
+         nullptr, nullptr, "none", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1407,9 +1408,7 @@ TEST(SkyProgram, SkyNowGivesTheNextRiseAndSet)
             EXPECT_NEAR(unix_ms(next), unix_ms(first), 10) << next << " against " << list.dump();
         }
         // The day's own times stay in the fields of the day.
-        if (std::string(c.name).find("Sun set at 16:05") != std::string::npos) {
-            EXPECT_LT(b["set"].get<std::string>(), at_utc);
-        }
+        EXPECT_EQ(b["set"].is_string() && b["set"].get<std::string>() < at_utc, c.day_set_past) << b.dump();
         const auto lines = csv_records(runs.csv.out);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].at("up"), c.up ? "true" : "false");
