@@ -101,6 +101,18 @@ std::string place_text(const observer& o)
            fixed_text(o.height, 0) + " m";
 }
 
+const lang horizon_label("horizon", "Horizont", nullptr);
+
+// ", horizon +5°" where --horizon moves rising and setting off the standard line, else nothing.
+std::string horizon_note(const settings& s)
+{
+    const double altitude = rad_to_deg(s.horizon - event_options{}.horizon); // [deg]
+    if (std::fabs(altitude) < 1e-9) return "";
+    char degrees[32];
+    std::snprintf(degrees, sizeof degrees, "%+.4g", altitude);
+    return ", " + utf8(horizon_label.Text()) + " " + degrees + "\xC2\xB0";
+}
+
 // "2024-03-20 04:06:00 Europe/Vienna (+01:00), 2024-03-20 03:06:00 UTC"
 std::string instant_line(const Date& utc, const date::time_zone* zone)
 {
@@ -192,7 +204,8 @@ void now_job(const settings& s, output& out)
         break;
     }
     case output_format::text:
-        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
+        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << horizon_note(s) << "; "
+            << instant_line(t.utc, s.zone)
             << "; " << delta_t_text(t.scales) << "\n\n";
         if (!rows.empty()) write_table(body_table(rows, s.zone), out);
         if (!rows.empty() && !stars.empty()) out << "\n";
@@ -456,7 +469,8 @@ void tonight_job(const settings& s, output& out)
         }
         break;
     case output_format::text: {
-        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << utf8(tonight_label.Text())
+        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << horizon_note(s) << "; "
+            << utf8(tonight_label.Text())
             << " " << s.zone->name() << ": ";
         if (!night.dusk) {
             out << utf8(no_darkness.Text()) << "\n";

@@ -1516,6 +1516,29 @@ TEST(SkyProgram, HorizonMovesRiseAndSet)
         const json night = json::parse(run_sky(args).out);
         EXPECT_EQ(night["bodies"][0]["up_at_dusk"], std::string(horizon) == "0") << horizon << night.dump();
     }
+    // The text header names a horizon off the standard line.
+    struct Header {
+        std::vector<std::string> args;
+        const char* note; // null: none
+    } const headers[] = {
+        {{"--horizon", "5"}, " 0 m, horizon +5\xC2\xB0; "},
+        {{"--horizon", "-0.25", "--lang", "de"}, " 0 m, Horizont -0.25\xC2\xB0; "},
+        {{"tonight", "--horizon", "12"}, " 0 m, horizon +12\xC2\xB0; tonight"},
+        {{"--horizon", "0"}, nullptr},
+        {{"tonight"}, nullptr},
+    };
+    for (const Header& h : headers) {
+        std::vector<std::string> args = h.args;
+        args.insert(args.end(), {"--at", "2024-12-25T18:00", "--bodies", "venus"});
+        args.insert(args.end(), vienna.begin(), vienna.end());
+        const run_result run = run_sky(args);
+        const std::string first = run.out.substr(0, run.out.find('\n'));
+        if (h.note) {
+            EXPECT_NE(first.find(h.note), std::string::npos) << first;
+        } else {
+            EXPECT_EQ(first.find("orizon"), std::string::npos) << first;
+        }
+    }
     struct Refused {
         std::vector<std::string> args;
         const char* says;
