@@ -478,8 +478,12 @@ TEST(SkyProgram, EphemerisRowsHaveTheSkyNowFields)
         {"hip:3649", {"body", "name", "kind", "hip", "rise", "transit", "set", "day"}}, // parallax -0.2 mas
     };
     const std::vector<std::string> where = {"--lat", "-33.9", "--lon", "18.4", "--tz", "UTC"};
-    for (const Case& c : cases) {
+    // What follows the instant belongs to the sky now too.
+    const std::vector<std::string> ahead = {"up", "next_rise", "next_rise_local", "next_transit", "next_transit_local",
+                                            "next_set", "next_set_local"};
+    for (Case c : cases) {
         SCOPED_TRACE(c.body);
+        c.only_sky_now.insert(c.only_sky_now.end(), ahead.begin(), ahead.end());
         std::vector<std::string> now = {"--at", "2024-03-20T03:06:00Z", "--bodies", c.body};
         std::vector<std::string> row = {"ephemeris", "--body", c.body, "--from", "2024-03-20T03:06:00Z", "--to",
                                         "2024-03-20T03:06:00Z"};
