@@ -6,7 +6,7 @@ namespace Astro {
 
 namespace {
 
-constexpr double char_width = 0.7; // [em] wider than the average letter of a sans-serif font
+constexpr double char_width = 0.75; // [em] wider than most letters of a sans-serif font
 constexpr double ascent = 0.95;    // [em] above the baseline
 constexpr double descent = 0.3;    // [em] below it
 constexpr double gap = 1.5;        // [SVG units] between a dot and its label

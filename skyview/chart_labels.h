@@ -19,7 +19,7 @@ struct label_box {
 bool boxes_overlap(const label_box& a, const label_box& b);
 
 // [SVG units] the box a line of text takes in a sans-serif font of that size, from the
-// start of its baseline at (x, y): a width per character of a wide font (0.7 em) and the
+// start of its baseline at (x, y): a width per character of a wide font (0.75 em) and the
 // font's height above and below the baseline, so that a browser's text fits inside it.
 label_box text_box(double x, double y, double font_size, const std::string& text);
 
