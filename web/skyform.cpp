@@ -134,6 +134,28 @@ bool instant_cleared(const field_check& check)
     return true;
 }
 
+const lang month_names[] = {{"January", "Januar", nullptr},   {"February", "Februar", nullptr},
+                            {"March", "M\xE4rz", nullptr},       {"April", "April", nullptr},
+                            {"May", "Mai", nullptr},             {"June", "Juni", nullptr},
+                            {"July", "Juli", nullptr},           {"August", "August", nullptr},
+                            {"September", "September", nullptr}, {"October", "Oktober", nullptr},
+                            {"November", "November", nullptr},   {"December", "Dezember", nullptr}};
+const lang left_out("5 to 14 October 1582 were left out by the calendar reform",
+                    "der 5. bis 14. Oktober 1582 fielen durch die Kalenderreform aus", nullptr);
+const lang the_month("", "der ", nullptr);
+const lang has_word(" has ", " hat ", nullptr);
+const lang days_word(" days", " Tage", nullptr);
+
+// Why a day of a month 1 to 12 does not exist, ISO 8859-1: "February 2024 has 29 days".
+std::string why_no_day(const civil_day& d)
+{
+    if (d.year == 1582 && d.month == 10) return left_out.Text();
+    unsigned days = 31;
+    while (days > 28 && !day_exists(d.year, d.month, days)) --days;
+    return std::string(the_month.Text()) + month_names[d.month - 1].Text() + " " + std::to_string(d.year) +
+           has_word.Text() + std::to_string(days) + days_word.Text();
+}
+
 // The day the fields name, once each is a number in its range.
 civil_day typed_day(const field_check& check)
 {
@@ -169,7 +191,7 @@ bool instant_fields_ok(const field_check& check, std::optional<civil_day>& missi
     if (day_exists(d.year, d.month, d.day)) return true;
     missing = d;
     check.refusals.push_back(as_utf8(label + no_such_day.Text()) + std::to_string(d.year) + "-" +
-                             two_digits(d.month) + "-" + two_digits(d.day));
+                             two_digits(d.month) + "-" + two_digits(d.day) + "; " + as_utf8(why_no_day(d)));
     return false;
 }
 
