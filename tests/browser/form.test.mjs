@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
-import { serveForm, findChromium, checker } from './server.mjs';
+import { serveForm, browserOptions, checker } from './server.mjs';
 
 const [formProgram, skyProgram, screenshot] = process.argv.slice(2);
 if (!formProgram) throw new Error('usage: node form.test.mjs ASTRO_FORM [ASTRO_SKY] [SCREENSHOT]');
@@ -39,11 +39,7 @@ const { check, counts } = checker();
 const served = await serveForm(formProgram);
 let browser;
 try {
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser = await chromium.launch(browserOptions());
   const page = await browser.newPage({ viewport: { width: 1240, height: 900 } });
   const { url } = served;
 

@@ -6,7 +6,7 @@
 //   node layout.test.mjs /path/to/astro-form
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
-import { serveForm, findChromium, checker } from './server.mjs';
+import { serveForm, browserOptions, checker } from './server.mjs';
 
 const [formProgram] = process.argv.slice(2);
 if (!formProgram) throw new Error('usage: node layout.test.mjs ASTRO_FORM');
@@ -38,11 +38,7 @@ const { check, counts } = checker();
 const served = await serveForm(formProgram);
 let browser;
 try {
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser = await chromium.launch(browserOptions());
   const { url } = served;
 
   async function open(width, query) {
