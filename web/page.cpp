@@ -25,9 +25,10 @@ std::string stacked(const std::string& table)
 
 // Readable on a phone: the page fits a screen 400 px wide without sideways scrolling. The
 // fields wrap (the clock below the day on a phone); the tables of many columns become
-// blocks below 90em, every table below 40em; the chart fills the width, up to 640 px.
+// blocks below 90em (the page is at most 90em wide), every table below 40em; the chart
+// fills the width, up to 640 px.
 const std::string stylesheet =
-    "body{font-family:system-ui,sans-serif;margin:0 auto;max-width:72em;padding:0 .8em;line-height:1.4;"
+    "body{font-family:system-ui,sans-serif;margin:0 auto;max-width:90em;padding:0 .8em;line-height:1.4;"
     "overflow-wrap:anywhere}"
     "form{margin:1em 0}fieldset{border:1px solid #bbb;margin:.5em 0;min-width:0}"
     "input,select{font:inherit;max-width:100%;box-sizing:border-box}input[size=\"5\"]{width:3.6em}"

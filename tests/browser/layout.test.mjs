@@ -1,7 +1,7 @@
-// The page as a person uses it on a phone (400 px wide) and on a desktop (1,200 px), in
-// headless Chromium behind lighttpd: nothing wider than the screen, the chart as wide as
-// the screen allows, its labels apart and inside it, the now button, the zone of every
-// table, and the German page without English words.
+// The page as a person uses it on a phone (400 px wide) and on desktops (1,200 and 1,600
+// px), in headless Chromium behind lighttpd: nothing wider than the screen, the chart as
+// wide as the screen allows, its labels apart and inside it, the now button, the zone of
+// every table, and the German page without English words.
 //
 //   node layout.test.mjs /path/to/astro-form
 import assert from 'node:assert/strict';
@@ -74,7 +74,8 @@ try {
     });
   }
 
-  for (const [width, least] of [[400, 320], [1200, 600]]) {
+  // 1,600 px too: there the table of the bodies is a table, not blocks.
+  for (const [width, least] of [[400, 320], [1200, 600], [1600, 600]]) {
     for (const [name, query] of [['the crowded day sky', crowded], ['the night with its stars', night],
       ['the German page', { ...night, lang: 'de' }], ['the empty form', {}],
       ['a refused day', { ...crowded, 't.day': '31.', 't.mon': '2.' }]]) {
