@@ -2,6 +2,8 @@
 
 #include <skyview/input.h>
 
+#include <algorithm>
+
 namespace Astro {
 
 namespace {
@@ -23,7 +25,13 @@ std::size_t characters(const std::string& text)
     return n;
 }
 
-bool inside(const label_box& b, double size) { return b.left >= 0 && b.top >= 0 && b.right <= size && b.bottom <= size; }
+// Whether the box's corners, and so all of it, lie in the disc.
+bool inside(const label_box& b, const chart_point& centre, double radius)
+{
+    const double dx = std::max(centre.x - b.left, b.right - centre.x);
+    const double dy = std::max(centre.y - b.top, b.bottom - centre.y);
+    return dx * dx + dy * dy <= radius * radius;
+}
 
 } // namespace
 
@@ -39,7 +47,8 @@ label_box text_box(double x, double y, double font_size, const std::string& text
 }
 
 std::vector<std::optional<placed_label>> place_labels(const std::vector<label_request>& labels,
-                                                      std::vector<label_box> taken, double size)
+                                                      std::vector<label_box> taken, const chart_point& centre,
+                                                      double radius)
 {
     // The directions from the dot, as signs of x and y.
     static const int spots[][2] = {{1, 0}, {1, -1}, {1, 1}, {-1, 0}, {-1, -1}, {-1, 1}, {0, -1}, {0, 1}};
@@ -51,9 +60,10 @@ std::vector<std::optional<placed_label>> place_labels(const std::vector<label_re
         std::optional<placed_label> found;
         for (const auto& s : spots) {
             const double left = s[0] > 0 ? l.dot.x + near : s[0] < 0 ? l.dot.x - near - w : l.dot.x - w / 2;
-            const double top = s[1] > 0 ? l.dot.y + near : s[1] < 0 ? l.dot.y - near - h : l.dot.y - h / 2;
+            // Beside the dot a line up or down from the middle one; above and below clear of the dot.
+            const double top = s[0] != 0 ? l.dot.y - h / 2 + s[1] * h : s[1] > 0 ? l.dot.y + near : l.dot.y - near - h;
             const placed_label candidate{left, top - shape.top, {left, top, left + w, top + h}};
-            if (!inside(candidate.box, size)) continue;
+            if (!inside(candidate.box, centre, radius)) continue;
             bool free = true;
             for (const label_box& t : taken) free = free && !boxes_overlap(candidate.box, t);
             if (!free) continue;

@@ -1,5 +1,5 @@
-// Where the labels of the sky chart go: beside their dots, none over another and none cut
-// at the edge of the picture.
+// Where the labels of the sky chart go: beside their dots, none over another and each
+// inside the disc of the sky, where its light text stands on the dark ground.
 #pragma once
 
 #include <skyview/skychart.h>
@@ -38,11 +38,12 @@ struct placed_label {
 };
 
 // Places the labels greedily in the order given (the most important first): each at the
-// first of eight spots around its dot (right, upper right, lower right, left, upper left,
-// lower left, above, below) whose box lies inside the square [0, size] and overlaps
-// neither the boxes taken (other dots, the compass) nor the labels placed before it. A
+// first of eight spots around its dot (right, a line higher, a line lower, the same on the
+// left, then above and below) whose box lies inside the disc of that radius about centre
+// and overlaps neither the boxes taken (other dots) nor the labels placed before it. A
 // label with no such spot is left out (none).
 std::vector<std::optional<placed_label>> place_labels(const std::vector<label_request>& labels,
-                                                      std::vector<label_box> taken, double size);
+                                                      std::vector<label_box> taken, const chart_point& centre,
+                                                      double radius);
 
 } // namespace Astro

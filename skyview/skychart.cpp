@@ -110,11 +110,10 @@ constexpr double star_font = 8;     // [SVG units] of the stars' names
 constexpr double compass_font = 12; // [SVG units]
 
 // The labels of the marks above the horizon (in their order), then of the labelled stars
-// above it, brightest first, placed so that none covers another, a mark's dot or a point
-// of the compass.
+// above it, brightest first, placed inside the horizon so that none covers another or a
+// mark's dot.
 std::vector<std::optional<placed_label>> chart_labels(const std::vector<const chart_mark*>& marks,
-                                                      const std::vector<const chart_star*>& named,
-                                                      const std::vector<chart_point>& compass)
+                                                      const std::vector<const chart_star*>& named)
 {
     std::vector<label_box> taken;
     std::vector<label_request> requests;
@@ -124,13 +123,9 @@ std::vector<std::optional<placed_label>> chart_labels(const std::vector<const ch
         taken.push_back({p.x - r, p.y - r, p.x + r, p.y + r});
         requests.push_back({p, r, mark_font, m->label});
     }
-    for (const chart_point& c : compass) {
-        const double half = compass_font * 0.6;
-        taken.push_back({c.x - half, c.y - half * 1.25, c.x + half, c.y + half * 1.25});
-    }
     for (const chart_star* s : named)
         requests.push_back({chart_position(s->azimuth, s->altitude), star_dot_radius(s->magnitude), star_font, s->label});
-    return place_labels(requests, taken, chart_size);
+    return place_labels(requests, taken, {chart_centre, chart_centre}, chart_radius);
 }
 
 } // namespace
@@ -160,12 +155,10 @@ void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, co
         const lang& name;
         double azimuth; // [rad]
     } const points[] = {{north, 0}, {east, half_pi}, {south, 2 * half_pi}, {west, 3 * half_pi}};
-    std::vector<chart_point> compass_at;
     out << "<g class=\"compass\" font-size=\"" << num(compass_font)
         << "\" text-anchor=\"middle\" dominant-baseline=\"central\">";
     for (const compass& p : points) {
         const chart_point at = chart_position(p.azimuth, -10.0 / 140 * half_pi); // just outside the rim
-        compass_at.push_back(at);
         out << "<text x=\"" << num(at.x) << "\" y=\"" << num(at.y) << "\">" << escape_markup(p.name.Text())
             << "</text>";
     }
@@ -177,7 +170,7 @@ void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, co
         if (above_horizon(s.azimuth, s.altitude) && !s.label.empty()) named.push_back(&s);
     std::stable_sort(named.begin(), named.end(),
                      [](const chart_star* a, const chart_star* b) { return a->magnitude < b->magnitude; });
-    const std::vector<std::optional<placed_label>> labels = chart_labels(shown, named, compass_at);
+    const std::vector<std::optional<placed_label>> labels = chart_labels(shown, named);
 
     out << "</g>\n<g class=\"stars\" font-size=\"" << num(star_font) << "\" fill=\"#eef\">\n";
     for (const chart_star& s : stars) {

@@ -218,12 +218,13 @@ bool clear_of(const label_box& b, const label_request& r)
     return std::hypot(dx, dy) > r.clearance;
 }
 
-// The placement on small scenes: the first free spot, going round the dot from the right;
-// away from the edges and from what is taken; none where no spot is free.
+// The placement on small scenes: the first free spot, going round the dot from the right,
+// inside the disc (centre (160, 160), radius 140) and away from what is taken; none where
+// no spot is free.
 TEST(ChartLabels, EachLabelTakesTheFirstFreeSpotInsideThePicture)
 {
     const label_box taken_right{164, 150, 240, 164}; // across the spots right and upper right of the centre
-    const char* const too_long = "a name far too long for a chart of this small size";
+    const char* const too_long = "a name far too long for a chart of this small size"; // 375 wide
     struct Case {
         const char* name;
         chart_point dot;
@@ -234,16 +235,16 @@ TEST(ChartLabels, EachLabelTakesTheFirstFreeSpotInsideThePicture)
     } const cases[] = {
         // Text 10 units high box 7 x 10 x 0.75 = 52.5 wide, 12.5 high: right of the dot, centred.
         {"a free dot: to the right", {160, 160}, {}, true, 160 + 3 + 1.5, 160 - 6.25},
-        {"at the right edge: to the left", {300, 160}, {}, true, 300 - 4.5 - 52.5, 160 - 6.25},
-        {"in the top right corner: lower left", {310, 5}, {}, true, 310 - 4.5 - 52.5, 5 + 4.5},
-        {"in the bottom left corner: upper right", {5, 318}, {}, true, 5 + 4.5, 318 - 4.5 - 12.5},
-        {"right and upper right taken: lower right", {160, 160}, {taken_right}, true, 164.5, 164.5},
+        {"at the west rim: to the left", {300, 160}, {}, true, 300 - 4.5 - 52.5, 160 - 6.25},
+        {"at the north-east rim: lower left", {259, 61}, {}, true, 259 - 4.5 - 52.5, 61 - 6.25 + 12.5},
+        {"at the south-west rim: upper right", {61, 259}, {}, true, 61 + 4.5, 259 - 6.25 - 12.5},
+        {"right and upper right taken: lower right", {160, 160}, {taken_right}, true, 164.5, 160 - 6.25 + 12.5},
         {"every spot taken: left out", {160, 160}, {{0, 0, 320, 150}, {0, 170, 320, 320}, {0, 0, 150, 320},
                                                    {170, 0, 320, 320}}, false, 0, 0},
-        {"a text wider than the picture: left out", {160, 160}, {}, false, 0, 0, too_long},
+        {"a text wider than the disc: left out", {160, 160}, {}, false, 0, 0, too_long},
     };
     for (const Case& c : cases) {
-        const auto placed = place_labels({{c.dot, 3, 10, c.text}}, c.taken, 320);
+        const auto placed = place_labels({{c.dot, 3, 10, c.text}}, c.taken, {160, 160}, 140);
         ASSERT_EQ(placed.size(), 1u) << c.name;
         ASSERT_EQ(placed[0].has_value(), c.placed) << c.name;
         if (!c.placed) continue;
@@ -259,25 +260,28 @@ TEST(ChartLabels, EachLabelTakesTheFirstFreeSpotInsideThePicture)
     EXPECT_FALSE(boxes_overlap({0, 0, 10, 10}, {10, 0, 20, 10})) << "boxes that share an edge are apart";
 }
 
-// A crowded sky: sixty labels, many of them long, on dots packed near one corner and on the
-// rim. Every label placed lies inside the picture, clear of its dot, and apart from every
-// other label and every box taken; some must be left out.
+// A crowded sky: sixty labels, many of them long, on dots packed in one part of the sky and
+// along the horizon. Every label placed lies inside the horizon, clear of its dot, and
+// apart from every other label and every box taken; some must be left out.
 TEST(ChartLabels, ACrowdedSkyGivesLabelsApartOrNone)
 {
     std::vector<label_request> requests;
     for (int i = 0; i < 60; ++i) {
-        const double x = i % 3 == 0 ? 318.0 - i % 7 : 20.0 + (i * 37) % 90;
-        const double y = i % 3 == 0 ? 10.0 + i * 5 : 15.0 + (i * 53) % 80;
+        const bool rim = i % 3 == 0;
+        const double x = rim ? 160 + 138 * std::sin(i * 0.1) : 70.0 + (i * 37) % 70;
+        const double y = rim ? 160 - 138 * std::cos(i * 0.1) : 90.0 + (i * 53) % 60;
         requests.push_back({{x, y}, 1.0 + i % 6, i % 2 ? 8.0 : 10.0, i % 4 ? "Betelgeuse" : "Mars"});
     }
-    const std::vector<label_box> taken = {{150, 5, 170, 20}, {40, 40, 60, 60}};
-    const auto placed = place_labels(requests, taken, 320);
+    const std::vector<label_box> taken = {{150, 25, 170, 40}, {90, 100, 110, 120}};
+    const auto placed = place_labels(requests, taken, {160, 160}, 140);
     ASSERT_EQ(placed.size(), requests.size());
     std::vector<label_box> boxes;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (!placed[i]) continue;
         const label_box& b = placed[i]->box;
-        EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= 320 && b.bottom <= 320) << "label " << i << " cut";
+        for (const double x : {b.left, b.right})
+            for (const double y : {b.top, b.bottom})
+                EXPECT_LE(std::hypot(x - 160, y - 160), 140 + 1e-9) << "label " << i << " crosses the horizon";
         EXPECT_TRUE(clear_of(b, requests[i])) << "label " << i << " covers its dot";
         for (const label_box& t : taken) EXPECT_FALSE(boxes_overlap(b, t)) << "label " << i << " on a box taken";
         for (std::size_t k = 0; k < boxes.size(); ++k) EXPECT_FALSE(boxes_overlap(b, boxes[k])) << "label " << i;
