@@ -68,7 +68,8 @@ try {
         chart: { left: b.left, top: b.top, right: b.right, bottom: b.bottom, width: b.width },
         labels: [...svg.querySelectorAll('text')].map((t) => {
           const r = t.getBoundingClientRect();
-          return { text: t.textContent, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+          return { text: t.textContent, compass: !!t.closest('.compass'), left: r.left, top: r.top, right: r.right,
+            bottom: r.bottom };
         }),
       };
     });
@@ -95,9 +96,19 @@ try {
           const { chart, labels } = await chartLabels(page);
           assert.ok(chart.width >= least, `chart ${chart.width} px wide`);
           assert.ok(labels.length >= 6, `${labels.length} labels`);
+          // The horizon: radius 140 of the chart's 320 about its centre.
+          const scale = chart.width / 320;
+          const cx = chart.left + 160 * scale;
+          const cy = chart.top + 160 * scale;
           for (const l of labels) {
             assert.ok(l.left >= chart.left - 0.5 && l.right <= chart.right + 0.5 && l.top >= chart.top - 0.5
               && l.bottom <= chart.bottom + 0.5, `${l.text} is cut at the edge`);
+            if (l.compass) continue; // N E S W stand outside the horizon
+            for (const x of [l.left, l.right]) {
+              for (const y of [l.top, l.bottom]) {
+                assert.ok(Math.hypot(x - cx, y - cy) <= 140 * scale + 0.5, `${l.text} crosses the horizon`);
+              }
+            }
           }
           for (let i = 0; i < labels.length; ++i) {
             for (let k = i + 1; k < labels.length; ++k) {
