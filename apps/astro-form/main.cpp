@@ -1,7 +1,6 @@
 // astro-form: a CGI page that asks for an instant (the clock time of a zone), a position
 // (catalogue coordinates, or of date) and an observer with a horizon, and shows where the
-// position stands, with its rising, transit and setting, on a chart of
-// the sky.
+// position stands, with its rising, transit and setting, on a chart of the sky.
 //
 // It reads GET and POST form data (a POST body of at most 4 kB; a longer one is answered
 // with 413, other methods with 405, a malformed length with 400 and a body that is not
