@@ -1,5 +1,7 @@
 #include <web/skyform.h>
 
+#include <web/skyplace.h>
+
 #include <skyview/markup.h>
 
 #include <skyview/input.h>
@@ -291,9 +293,17 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
         fields.str("");
     };
 
-    // The zone of the times shown, the instant's too; its name is echoed as typed, escaped.
+    // A place named fills the observer's fields and the zone (web/skyplace.h).
+    const char* lat_text = check.args("lat");
+    const char* lon_text = check.args("lon");
     const char* zone_text = check.args("tz");
-    const std::string zone_name = zone_text && *zone_text ? zone_text : "UTC";
+    const auto typed_in = [](const char* text) { return text && *text; };
+    const principal_place_table& places = system_principal_places();
+    const form_place named = read_form_place(check.args("place"), check.args("place.from"),
+                                             typed_in(lat_text) || typed_in(lon_text), typed_in(zone_text), places);
+    if (named.fills_coordinates) lat_text = lon_text = nullptr;
+    // The zone of the times shown, the instant's too; its name is echoed as typed, escaped.
+    const std::string zone_name = named.fills_zone ? named.found->zone : typed_in(zone_text) ? zone_text : "UTC";
     f.zone = find_zone(zone_name);
     // An unknown zone is refused below; the fields are read as UTC meanwhile.
     const zone_handle clock_zone = f.zone ? f.zone : find_zone("UTC");
@@ -349,18 +359,23 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
 
     markup += "</fieldset>\n<fieldset><legend>" + escape_markup(utf8(observer_legend.Text())) +
               "</legend>\n";
-    const char* lat_text = check.args("lat");
-    const char* lon_text = check.args("lon");
-    // Without fields, the programs' built-in observer.
+    // Without fields, the place named or the programs' built-in observer.
     const Astro::observer builtin = default_observer();
-    f.latitude = lat_text ? check.decimal("lat", latitude_label.Text()) : rad_to_deg(builtin.latitude);
-    f.longitude = lon_text ? check.decimal("lon", longitude_label.Text()) : rad_to_deg(builtin.longitude);
+    const double lat0 = named.fills_coordinates ? named.found->latitude : rad_to_deg(builtin.latitude);
+    const double lon0 = named.fills_coordinates ? named.found->longitude : rad_to_deg(builtin.longitude);
+    f.latitude = lat_text ? check.decimal("lat", latitude_label.Text()) : lat0;
+    f.longitude = lon_text ? check.decimal("lon", longitude_label.Text()) : lon0;
     const bool lat_ok = check.within(f.latitude, -90, 90, latitude_label.Text());
     const bool lon_ok = check.within(f.longitude, -180, 180, longitude_label.Text());
     bool horizon_ok = true;
     f.horizon = read_horizon(check, horizon_ok);
     f.observer_ok = lat_ok && lon_ok && horizon_ok;
+    if (!named.refusal.empty()) {
+        f.refusals.push_back(named.refusal);
+        f.observer_ok = false;
+    }
     std::ostringstream observer;
+    observer << place_field_markup(named, places);
     write_decimal_field(observer, "lat", latitude_label, lat_text, f.latitude);
     write_decimal_field(observer, "lon", longitude_label, lon_text, f.longitude);
     write_decimal_field(observer, "hz", horizon_label, check.args("hz"), f.horizon, "-0.5667");

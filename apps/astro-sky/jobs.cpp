@@ -149,6 +149,7 @@ void now_job(const settings& s, output& out)
     switch (s.format) {
     case output_format::json: {
         record r = sky_header(t, s.where);
+        r["time_zone"] = zone_choice_record(s.zone->name(), s.zone_from);
         r["bodies"] = record::array();
         for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
         for (const body_row& x : stars) r["bodies"].push_back(star_record(row_record(x, s.elements, false), x));
@@ -173,7 +174,8 @@ void now_job(const settings& s, output& out)
     }
     case output_format::text:
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
-            << "; " << delta_t_text(t.scales) << "\n\n";
+            << "; " << delta_t_text(t.scales) << "\n"
+            << zone_choice_text(s.zone->name(), s.zone_from) << "\n\n";
         if (!rows.empty()) write_table(body_table(rows, s.zone), out);
         if (!rows.empty() && !stars.empty()) out << "\n";
         if (!stars.empty()) write_table(star_table(stars, s.zone), out);
@@ -193,20 +195,21 @@ void ephemeris_job(const settings& s, output& out)
     // A star shines with the catalogue's V; without a positive parallax it has no distance.
     const star* catalogued = b.kind == target_kind::star ? star_by_key(s.body).found : nullptr;
     const bool no_distance = catalogued && !(catalogued->parallax > 0);
-    const std::vector<ephemeris_column> columns = ephemeris_columns(s.zone_given, s.wide);
+    const std::vector<ephemeris_column> columns = ephemeris_columns(zone_asked_for(s), s.wide);
     progress shown(s.rows, "rows");
     switch (s.format) {
     case output_format::json:
         out << "{\"body\": " << record(s.body).dump();
         if (minor)
             out << ", \"kind\": \"" << target_kind_key(minor->kind) << "\", \"designation\": " << record(minor->designation).dump();
-        if (s.zone_given) out << ", \"zone\": " << record(s.zone->name()).dump();
-        out << ", \"rows\": [\n";
+        if (zone_asked_for(s)) out << ", \"zone\": " << record(s.zone->name()).dump();
+        out << ", \"time_zone\": " << zone_choice_record(s.zone->name(), s.zone_from).dump() << ", \"rows\": [\n";
         break;
     case output_format::text:
         out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n";
-        if (s.zone_given) out << utf8(local_label.Text()) << ": " << s.zone->name() << "\n";
+        // The zone where the table has its times (the UTC column names itself).
+        if (zone_asked_for(s)) out << zone_choice_text(s.zone->name(), s.zone_from) << "\n";
         out << "\n" << ephemeris_header(columns);
         break;
     case output_format::csv: break;
@@ -220,7 +223,7 @@ void ephemeris_job(const settings& s, output& out)
         const double mag = catalogued ? catalogued->magnitude : target_magnitude(b, p, row.when.frame, s.elements);
         // A star has no phase, as in the sky now's records.
         if (catalogued) p.phase_angle = p.illuminated = NAN;
-        record r = ephemeris_record(utc, s.zone_given ? s.zone : nullptr, p, mag);
+        record r = ephemeris_record(utc, zone_asked_for(s) ? s.zone : nullptr, p, mag);
         if (catalogued) r["phase_angle"] = r["illuminated"] = nullptr;
         if (no_distance) r["distance_au"] = r["distance_km"] = nullptr;
         switch (s.format) {
@@ -290,9 +293,13 @@ void events_job(const settings& s, output& out)
     const auto local_text = [&](double jd_utc) { return iso_local_to_second(jd_date(jd_utc), s.zone); };
     const auto utc_text = [](double jd_utc) { return iso_utc_to_second(jd_date(jd_utc)); };
     switch (s.format) {
-    case output_format::json: out << "{\"events\": [\n"; break;
+    case output_format::json:
+        out << "{\"time_zone\": " << zone_choice_record(s.zone->name(), s.zone_from).dump() << ", \"events\": [\n";
+        break;
     case output_format::csv: out << csv_header(csv(event_record(event{}, s.zone))) << "\n"; break;
-    case output_format::text: out << table_line(header, widths, right); break;
+    case output_format::text:
+        out << zone_choice_text(s.zone->name(), s.zone_from) << "\n\n" << table_line(header, widths, right);
+        break;
     }
     bool first = true;
     const auto write = [&](const record& r, std::vector<std::string> cells) {
@@ -415,6 +422,7 @@ void tonight_job(const settings& s, output& out)
     switch (s.format) {
     case output_format::json: {
         record r{{"zone", s.zone->name()},
+                 {"time_zone", zone_choice_record(s.zone->name(), s.zone_from)},
                  {"observer", sky_header(moon_at, s.where)["observer"]},
                  {"dusk", utc_or_null(night.dusk)},
                  {"dusk_local", local_or_null(night.dusk)},
@@ -437,13 +445,15 @@ void tonight_job(const settings& s, output& out)
     case output_format::text: {
         out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << utf8(tonight_label.Text())
             << " " << s.zone->name() << ": ";
+        const std::string zone_line = zone_choice_text(s.zone->name(), s.zone_from) + "\n";
         if (!night.dusk) {
-            out << utf8(no_darkness.Text()) << "\n";
+            out << utf8(no_darkness.Text()) << "\n" << zone_line;
             break;
         }
         out << readable_local(*night.dusk, s.zone, false) << " " << utf8(to_label.Text()) << " "
             << readable_local(*night.dawn, s.zone, false) << " ("
-            << utf8((night.dark_all_day ? dark_label : night_label).Text()) << ")\n\n";
+            << utf8((night.dark_all_day ? dark_label : night_label).Text()) << ")\n"
+            << zone_line << "\n";
         text_table t;
         t.header = {column_label(column::body), utf8(at_dusk_label.Text()), column_label(column::rise),
                     column_label(column::transit), column_label(column::set), utf8(best_label.Text()),

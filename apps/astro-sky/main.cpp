@@ -41,6 +41,13 @@ std::string footer()
                "in the Julian calendar, from 1582-10-15 in the Gregorian one, as the library's Date; the\n"
                "days between do not exist.\n"
                "Longitudes are east positive. Numbers are decimal (no hexadecimal, inf or nan).\n"
+               "--place takes the principal locations of the time-zone database (its zone1970.tab and\n"
+               "zone.tab, under $TZDIR or /usr/share/zoneinfo): a zone's main city by its name or its\n"
+               "zone's, in any case, spaces for underscores (Sydney, new york, America/New_York);\n"
+               "--lat, --lon and --tz override what it sets. Without --tz the zone is that of --place,\n"
+               "else that of the principal location nearest the observer, never the machine's; the\n"
+               "header says which and how far away. The nearest city can lie across a border or a\n"
+               "zone line (Suwalki in Poland is nearer Vilnius than Warsaw): give --tz there.\n"
                "Without options the observer is Vienna ") +
            place +
            "\nand the instant is now. Exit status: 0 done, 1 the output could not be written,\n"
@@ -113,7 +120,8 @@ int run(int argc, char** argv, output& out)
         {"--lon", "DEG", "observer longitude"},
         {"--height", "M", "observer height"},
         {"--at", "TIME", "the instant (default now)"},
-        {"--tz", "ZONE", "local times in this zone (default the system's)"},
+        {"--place", "NAME", "sets latitude, longitude and zone"},
+        {"--tz", "ZONE", "local times in this zone (default that of the place: see below)"},
         {"--pressure", "HPA", "air pressure"},
         {"--temperature", "C", "air temperature"},
         {"--dut1", "S", "UT1-UTC from an IERS bulletin (default from the Delta T model)"},

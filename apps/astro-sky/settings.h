@@ -2,6 +2,8 @@
 // against its expected form, a usage_error naming the option where it does not fit.
 #pragma once
 
+#include "apps/astro-sky/zone_choice.h"
+
 #include <skyview/input.h>
 
 #include <sky/eclipse.h>
@@ -36,7 +38,7 @@ struct settings {
     observer where;
     time_overrides given;               // DUT1 and Delta T, NaN where not given
     const date::time_zone* zone = nullptr;
-    bool zone_given = false;            // --tz given: the ephemeris has a local-time column
+    zone_choice zone_from;              // how zone was chosen
     std::optional<Date> at;             // UTC; now when not given; read in the zone without an offset
     std::vector<std::string> notes;     // how instants were read (a doubled clock time), for the user
     std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given
@@ -61,6 +63,13 @@ struct settings {
     // eclipses: from and to (UTC) as for the ephemeris, and the kinds of --kind
     eclipse_kinds eclipse_choice;
 };
+
+// Whether the zone was asked for (--tz or --place) rather than taken from the nearest place:
+// the ephemeris then has a local-time column.
+inline bool zone_asked_for(const settings& s)
+{
+    return s.zone_from.how == zone_choice::by::option || s.zone_from.how == zone_choice::by::place;
+}
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
 extern const std::vector<std::string> body_keys;

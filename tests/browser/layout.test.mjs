@@ -24,7 +24,7 @@ const night = { ...crowded, 't.day': '24.', 't.mon': '12.', 't.year': '1999', 't
 
 // The English words of the English page's labels, captions, messages and units: none may
 // stand on the German page as a word of its own.
-const englishWords = ['Instant', 'Now', 'Observer', 'Latitude', 'Longitude', 'north', 'east', 'Time zone',
+const englishWords = ['Instant', 'Now', 'Observer', 'Place', 'Latitude', 'Longitude', 'north', 'east', 'Time zone',
   'Horizon', 'altitude', 'Coordinates', 'catalogue', 'of date', 'true equator', 'equinox', 'Right ascension',
   'Rectascension', 'Declination', 'hours', 'minutes', 'seconds', 'degrees', 'Show', 'Where is it',
   'The Sun', 'the Moon', 'planets', 'Body', 'Sun', 'Moon', 'Mercury', 'Neptune', 'RA', 'Dec', 'Azimuth',

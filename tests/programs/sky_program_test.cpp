@@ -39,88 +39,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "run_sky.h"
+
 namespace {
 
 using namespace Astro;
 using json = nlohmann::json;
-
-struct run_result {
-    std::string out, err;
-    int status = -1;    // exit status, or -1 when ended by a signal
-    int signal = 0;     // the signal that ended it
-    long max_rss_kb = 0;
-};
-
-std::string read_all(int fd)
-{
-    std::string text;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    return text;
-}
-
-// How the child's standard output is connected.
-enum class out_to { pipe, dev_full, closed_pipe };
-
-// Runs astro-sky with the arguments (no shell) and the environment of the test plus
-// extra; standard output and standard error are read separately. With stop_with, the
-// program gets that signal once 128 kB of its output have been read.
-run_result run_sky(const std::vector<std::string>& args, out_to where = out_to::pipe, bool ignore_sigpipe = false,
-                   const std::vector<std::string>& env = {}, int stop_with = 0)
-{
-    int out_pipe[2], err_pipe[2];
-    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (where == out_to::dev_full) {
-            const int full = ::open("/dev/full", O_WRONLY);
-            ::dup2(full, 1);
-        } else {
-            ::dup2(out_pipe[1], 1);
-        }
-        ::dup2(err_pipe[1], 2);
-        ::close(out_pipe[0]);
-        ::close(out_pipe[1]);
-        ::close(err_pipe[0]);
-        ::close(err_pipe[1]);
-        std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(ASTRO_SKY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(ASTRO_SKY, argv.data());
-        ::_exit(127);
-    }
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    run_result r;
-    if (where == out_to::closed_pipe) {
-        // Read a little, as head does, then go away.
-        char buf[4096];
-        if (::read(out_pipe[0], buf, sizeof buf) > 0) r.out.assign(buf, 10);
-        ::close(out_pipe[0]);
-    } else {
-        char buf[65536];
-        while (stop_with && r.out.size() < (1u << 17)) {
-            const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
-            if (n <= 0) break;
-            r.out.append(buf, static_cast<std::size_t>(n));
-        }
-        if (stop_with) ::kill(pid, stop_with);
-        r.out += read_all(out_pipe[0]);
-        ::close(out_pipe[0]);
-    }
-    r.err = read_all(err_pipe[0]);
-    ::close(err_pipe[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    r.max_rss_kb = usage.ru_maxrss;
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-    return r;
-}
 
 // An RFC 4180 reader: quoted fields with doubled quotes and line breaks inside.
 std::vector<std::vector<std::string>> read_csv(const std::string& text)
@@ -544,7 +468,8 @@ TEST(SkyProgram, EphemerisLocalTimeColumn)
             const std::string text = c.local[i].substr(0, 19) + c.local[i].substr(23);
             EXPECT_NE(runs.text.out.find("\n" + text + "  "), std::string::npos) << text << "\n" << runs.text.out;
         }
-        EXPECT_NE(runs.text.out.find(std::string("Local time: ") + c.zone + "\n"), std::string::npos) << runs.text.out;
+        EXPECT_NE(runs.text.out.find(std::string("\nZone: ") + c.zone + " (given by --tz)\n"), std::string::npos)
+            << runs.text.out;
     }
     const three_formats without =
         run_in_each_format({"ephemeris", "--body", "sun", "--from", "2024-03-10T06:30Z", "--to", "2024-03-10T07:30Z"});
@@ -1086,7 +1011,9 @@ TEST(SkyProgram, EventsAcrossADaylightSavingChange)
             EXPECT_LE(events[i - 1]["utc"].get<std::string>(), e["utc"].get<std::string>()) << "sorted";
         }
     }
-    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+    // The zone's line, a blank one, the header, and a line for each event.
+    EXPECT_EQ(t.out.rfind("Zone: Europe/Vienna (given by --tz)\n\n", 0), 0u) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 3) << t.out;
 }
 
 // The phenomena of a year in each format: the library's, in order, with the fields that
@@ -1143,7 +1070,7 @@ TEST(SkyProgram, EventsWithPhenomena)
         EXPECT_EQ(records[i].at("utc"), e["utc"]);
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"opposition", "close-approach", "perigee", "greatest-brilliancy"}));
-    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 3) << t.out;
 }
 
 // The stars among the bodies: the Moon's close approach to Regulus and its occultation
@@ -1221,10 +1148,10 @@ TEST(SkyProgram, RiseAndSetOfTheLocalDay)
         if (times.empty()) times = these;
         EXPECT_EQ(these, times) << at;
     }
-    // Without --tz the zone is the one $TZ names.
+    // Without --tz the zone is that of the place, never the machine's.
     const run_result from_env =
         run_sky({"--at", "2024-07-01T03:00Z", "--bodies", "sun"}, out_to::pipe, false, {"TZ=America/New_York"});
-    EXPECT_NE(from_env.out.find("America/New_York (-04:00)"), std::string::npos) << from_env.out;
+    EXPECT_NE(from_env.out.find("Europe/Vienna (+02:00)"), std::string::npos) << from_env.out;
 }
 
 // Midnight sun and polar night at the poles, in every format.
@@ -1533,7 +1460,8 @@ TEST(SkyProgram, StarsAreTheLibrarysTargets)
     EXPECT_EQ(bodies[1]["rise"], found[0]["utc"]) << "the sky now gives the same rise on its local day";
 
     const run_result ephemeris = run_sky({"ephemeris", "--body", "hip:91262", "--from", "2024-01-01", "--to",
-                                          "2024-01-02", "--lat", "48.2", "--lon", "16.4", "--format", "json"});
+                                          "2024-01-02", "--lat", "48.2", "--lon", "16.4", "--tz", "UTC", "--format",
+                                          "json"});
     ASSERT_EQ(ephemeris.status, 0) << ephemeris.err;
     const json rows = json::parse(ephemeris.out)["rows"];
     ASSERT_EQ(rows.size(), 2u);

@@ -462,4 +462,46 @@ TEST(FormProgram, TheNowButtonAndAClearedInstantShowNow)
     }
 }
 
+// A place sent with the form fills the observer's fields and the zone where they held
+// another place's values (or none); the same place again leaves them as typed.
+TEST(FormProgram, APlaceFillsTheObserverAndTheZone)
+{
+    if (access("/usr/share/zoneinfo/zone1970.tab", R_OK) != 0) GTEST_SKIP() << "no zone1970.tab here";
+    const std::string typed = instant + "&lat=48.2&lon=16.3&tz=UTC";
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<const char*> contains;
+        const char* absent;
+    } const cases[] = {
+        {"a place typed into the form",
+         typed + "&place=sydney&place.from=",
+         {"<legend>Instant (Australia/Sydney)</legend>", "name=\"lat\" value=\"-33.86666667\"",
+          "name=\"lon\" value=\"151.2166667\"", "name=\"tz\" value=\"Australia/Sydney\"",
+          "name=\"place\" list=\"places\" value=\"Sydney\"", "name=\"place.from\" value=\"Sydney\"",
+          "<option value=\"Sydney\" label=\"Australia/Sydney\">", "<figure>"},
+         nullptr},
+        {"the same place again: the fields as typed",
+         typed + "&place=Sydney&place.from=Sydney",
+         {"<legend>Instant (UTC)</legend>", "name=\"lat\" value=\"48.2\"", "name=\"tz\" value=\"UTC\"", "<figure>"},
+         nullptr},
+        {"a link with the place alone", "place=New%20York",
+         {"name=\"lat\" value=\"40.71416667\"", "name=\"tz\" value=\"America/New_York\""}, nullptr},
+        {"an unknown place", typed + "&place=Sydny&place.from=",
+         {"Place &#39;Sydny&#39; is no principal location of the time zones; the closest names: Sydney",
+          "name=\"place\" list=\"places\" value=\"Sydny\""},
+         "<figure>"},
+        {"an unknown place, in German", typed + "&place=Sydny&lang=de",
+         {"Ort &#39;Sydny&#39; ist kein Hauptort der Zeitzonen"}, "<figure>"},
+    };
+    for (const Case& c : cases) {
+        const Answer a = run({"GET", c.query, nullptr, ""});
+        ASSERT_GE(a.max_rss_kb, 0) << c.name << ": the program failed";
+        for (const char* piece : c.contains) EXPECT_NE(a.output.find(piece), std::string::npos) << c.name << ": " << piece;
+        if (c.absent) {
+            EXPECT_EQ(a.output.find(c.absent), std::string::npos) << c.name;
+        }
+    }
+}
+
 } // namespace
