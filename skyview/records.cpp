@@ -65,14 +65,15 @@ std::string clock_or_dash(const std::optional<Date>& t, const date::time_zone* z
 
 // The labels of the columns, in the order of enum column.
 const lang labels[] = {
-    {"Body", "K\xF6rper", nullptr},      {"RA", "RA", nullptr},         {"Dec", "Dekl.", nullptr},
+    {"Body", "K\xF6rper", nullptr},      {"RA", "Rekt.", nullptr},      {"Dec", "Dekl.", nullptr},
     {"Azimuth", "Azimut", nullptr},      {"Altitude", "H\xF6he", nullptr}, {"Distance", "Entfernung", nullptr},
-    {"Elong.", "Elong.", nullptr},       {"Lit", "Hell", nullptr},      {"Mag", "Mag", nullptr},
+    {"Elong.", "Elong.", nullptr},       {"Lit", "Phase", nullptr},     {"Mag", "Helligk.", nullptr},
     {"Const", "Sternb.", nullptr},       {"Rise", "Aufgang", nullptr},
     {"Transit", "Kulmination", nullptr}, {"Set", "Untergang", nullptr},
     {"Now", "Jetzt", nullptr},
 };
 const lang always_up("always up", "immer oben", nullptr);
+const lang au_unit(" AU", " AE", nullptr); // the astronomical unit
 const lang always_down("always down", "immer unten", nullptr);
 const lang up_now("up", "auf", nullptr);
 const lang down_now("down", "unter", nullptr);
@@ -207,7 +208,7 @@ text_table body_table(const std::vector<body_row>& bodies, const date::time_zone
             degrees_text(p.topocentric.dec()),
             azimuth_text(p.horizon.azimuth()),
             degrees_text(p.refracted_altitude),
-            moon ? fixed_text(p.distance_km(), 0) + " km" : fixed_text(p.distance, 6) + " AU",
+            moon ? fixed_text(p.distance_km(), 0) + " km" : fixed_text(p.distance, 6) + au_unit.Text(),
             fixed_text(degrees(p.elongation), 1) + "\xC2\xB0",
             fixed_text(100 * p.illuminated, 0) + "%",
             magnitude_text(b.magnitude),
