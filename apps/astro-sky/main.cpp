@@ -15,11 +15,13 @@
 #include <CLI/CLI.hpp>
 #include <sky/closest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -102,6 +104,33 @@ std::string usage_message(const CLI::ParseError& e)
     return option + ": " + what + ", " + expected_form(option);
 }
 
+// The most letters an unknown option may differ by from the one suggested: one in three of
+// its letters after the dashes, at least one; a name further off is another word.
+std::size_t suggestion_distance(const std::string& given)
+{
+    const std::size_t dashes = std::min(given.find_first_not_of('-'), given.size());
+    return std::max<std::size_t>(1, (given.size() - dashes) / 3);
+}
+
+// The help of a job lists the options of the commands above it, which it takes too.
+class job_help : public CLI::Formatter {
+public:
+    std::string make_footer(const CLI::App* app) const override
+    {
+        std::string text;
+        for (const CLI::App* above = app->get_parent(); above; above = above->get_parent()) {
+            std::vector<const CLI::Option*> options = above->get_options([above](const CLI::Option* o) {
+                return o != above->get_help_ptr() && o != above->get_version_ptr();
+            });
+            const std::string group = above->get_parent() ? "Options of " + above->get_name() : "Options of every job";
+            text += make_group(group, false, options);
+        }
+        // The groups come after the job's own, which end with a blank line.
+        if (!text.empty() && text.front() == '\n') text.erase(0, 1);
+        return text + (text.empty() ? "" : "\n") + CLI::Formatter::make_footer(app);
+    }
+};
+
 void write_stderr(const std::string& text)
 {
     const std::string line = "astro-sky: " + text + "\n";
@@ -112,6 +141,7 @@ void write_stderr(const std::string& text)
 int run(int argc, char** argv, output& out)
 {
     CLI::App app{"The Sun, the Moon, the planets and the bright stars for an observer: the sky now, an ephemeris, or events."};
+    app.formatter(std::make_shared<job_help>());
     app.footer(footer());
     app.set_version_flag("--version", "astro-sky " ASTRO_VERSION);
     app.allow_extras();
@@ -131,6 +161,9 @@ int run(int argc, char** argv, output& out)
         {"--lang", "en|de", "language of the text output (default en)"},
         {"--format", "text|csv|json", "output format (default text)"},
         {"--svg", "FILE", "also write the chart of the sky to FILE, as SVG"},
+        {"--horizon", "DEG",
+         "the altitude of the local horizon, + for a ridge, - for a sea horizon (default 0): rise and set follow "
+         "the standard -34' plus this, whatever the pressure and height"},
     });
     std::vector<std::string> element_files;
     app.add_option("--elements", element_files,
@@ -191,7 +224,8 @@ int run(int argc, char** argv, output& out)
                     for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
             }
             const std::string given = first.substr(0, first.find('='));
-            const std::vector<std::string> near = closest_names(given, {names.begin(), names.end()}, 1);
+            std::vector<std::string> near = closest_names(given, {names.begin(), names.end()}, 1);
+            if (!near.empty() && name_distance(given, near.front()) > suggestion_distance(given)) near.clear();
             throw usage_error{quote_for_message(first) + ": unknown option" +
                               (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (see --help)"};
         }
@@ -199,6 +233,8 @@ int run(int argc, char** argv, output& out)
     if (satellites.parsed()) {
         option_text text;
         common.collect(text);
+        if (text.count("--horizon"))
+            throw usage_error{"--horizon: not for satellites, whose passes take --min-altitude"};
         satellites.run(read_settings(job::now, text), out);
         out.flush();
         return 0;

@@ -51,6 +51,7 @@ const std::map<std::string, std::string>& forms()
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
+        {"--horizon", "degrees from -5 to 30 (the sky now, events and tonight)"},
         {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, a star name or hip:N, or a "
                    "comet or asteroid of --elements by designation or name"},
         {"--elements", "a file of orbital elements in the MPC's MPCORB or comet format"},
@@ -260,6 +261,10 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     if (const std::string* svg = text_of(t, "--svg")) {
         if (svg->empty() || what != job::now) refuse("--svg", *svg);
         s.chart_file = *svg;
+    }
+    if (const std::string* horizon = text_of(t, "--horizon")) {
+        if (what != job::now && what != job::events && what != job::tonight) refuse("--horizon", *horizon);
+        s.horizon += deg_to_rad(number(t, "--horizon", 0, -5, 30));
     }
     s.bodies = key_list("--bodies", text_of(t, "--bodies"),
                         what == job::events    ? std::vector<std::string>{"sun", "moon"}

@@ -7,6 +7,7 @@
 #include <skyview/input.h>
 
 #include <sky/eclipse.h>
+#include <sky/events.h>
 #include <sky/minor_body.h>
 #include <sky/observer.h>
 #include <sky/timescale.h>
@@ -47,6 +48,9 @@ struct settings {
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
     std::string chart_file;             // the sky now: also the chart, as SVG, into this file
+    // [rad] the line of rising and setting (the sky now, events, tonight): the standard -34'
+    // plus the altitude of the local horizon given with --horizon
+    double horizon = event_options{}.horizon;
     // ephemeris
     std::string body;
     Date from = Date(2000, 1, 1.5), to = Date(2000, 1, 1.5); // UTC
