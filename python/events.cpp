@@ -59,15 +59,14 @@ bool has_sun(const std::vector<target>& list)
     return std::any_of(list.begin(), list.end(), [](const target& t) { return t.which == body::sun; });
 }
 
-// [rad] the altitude rise and set are reckoned at, from the keyword [deg]; the library's
-// -34' without it.
-double horizon_of(std::optional<double> degrees)
+// [rad] the line rise and set are reckoned at for a local horizon at that altitude [deg]
+// (a ridge, a sea horizon): the standard refraction, 34', below it, as astro-sky's --horizon.
+double horizon_of(double degrees)
 {
-    if (!degrees) return event_options{}.horizon;
-    if (!(std::fabs(*degrees) <= 90))
-        throw py::value_error("horizon = " + py::repr(py::float_(*degrees)).cast<std::string>() +
+    if (!(std::fabs(degrees) <= 90))
+        throw py::value_error("horizon = " + py::repr(py::float_(degrees)).cast<std::string>() +
                               " deg: an altitude within +-90 deg");
-    return deg_to_rad(*degrees);
+    return event_options{}.horizon + deg_to_rad(degrees);
 }
 
 // The key of the body an event or a stay belongs to: the Moon for phases, the Sun for seasons
@@ -169,7 +168,7 @@ void add_events(py::module_& m)
         "events",
         [event_type, phenomenon_type](py::handle bodies, py::handle start, py::handle end,
                                       const observer_degrees* seen_from, std::optional<std::vector<std::string>> kinds,
-                                      std::vector<double> altitudes, std::optional<double> horizon,
+                                      std::vector<double> altitudes, double horizon,
                                       std::optional<double> dut1, std::optional<double> delta_t) {
             event_options options;
             options.times = overrides(dut1, delta_t);
@@ -234,16 +233,17 @@ void add_events(py::module_& m)
             return out;
         },
         py::arg("body"), py::arg("start"), py::arg("end"), py::arg("observer") = py::none(), py::kw_only(),
-        py::arg("kinds") = py::none(), py::arg("altitudes") = std::vector<double>{}, py::arg("horizon") = py::none(),
+        py::arg("kinds") = py::none(), py::arg("altitudes") = std::vector<double>{}, py::arg("horizon") = 0.0,
         py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
         "The events in [start, end) (instants as for observe()), in time order, as Event tuples\n"
         "(kind, utc, azimuth [deg], altitude [deg], body). For a body (a name or a MinorBody) or a\n"
         "list of them, their rise, transit and set for the Observer, merged in time order, each\n"
         "naming its body (for the Sun also civil-, nautical- and astronomical-dawn and -dusk);\n"
         "rise and set are the upper limb of the Sun and the Moon and the centre of the others\n"
-        "crossing the airless altitude horizon [deg]: by default -34' (the standard refraction at\n"
-        "the horizon), higher for a mountain ridge, lower for a sea horizon seen from a height; the\n"
-        "Observer's pressure and height do not change it, and the twilights keep their depths. For\n"
+        "crossing the airless altitude 34' (the standard refraction) below the local horizon, whose\n"
+        "altitude is horizon [deg] (0; higher for a mountain ridge, lower for a sea horizon seen from\n"
+        "a height); the Observer's pressure and height do not change it, and the twilights keep\n"
+        "their depths. For\n"
         "None, the Moon's phases (new-moon, first-quarter, full-moon,\n"
         "last-quarter) and the seasons (march-equinox, june-solstice, september-equinox,\n"
         "december-solstice), with azimuth and altitude None. A body that stays up or down all the\n"
@@ -257,7 +257,7 @@ void add_events(py::module_& m)
     m.def(
         "local_day",
         [event_type, stay_type, day_type](py::handle bodies, py::handle day, py::handle zone,
-                                          const observer_degrees* seen_from, std::optional<double> horizon,
+                                          const observer_degrees* seen_from, double horizon,
                                           std::optional<double> dut1, std::optional<double> delta_t) {
             event_options options;
             options.times = overrides(dut1, delta_t);
@@ -292,7 +292,7 @@ void add_events(py::module_& m)
                             local(found.span.jd_utc_start), local(found.span.jd_utc_end), events, stays);
         },
         py::arg("body"), py::arg("day"), py::arg("zone"), py::arg("observer") = py::none(), py::kw_only(),
-        py::arg("horizon") = py::none(), py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
+        py::arg("horizon") = 0.0, py::arg("dut1") = py::none(), py::arg("delta_t") = py::none(),
         "The events of one local calendar day (a datetime.date or 'YYYY-MM-DD') in a time zone (an\n"
         "IANA name or a zoneinfo.ZoneInfo), from its first instant on the local clock to the next\n"
         "day's: for a body or a list of them (as for events(), horizon too) their rise, transit and\n"

@@ -6,7 +6,8 @@
 Needs Debian's python3-ephem (run with /usr/bin/python3). As tools/events_reference.py,
 whose search and line format it uses (pressure 0, the upper limb of the Sun and the Moon,
 the centre of Jupiter; each day checked against PyEphem's altitudes sampled every 5
-minutes): one UT day at each place and date, for each horizon altitude, the lines
+minutes): one UT day at each place and date, for each altitude of the local horizon
+(PyEphem's horizon the standard -0:34 below it, as astro-sky's --horizon reckons), the lines
     day LAT LON_EAST JD0
     BODY HORIZON KIND JD AZIMUTH    HORIZON the altitude [deg]; KIND rise or set, or
                                     always-up / always-down (JD and AZIMUTH '-')
@@ -33,7 +34,7 @@ def main():
             out.append("day %s %s %s" % (lat, lon, jd(d0)))
             for h in HORIZONS:
                 for name, make, limb in BODIES:
-                    day_events(out, lat, lon, d0, name, make(), repr(h), str(ephem.degrees(math.radians(h))),
+                    day_events(out, lat, lon, d0, name, make(), repr(h), str(ephem.degrees(math.radians(h - 34 / 60))),
                                limb, ("rise", "set"))
     sys.stdout.write("\n".join(out) + "\n")
 

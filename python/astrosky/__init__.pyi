@@ -240,14 +240,15 @@ def stars(brighter_than: Optional[float] = None) -> Dict[str, npt.NDArray]:
 Bodies = Union[None, str, MinorBody, Sequence[Union[str, MinorBody]]]
 
 def events(body: Bodies, start: When, end: When, observer: Optional[Observer] = None, *,
-           kinds: Optional[List[str]] = None, altitudes: List[float] = [], horizon: Optional[float] = None,
+           kinds: Optional[List[str]] = None, altitudes: List[float] = [], horizon: float = 0.0,
            dut1: Optional[float] = None, delta_t: Optional[float] = None) -> List[Union[Event, Phenomenon]]:
     """Rise, transit, set (and the Sun's twilights) of a body or of a list of them, merged in time
     order, or for None the phases and seasons; kinds chooses among them and adds the phenomena
-    (opposition, close-approach, ...); horizon [deg] the altitude of rise and set (default -34')."""
+    (opposition, close-approach, ...); horizon [deg] the altitude of the local horizon, rise and
+    set reckoned 34' below it."""
 
 def local_day(body: Bodies, day: Union[datetime.date, str], zone: Union[str, zoneinfo.ZoneInfo],
-              observer: Optional[Observer] = None, *, horizon: Optional[float] = None,
+              observer: Optional[Observer] = None, *, horizon: float = 0.0,
               dut1: Optional[float] = None, delta_t: Optional[float] = None) -> LocalDay:
     """The events of one local calendar day in an IANA time zone, with the phases and seasons in it,
     and the bodies that neither rise nor set that day."""

@@ -151,8 +151,8 @@ def horizon_reference():
     return days
 
 
-# Rise and set at other horizons than -34', against PyEphem (pressure 0, the upper limb of
-# the Sun and the Moon): the same events within seconds, none missing or extra, and the days
+# Rise and set at local horizons above and below the level one, against PyEphem (pressure 0,
+# its horizon -34' below the local one, the upper limb of the Sun and the Moon): the same events within seconds, none missing or extra, and the days
 # on which a body stays above or below a high horizon alike. An event within the goal of a
 # window's end may fall on the other side of it in one of the two.
 def test_horizons_against_pyephem():
@@ -174,13 +174,13 @@ def test_horizons_against_pyephem():
                 assert abs(a - b) * 86400 < goal[body], f"{what}: {(b - a) * 86400:.2f} s"
 
 
-# The standard horizon given is the default to the bit; a higher one makes days shorter and
+# A level horizon given is the default to the bit; a higher one makes days shorter and
 # leaves the twilights where they were; beyond the zenith or the nadir, or NaN, it is refused.
 def test_horizon_keyword():
     vienna = astrosky.Observer(48.2082, 16.3738, 190)
     day = ("2024-03-20T00:00Z", "2024-03-21T00:00Z")
     standard = astrosky.events("sun", *day, vienna)
-    assert astrosky.events("sun", *day, vienna, horizon=-34 / 60) == standard
+    assert astrosky.events("sun", *day, vienna, horizon=0) == standard
     ridge = astrosky.events("sun", *day, vienna, horizon=5)
     at = lambda events, kind: next(e.utc for e in events if e.kind == kind)
     assert at(ridge, "rise") > at(standard, "rise") and at(ridge, "set") < at(standard, "set")
