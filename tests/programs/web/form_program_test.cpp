@@ -258,13 +258,26 @@ TEST(FormProgram, PageWithTheStarsStaysUnder100kB)
     }
 }
 
+// Whether the tree is built with a sanitizer: g++ says so in a macro, clang++ through
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ASTRO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ASTRO_SANITIZED 1
+#endif
+#endif
+#ifndef ASTRO_SANITIZED
+#define ASTRO_SANITIZED 0
+#endif
+
 // The hostile requests of the last review: a 1 MiB body that is one name (refused), and
 // within the limit, a long name, a flood of fields, and a query of one name as long as the
 // kernel passes in one variable (128 kB; a server would cut it sooner, but the program
 // must not rely on that).
 TEST(FormProgram, HostileRequestsStayUnder20MB)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ASTRO_SANITIZED
     GTEST_SKIP() << "the sanitizers' own memory hides what the program uses";
 #endif
     std::string flood;
