@@ -8,6 +8,7 @@
 #include "vienna.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -72,27 +73,47 @@ BENCHMARK(exact)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3
 BENCHMARK(fitted)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(fitted_window)->ArgsProduct({{0, 1}, {1000, 100000}})->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-// [s] the places of the Moon at 100,000 hourly instants of one window fitted beforehand,
+// The places of the Moon at 100,000 hourly instants of one window fitted beforehand,
 // shared out in equal runs to `threads` threads, each with its own target and place: the
-// shortest of three rounds.
-double shared_window_seconds(const dense_window& w, const target& moon, int threads)
+// shortest wall time of three rounds [s], and the CPU time its threads took together [s]
+// (as much as one thread's where they share nothing that slows them; the wall time also
+// waits for cores that other work holds).
+struct threaded_run {
+    double wall, cpu;
+};
+
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+threaded_run shared_window_run(const dense_window& w, const target& moon, int threads)
 {
     const observer o = vienna();
     const int n = 100000;
-    double best = 1e300;
+    threaded_run best{1e300, 1e300};
     for (int round = 0; round < 3; ++round) {
+        std::vector<double> cpu(static_cast<std::size_t>(threads));
         const auto began = std::chrono::steady_clock::now();
         std::vector<std::thread> pool;
         for (int k = 0; k < threads; ++k)
             pool.emplace_back([&, k] {
+                const double start = thread_cpu_seconds();
                 const target own = moon; // per-thread state only
                 for (int i = n * k / threads; i < n * (k + 1) / threads; ++i) {
                     const double tt = first_tt + hour * i;
                     benchmark::DoNotOptimize(target_place(own, w.at(tt, ut1_of(tt)), o));
                 }
+                cpu[static_cast<std::size_t>(k)] = thread_cpu_seconds() - start;
             });
         for (std::thread& t : pool) t.join();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        double total = 0;
+        for (double c : cpu) total += c;
+        best.wall = std::min(best.wall, wall);
+        best.cpu = std::min(best.cpu, total);
     }
     return best;
 }
@@ -120,8 +141,10 @@ int main(int argc, char** argv)
     }
     const dense_window w(first_tt, first_tt + 100000 * hour);
     const target moon = w.body_target(body::moon);
-    const double one = shared_window_seconds(w, moon, 1), eight = shared_window_seconds(w, moon, 8);
+    const threaded_run one = shared_window_run(w, moon, 1), eight = shared_window_run(w, moon, 8);
     std::printf("\nthe Moon at 100,000 instants of one fitted window: 1 thread %.3f s, 8 threads %.3f s,"
-                " %.2fx (goal 7x)\n", one, eight, one / eight);
+                " %.2fx (goal 7x)\n", one.wall, eight.wall, one.wall / eight.wall);
+    std::printf("CPU time of the 8 threads together against the one: %.2f (1.00: nothing shared slows them)\n",
+                eight.cpu / one.cpu);
     return 0;
 }

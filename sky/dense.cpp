@@ -184,12 +184,23 @@ instant dense_window::utc_instant(const Date& utc, const time_overrides& given) 
     return t;
 }
 
-target dense_window::body_target(body b) const
+target fitted_body_target(body b, double first_tt, double last_tt)
 {
     target t = Astro::body_target(b);
-    if (b != body::sun && first_ <= last_)
-        t.model = std::make_shared<fitted_body>(b, first_ - body_margin, last_ + body_margin);
+    if (b != body::sun && first_tt <= last_tt)
+        t.model = std::make_shared<fitted_body>(b, first_tt - body_margin, last_tt + body_margin);
     return t;
 }
+
+void fit_slow_planets(std::vector<target>& targets, double first_tt, double last_tt)
+{
+    constexpr double shortest = 64; // [d]
+    if (!(last_tt - first_tt >= shortest)) return;
+    for (target& t : targets)
+        if (t.kind == target_kind::planet && t.which && *t.which != body::mercury && !t.model)
+            t.model = fitted_body_target(*t.which, first_tt, last_tt).model;
+}
+
+target dense_window::body_target(body b) const { return fitted_body_target(b, first_, last_); }
 
 } // namespace Astro

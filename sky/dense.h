@@ -41,6 +41,21 @@ private:
     std::vector<double> c_; // interval by interval, coefficient j of function m at j * count + m
 };
 
+// One of the nine bodies as a target whose series are fitted over the TT Julian dates
+// [first_tt, last_tt] [d] (planets/ephemeris.h: within 1e-12 of the series; the Sun needs
+// none): as body_target(b) in every field, with a model from the fit, which gives NaN
+// outside the span. Each evaluation then costs some 0.1 us; the fit costs from 0.25
+// (Jupiter) to 3 (the Moon) evaluations of the series per day of span, at least one
+// interval of 8 to 128 days.
+ASTRO_API target fitted_body_target(body b, double first_tt, double last_tt);
+
+// The planets from Venus out among the targets (as body_target makes them, no model of
+// their own) take models fitted over [first_tt, last_tt] (fitted_body_target) where the
+// span, 64 days or more, makes the fits cheaper than the 1.4 evaluations of the series a
+// day that interpolated places (sky/motion.h) take: a year of them in 5 ms instead of 20.
+// Mercury's fit costs more than that, and the Moon's far more; shorter spans keep the series.
+ASTRO_API void fit_slow_planets(std::vector<target>& targets, double first_tt, double last_tt);
+
 class ASTRO_API dense_window {
 public:
     // Fits over the TT Julian dates [first_tt, last_tt] [d]. A window with last_tt before

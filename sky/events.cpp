@@ -1,6 +1,7 @@
 #include <sky/events.h>
 
 #include <nuk/math.h>
+#include <sky/dense.h>
 #include <sky/motion.h>
 #include <sky/search.h>
 
@@ -15,7 +16,7 @@ namespace {
 using nuk::pi;
 constexpr double deg = nuk::degree;             // [rad]
 constexpr double second = 1.0 / 86400;          // [d]
-constexpr double tolerance = 0.01 * second;     // [d] of each crossing
+constexpr double tolerance = 0.005 * second;    // [d] of each crossing: half the 0.01 s promised, the rest for the places
 constexpr double diurnal_step = 2.0 / 24;       // [d] samples of altitude and hour angle: extrema are 12 h apart
 constexpr double orbital_step = 0.5;            // [d] samples of the longitudes
 
@@ -118,24 +119,60 @@ event at_crossing(const motion& m, std::size_t i, double tt, event_kind kind, co
     return {m.targets()[i].which, kind, utc_of_tt(tt, times), x.azimuth, x.altitude, i};
 }
 
-// The instants at which difference(m, t) passes 0, 90, 180 and 270 degrees on the way up,
-// as the kinds first to first + 3.
-std::vector<event> quarters(block_cache& cache, const std::vector<target>& targets, body which, const instant& from,
-                            const instant& to, const event_options& options, event_kind first,
-                            double (*difference)(const motion&, double))
+// The events' last block on this thread, which the phases and the seasons read too where
+// it is the block they need and holds their bodies: a day's events, phases and seasons
+// then make one block instead of three, with the same places as their own would hold.
+block_cache& events_cache()
+{
+    thread_local block_cache cache;
+    return cache;
+}
+
+// The index of body b in the block, as body_target gives it (no model of its own).
+std::optional<std::size_t> index_in(const motion& m, body b)
+{
+    const target plain = body_target(b);
+    for (std::size_t i = 0; i < m.targets().size(); ++i) {
+        const target& t = m.targets()[i];
+        if (t.which == b && t.key == plain.key && !t.model && t.light == plain.light && t.deflected == plain.deflected)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The instants at which difference(m, at, t) passes 0, 90, 180 and 270 degrees on the way
+// up, as the kinds first to first + 3; at[j] is the index in m of the j-th of the bodies.
+std::vector<event> quarters(block_cache& cache, const std::vector<target>& bodies, body which, double from,
+                            double to, const event_options& options, event_kind first,
+                            double (*difference)(const motion&, const std::size_t* at, double))
 {
     std::vector<event> out;
-    if (!is_window(from, to)) return out;
-    by_blocks(cache, targets, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
+    if (!(std::isfinite(from) && std::isfinite(to) && to > from)) return out;
+    for (double k = std::floor((from - block_origin) / block_days); block_origin + k * block_days < to; ++k) {
+        const double a = block_origin + k * block_days;
+        const double c0 = std::max(from, a), c1 = std::min(to, a + block_days);
+        if (!(c1 > c0)) continue;
+        const block_cache& shared = events_cache();
+        bool held = shared.places &&
+                    shared.key == block_key{shared.key.targets, k, options.times.dut1, options.times.delta_t, options.series};
+        std::size_t in_shared[2] = {0, 0};
+        for (std::size_t j = 0; held && j < bodies.size(); ++j) {
+            const std::optional<std::size_t> i = index_in(*shared.places, *bodies[j].which);
+            held = i.has_value();
+            in_shared[j] = i.value_or(0);
+        }
+        const std::size_t own[2] = {0, 1};
+        const std::size_t* at = held ? in_shared : own;
+        const motion& m = held ? *shared.places : block(cache, bodies, k, options);
         for (int q = 0; q < 4; ++q) {
             const double target = q * pi / 2;
-            const auto f = [&](double t) { return std::sin(difference(m, t) - target); };
+            const auto f = [&](double t) { return std::sin(difference(m, at, t) - target); };
             for (const crossing& c : find_crossings(f, c0, c1, orbital_step, tolerance))
                 if (c.rising)
                     out.push_back({which, static_cast<event_kind>(static_cast<int>(first) + q),
                                    utc_of_tt(c.t, options.times), NAN, NAN, 0});
         }
-    });
+    }
     std::sort(out.begin(), out.end(), [](const event& a, const event& b) { return a.jd_utc < b.jd_utc; });
     return out;
 }
@@ -171,6 +208,8 @@ event_list find_events(const std::vector<target>& all, const observer& o, const 
         }
     if (observer_error(o) || targets.empty() || !is_window(from, to)) return out;
     const site s = make_site(o);
+    // The blocks reach a block and a margin beyond the window.
+    fit_slow_planets(targets, from.tt - block_days - block_margin, to.tt + block_days + block_margin);
 
     std::vector<line_track> lines;
     for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -186,8 +225,7 @@ event_list find_events(const std::vector<target>& all, const observer& o, const 
         }
     }
 
-    thread_local block_cache cache;
-    by_blocks(cache, targets, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
+    by_blocks(events_cache(), targets, from.tt, to.tt, options, [&](double c0, double c1, const motion& m) {
         for (line_track& l : lines) {
             const double radius = targets[l.index].radius_km / iau_au_km; // [AU]
             const auto height = [&](double t) {
@@ -229,20 +267,48 @@ event_list find_events(const std::vector<body>& bodies, const observer& o, const
     return find_events(body_targets(bodies), o, from, to, options);
 }
 
-std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
+namespace {
+
+// The Moon's phases: the Moon less the Sun in longitude.
+std::vector<event> phases_in(double from, double to, const event_options& options)
 {
     thread_local block_cache cache;
     static const std::vector<target> moon_and_sun = body_targets({body::moon, body::sun});
     return quarters(cache, moon_and_sun, body::moon, from, to, options, event_kind::new_moon,
-                    [](const motion& m, double t) { return m.ecliptic_longitude(0, t) - m.ecliptic_longitude(1, t); });
+                    [](const motion& m, const std::size_t* at, double t) {
+                        return m.ecliptic_longitude(at[0], t) - m.ecliptic_longitude(at[1], t);
+                    });
+}
+
+} // namespace
+
+std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options)
+{
+    return phases_in(from.tt, to.tt, options);
+}
+
+std::optional<event> next_phase(const instant& from, const event_options& options)
+{
+    if (!std::isfinite(from.tt)) return std::nullopt;
+    // Block by block, so that the search ends in the block of the phase (quarters are
+    // 6.5 to 8.2 days apart).
+    constexpr int most_blocks = 4;
+    double c0 = from.tt;
+    for (int k = 0; k < most_blocks; ++k) {
+        const double c1 = block_origin + (std::floor((c0 - block_origin) / block_days) + 1) * block_days;
+        const std::vector<event> found = phases_in(c0, c1, options);
+        if (!found.empty()) return found.front();
+        c0 = c1;
+    }
+    return std::nullopt;
 }
 
 std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options)
 {
     thread_local block_cache cache;
     static const std::vector<target> sun = body_targets({body::sun});
-    return quarters(cache, sun, body::sun, from, to, options, event_kind::march_equinox,
-                    [](const motion& m, double t) { return m.ecliptic_longitude(0, t); });
+    return quarters(cache, sun, body::sun, from.tt, to.tt, options, event_kind::march_equinox,
+                    [](const motion& m, const std::size_t* at, double t) { return m.ecliptic_longitude(at[0], t); });
 }
 
 local_day find_local_day(const std::vector<body>& bodies, const observer& o, std::string_view zone, long year,

@@ -19,7 +19,10 @@
 // - seasons: the Sun's apparent geocentric ecliptic longitude of date is 0 (March
 //   equinox), 90 (June solstice), 180 (September equinox), 270 degrees (December solstice).
 //
-// Each crossing is refined to better than 0.01 s of the places; no event of the window is
+// Each instant lies within 0.01 s of what the same search on exact places finds (a new
+// epoch and body_place at every step), at or just before the crossing of the places it
+// searches, so that a window from an event's instant holds it and one ending there does
+// not; no event of the window is
 // missed (two risings of the Moon in one day, a grazing pass of a few minutes) and none
 // outside it is reported. Windows are half-open, [from, to); an empty window, or one with
 // an infinite end, finds nothing. Nothing throws: an impossible observer (observer_error)
@@ -119,6 +122,10 @@ inline event_list find_events(body b, const observer& o, const instant& from, co
 // The phases of the Moon and the seasons in [from, to), in time order (options: times
 // and series).
 ASTRO_API std::vector<event> find_phases(const instant& from, const instant& to, const event_options& options = {});
+// The first phase of the Moon at or after from (options: times and series), the same
+// event as find_phases gives from there, searched only as far as it lies; none where
+// from is not finite.
+ASTRO_API std::optional<event> next_phase(const instant& from, const event_options& options = {});
 ASTRO_API std::vector<event> find_seasons(const instant& from, const instant& to, const event_options& options = {});
 
 // An event with the local clock.

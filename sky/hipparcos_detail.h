@@ -8,8 +8,15 @@
 namespace Astro {
 namespace hipparcos_detail {
 
-// The stars with an astrometric solution, by HIP number.
-extern const star rows[];
+// The stars with an astrometric solution, by HIP number, as star holds them but with
+// the name as 1 + its index in names (0: none): no pointers, so that loading the library
+// relocates none of the table.
+struct row {
+    long hip;
+    double ra, dec, parallax, pm_ra, pm_dec, magnitude, colour;
+    std::size_t name;
+};
+extern const row rows[];
 extern const std::size_t row_count;
 
 // The HIP numbers of the extract that have no astrometric solution.

@@ -3,11 +3,13 @@
 //
 // What is interpolated is smooth: the geocentric apparent position of each body (true
 // equator and equinox of date, [AU]), the apparent sidereal time less the Earth rotation
-// angle, UT1 - TT and the true obliquity, by Chebyshev series on Chebyshev nodes (the Moon
-// over 16 days within 10 m, 0.005"). The observer's place on the turning Earth is then
-// taken exactly at each instant: parallax and diurnal aberration as vectors, which leaves
-// the topocentric places within 0.5" of body_place (aberration is applied before the
-// parallax, not after; 0.3" for the Moon, a thousandth of that for the Sun and planets).
+// angle, UT1 - TT, the true obliquity and the Earth's barycentric velocity of date, by
+// Chebyshev series on Chebyshev nodes (the Moon over 16 days within 10 m, 0.005"). The
+// observer's place on the turning Earth is then taken exactly at each instant: the
+// Earth's aberration taken off, the parallax, the light-time from the site and the
+// aberration of the site's whole velocity as vectors, which leaves the topocentric places
+// within 0.005" of body_place (0.015" for the Moon, whose own motion over the 0.02 s of
+// light-time from the site is left out).
 #pragma once
 
 #include <nuk/export.h>
@@ -47,6 +49,7 @@ public:
     motion(const std::vector<body>& bodies, double tt0, double tt1, const time_overrides& times = {},
            nutation_series series = nutation_series::iau2000b);
     static constexpr double max_span = 16; // [d]
+    static constexpr int most_nodes = 16;   // nodes and coefficients per series, at most
 
     double start() const { return a; }
     double end() const { return b; }
@@ -73,7 +76,18 @@ private:
     double a, b;
     int n;                       // nodes and coefficients per series
     std::vector<double> coefficients; // series after series: UT1 - TT, GAST - ERA, obliquity, then x, y, z of each body
-    double series(std::size_t k, double tt) const;
+    void basis(double tt, double t[]) const;                  // the n polynomials at tt
+    // The k-th series from them.
+    double series(std::size_t k, const double t[]) const
+    {
+        const double* c = &coefficients[k * static_cast<std::size_t>(n)];
+        double sum = 0;
+        for (int j = n - 1; j >= 0; --j) sum += c[j] * t[j];
+        return sum;
+    }
+    double gast(double tt, const double t[]) const;
+    double turned(double tt, const double t[]) const;          // [rad] GAST, not reduced to a turn
+    double ut1_mid = 0, era_mid = 0; // [d] UT1 and [rad] the Earth rotation angle at the middle
 };
 
 } // namespace Astro

@@ -3,6 +3,7 @@
 #include <nuk/math.h>
 
 #include <sky/magnitude.h>
+#include <sky/dense.h>
 #include <sky/motion.h>
 #include <sky/search.h>
 
@@ -555,6 +556,9 @@ std::vector<phenomenon> find_phenomena(const std::vector<phenomenon_kind>& kinds
         return k != phenomenon_kind::perihelion && k != phenomenon_kind::aphelion && k != phenomenon_kind::perigee &&
                k != phenomenon_kind::apogee && k != phenomenon_kind::greatest_brilliancy;
     });
+    // The pieces reach one piece and a margin beyond the window; the final refinement
+    // takes exact places.
+    if (interpolated) fit_slow_planets(targets, from.tt - piece_days - piece_margin, to.tt + piece_days + piece_margin);
     for (double k = std::floor((from.tt - piece_origin) / piece_days); interpolated && piece_origin + k * piece_days < to.tt; ++k) {
         const double a = piece_origin + k * piece_days;
         const double c0 = std::max(from.tt, a), c1 = std::min(to.tt, a + piece_days);

@@ -16,30 +16,31 @@ struct sample {
 bool above(double f) { return f > 0; }
 
 // The root of f in [a, b], where above(f) differs at the ends, within tolerance: the
-// Illinois form of false position, which keeps the bracket and shrinks it from both sides.
+// secant through the last two points, inside the bracket kept about the root (bisection
+// where it leaves it, or where the bracket has not halved in three steps), with a step of
+// half the tolerance beyond a point that the secant hardly moves, so that the bracket
+// closes from both sides. What it gives is the last point found on a's side (b itself
+// where f(b) is exactly 0): the search from there finds the crossing again, whatever the
+// bracket it starts from, and a window ending there does not hold it.
 double refine_root(const std::function<double(double)>& f, sample a, sample b, double tolerance)
 {
-    int side = 0; // which end stayed last time: halve its value to force progress
+    if (b.f == 0) return b.t;
+    const double nudge = 0.5 * std::max(tolerance, 0.0);
+    sample older = a, newer = b;
+    double width = b.t - a.t; // of the bracket three steps ago
     // Also ends where the doubles hold no point between the ends.
-    while (b.t - a.t > tolerance && a.t < 0.5 * (a.t + b.t) && 0.5 * (a.t + b.t) < b.t) {
-        double t = a.t - a.f * (b.t - a.t) / (b.f - a.f);
-        // Keep the new point inside the bracket, away from its ends by a little.
-        const double margin = 0.25 * std::max(tolerance, 0.0);
-        if (!(t > a.t + margin && t < b.t - margin)) t = 0.5 * (a.t + b.t);
+    for (int step = 1; b.t - a.t > tolerance && a.t < 0.5 * (a.t + b.t) && 0.5 * (a.t + b.t) < b.t; ++step) {
+        double t = newer.t - newer.f * (newer.t - older.t) / (newer.f - older.f);
+        if (std::fabs(t - newer.t) < nudge) t = newer.t + (t > newer.t ? nudge : -nudge);
+        const bool slow = step % 3 == 0 && b.t - a.t > 0.5 * width;
+        if (step % 3 == 0) width = b.t - a.t;
+        if (slow || !(t > a.t && t < b.t)) t = 0.5 * (a.t + b.t);
         const sample c{t, f(t)};
-        if (c.f == 0) return c.t;
-        if (above(c.f) == above(a.f)) {
-            a = c;
-            if (side == -1) b.f *= 0.5;
-            side = -1;
-        } else {
-            b = c;
-            if (side == +1) a.f *= 0.5;
-            side = +1;
-        }
+        (above(c.f) == above(a.f) ? a : b) = c;
+        older = newer;
+        newer = c;
     }
-    // The right end is the first point found on the far side of the crossing.
-    return b.t;
+    return a.t;
 }
 
 // The extremum of f in [a, b] that lies beyond m's value in direction s (+1 a maximum,

@@ -15,7 +15,9 @@ struct crossing {
 };
 
 // Every crossing of zero by f in the window [t0, t1), in time order, each within
-// tolerance of the true one (the unit is the caller's: days for the event searches).
+// tolerance of the true one (the unit is the caller's: days for the event searches) and
+// not after it: the last instant found on the side f comes from, so that a window from
+// there holds the crossing and a window ending there does not.
 //
 // f is sampled every step or less, from one step before the window to one step after it,
 // so that the samples bracket every crossing whose neighbours lie a step or more away.

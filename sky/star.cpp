@@ -70,15 +70,31 @@ private:
     star s_;
 };
 
+// The catalogue as stars, made once on first use and only read after.
+const std::vector<star>& stars()
+{
+    static const std::vector<star> all = [] {
+        std::vector<star> out;
+        out.reserve(h::row_count);
+        for (std::size_t i = 0; i < h::row_count; ++i) {
+            const h::row& r = h::rows[i];
+            out.push_back({r.hip, r.ra, r.dec, r.parallax, r.pm_ra, r.pm_dec, r.magnitude, r.colour,
+                           r.name ? h::names[r.name - 1].name : ""});
+        }
+        return out;
+    }();
+    return all;
+}
+
 } // namespace
 
-star_list star_catalogue() { return {h::rows, h::row_count}; }
+star_list star_catalogue() { return {stars().data(), stars().size()}; }
 
 star_lookup star_by_hip(long hip)
 {
     star_lookup out;
-    const star* end = h::rows + h::row_count;
-    const star* s = std::lower_bound(h::rows, end, hip, [](const star& a, long n) { return a.hip < n; });
+    const star* end = stars().data() + stars().size();
+    const star* s = std::lower_bound(stars().data(), end, hip, [](const star& a, long n) { return a.hip < n; });
     if (s != end && s->hip == hip) {
         out.found = s;
         return out;

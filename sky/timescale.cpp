@@ -164,6 +164,13 @@ double delta_t_uncertainty(double year) { return delta_t_uncertainty_jd(jd_of(ye
 
 namespace {
 
+// [d] TDB at the geocentre (no observer's place), where UT1 only enters through the place.
+double tdb_of(const instant& r)
+{
+    const double ut_fraction = r.ut1 + 0.5 - std::floor(r.ut1 + 0.5);
+    return r.tt + eraDtdb(r.tt, 0, ut_fraction, 0, 0, 0) / day_seconds;
+}
+
 // The scales from the UTC clock reading jd_utc [d] and the quasi-JD that ERFA reads for it;
 // TDB only where asked for (its series is most of the time here).
 instant scales(double jd_utc, double quasi, const time_overrides& given, bool with_tdb = true)
@@ -197,10 +204,15 @@ instant scales(double jd_utc, double quasi, const time_overrides& given, bool wi
         r.tt = r.ut1 + r.delta_t / day_seconds;
         r.tai = r.tt - tt_minus_tai / day_seconds;
     }
-    // At the geocentre (no observer's place), where UT1 only enters through the place.
-    const double ut_fraction = r.ut1 + 0.5 - std::floor(r.ut1 + 0.5);
-    r.tdb = with_tdb ? r.tt + eraDtdb(r.tt, 0, ut_fraction, 0, 0, 0) / day_seconds : NAN;
+    r.tdb = with_tdb ? tdb_of(r) : NAN;
     return r;
+}
+
+// The instant of UTC jd_utc without TDB (see scales).
+instant utc_scales_without_tdb(double jd_utc, const time_overrides& given)
+{
+    const bool utc_era = jd_utc >= jd_utc_start && in_span(jd_utc);
+    return scales(jd_utc, utc_era ? quasi_jd(jd_utc) : jd_utc, given, false);
 }
 
 // The clock reading [d] of a quasi-JD: the fraction's seconds of the day, 23:59:60 held at
@@ -225,9 +237,7 @@ instant utc_instant_jd(double jd_utc, const time_overrides& given)
 
 instant timescale_detail::utc_instant_without_tdb(const Date& utc, const time_overrides& given)
 {
-    const double jd_utc = utc.J1900() + jd_date_epoch;
-    const bool utc_era = jd_utc >= jd_utc_start && in_span(jd_utc);
-    return scales(jd_utc, utc_era ? quasi_jd(jd_utc) : jd_utc, given, false);
+    return utc_scales_without_tdb(utc.J1900() + jd_date_epoch, given);
 }
 
 instant utc_instant_quasi_jd(double quasi_jd_utc, const time_overrides& given)
@@ -257,13 +267,21 @@ double utc_of_tt(double tt, const time_overrides& given)
     return utc;
 }
 
-instant tt_instant(double tt, const time_overrides& given)
+instant timescale_detail::tt_instant_without_tdb(double tt, const time_overrides& given)
 {
-    instant i = utc_instant_jd(utc_of_tt(tt, given), given);
+    instant i = utc_scales_without_tdb(utc_of_tt(tt, given), given);
     // Settled within 2e-9 d (0.2 ms), a few times the resolution of a Julian date; the
     // rounds are for a leap second or an override that the guess above did not foresee.
     for (int round = 0; round < 4 && std::fabs(i.tt - tt) > 2e-9 && std::isfinite(i.tt); ++round)
-        i = utc_instant_jd(i.utc + (tt - i.tt), given);
+        i = utc_scales_without_tdb(i.utc + (tt - i.tt), given);
+    return i;
+}
+
+instant tt_instant(double tt, const time_overrides& given)
+{
+    instant i = timescale_detail::tt_instant_without_tdb(tt, given);
+    // The series of TDB - TT once, for the instant settled.
+    if (std::isfinite(i.tt)) i.tdb = tdb_of(i);
     return i;
 }
 

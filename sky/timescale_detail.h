@@ -1,5 +1,5 @@
 // The time scales without TDB, for units of the sky library that take TDB from elsewhere
-// (sky/dense.h fits it). Internal.
+// (sky/dense.h fits it, sky/motion.h interpolates it). Internal.
 #pragma once
 
 #include <sky/timescale.h>
@@ -8,5 +8,7 @@ namespace Astro::timescale_detail {
 
 // utc_instant with tdb left NaN: the 787-term series of TDB - TT is most of its time.
 instant utc_instant_without_tdb(const Date& utc, const time_overrides& given);
+// tt_instant with tdb left NaN.
+instant tt_instant_without_tdb(double tt, const time_overrides& given);
 
 } // namespace Astro::timescale_detail

@@ -8,6 +8,7 @@
 #include <date/tz.h>
 
 #include <cmath>
+#include <optional>
 
 namespace Astro {
 
@@ -193,9 +194,9 @@ std::string moon_text(const place& moon, const instant& t, const date::time_zone
                        utf8(lit_label.Text());
     event_options options;
     options.times = given;
-    const std::vector<event> phases = find_phases(t, utc_instant_jd(t.utc + 30, given), options);
-    if (phases.empty()) return text;
-    const event& next = phases.front();
+    const std::optional<event> found = next_phase(t, options);
+    if (!found) return text;
+    const event& next = *found;
     const bool waxing = next.kind == event_kind::first_quarter || next.kind == event_kind::full_moon;
     return text + ", " + utf8((waxing ? waxing_label : waning_label).Text()) + "; " + utf8(next_label.Text()) + " " +
            event_name(next.kind) + " " + readable_local(jd_date(next.jd_utc), zone, false);

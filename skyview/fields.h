@@ -16,7 +16,6 @@ struct place_field {
     const char* name;
     bool grouped;
     bool topocentric;                  // needs an observer
-    bool in_ephemeris;                 // in the ephemeris rows too, not only the body records
     double (*value)(const place& p);
     const char* doc;                   // with the unit, for the docstring
 };

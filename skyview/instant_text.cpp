@@ -106,6 +106,23 @@ std::string iso_local(const Date& utc, const date::time_zone* zone)
     return day_text(f) + clock_text(f) + offset_of(offset);
 }
 
+std::string iso_utc_to_second(const Date& utc)
+{
+    if (!printable(utc)) return "";
+    const fields f = breakdown(utc, 0, 1000);
+    return day_text(f) + clock_text(f).substr(0, 9) + "Z";
+}
+
+std::string iso_local_to_second(const Date& utc, const date::time_zone* zone)
+{
+    if (!printable(utc)) return "";
+    // The offset of the second shown: one rounded up onto a change of offset has the new one.
+    const Date second = epoch + std::round((utc - epoch) * 86400) / 86400;
+    const int offset = utc_offset(second, zone);
+    const fields f = breakdown(utc, offset, 1000);
+    return day_text(f) + clock_text(f).substr(0, 9) + offset_of(offset);
+}
+
 std::string local_clock(const Date& utc, const date::time_zone* zone)
 {
     if (!printable(utc)) return "";

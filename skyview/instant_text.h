@@ -24,6 +24,11 @@ std::string iso_utc(const Date& utc);
 // The local time in the zone with its offset, "YYYY-MM-DDTHH:MM:SS.mmm+01:00" (the
 // offset with seconds where it has some, as local mean time had).
 std::string iso_local(const Date& utc, const date::time_zone* zone);
+// The same rounded to the second, for text tables where milliseconds are noise:
+// "YYYY-MM-DDTHH:MM:SSZ" and "YYYY-MM-DDTHH:MM:SS+01:00", the offset that of the second
+// shown.
+std::string iso_utc_to_second(const Date& utc);
+std::string iso_local_to_second(const Date& utc, const date::time_zone* zone);
 // Each gives empty text for a non-finite instant, or one more than some 27 million years
 // from 1900.
 // "HH:MM" of the local time in the zone, rounded to the minute.

@@ -53,7 +53,8 @@ void flatten_values(const nlohmann::ordered_json& record, std::string& line, boo
 
 output& output::operator<<(std::string_view text)
 {
-    buffer_.append(text);
+    if (encoding_ == text_encoding::latin1) buffer_ += latin1_of_utf8(text);
+    else buffer_.append(text);
     if (buffer_.size() < buffer_size) return *this;
     // Whole lines only, so that output cut off (the program killed) ends with a whole row.
     const std::size_t end = buffer_.rfind('\n');

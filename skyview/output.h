@@ -3,6 +3,8 @@
 // forms of records, one schema for both.
 #pragma once
 
+#include <skyview/text_encoding.h>
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -25,9 +27,12 @@ public:
 
     output& operator<<(std::string_view text);
     void flush();
+    // The text given is UTF-8; with latin1 it is written as ISO 8859-1 from here on.
+    void set_encoding(text_encoding e) { encoding_ = e; }
 
 private:
     int fd_;
+    text_encoding encoding_ = text_encoding::utf8;
     std::string buffer_;
 };
 

@@ -4,6 +4,7 @@
 #include <skyview/instant_text.h>
 
 #include <astro/koord.h>
+#include <nuk/math.h>
 #include <sky/constellation.h>
 
 #include <cmath>
@@ -16,13 +17,24 @@ namespace {
 
 double degrees(double rad) { return rad_to_deg(rad); }
 
-// The fields of a place from the one table: those of every ephemeris row, or all of a
-// body record.
-void add_fields(record& r, const place& p, bool ephemeris_row)
+// [rad] the angle rounded to the tenth of a second of its unit, `tenths` to the full circle,
+// and then taken into [0, 2 pi): a value that rounds up to the full circle prints as 0.
+double rounded_on_circle(double angle, double tenths)
+{
+    const double turn = 2 * nuk::pi;
+    double t = std::fmod(std::round(angle / turn * tenths), tenths);
+    if (t < 0) t += tenths;
+    return t / tenths * turn;
+}
+
+constexpr double tenths_of_arcsecond_per_turn = 360 * 36000.0;
+constexpr double tenths_of_time_second_per_turn = 24 * 36000.0;
+
+// The fields of a place from the one table, the same in a body record and an ephemeris row.
+void add_fields(record& r, const place& p)
 {
     for (std::size_t f = 0; f < place_field_count; ++f) {
         const place_field& field = place_fields[f];
-        if (ephemeris_row && !field.in_ephemeris) continue;
         const std::string name = field.name;
         const std::size_t cut = field.grouped ? name.find('_') : std::string::npos;
         if (cut == std::string::npos) r[name] = field.value(p);
@@ -94,7 +106,7 @@ record body_record(const body_row& b)
 {
     const place& p = b.where;
     record r{{"body", b.what.key}, {"name", display_name(b.what)}, {"kind", target_kind_key(b.what.kind)}};
-    add_fields(r, p, false);
+    add_fields(r, p);
     add_brightness(r, p, b.magnitude);
     r["rise"] = time_or_null(b.day.rise);
     r["transit"] = time_or_null(b.day.transit);
@@ -103,10 +115,11 @@ record body_record(const body_row& b)
     return r;
 }
 
-record ephemeris_record(const Date& utc, const place& p, double magnitude)
+record ephemeris_record(const Date& utc, const date::time_zone* zone, const place& p, double magnitude)
 {
     record r{{"utc", iso_utc(utc)}};
-    add_fields(r, p, true);
+    if (zone) r["local"] = iso_local(utc, zone);
+    add_fields(r, p);
     add_brightness(r, p, magnitude);
     return r;
 }
@@ -140,7 +153,7 @@ text_table body_table(const std::vector<body_row>& bodies, const date::time_zone
             display_name(b.what),
             hours_text(p.topocentric.ra()),
             degrees_text(p.topocentric.dec()),
-            degrees_text(p.horizon.azimuth()),
+            azimuth_text(p.horizon.azimuth()),
             degrees_text(p.refracted_altitude),
             moon ? fixed_text(p.distance_km(), 0) + " km" : fixed_text(p.distance, 6) + " AU",
             fixed_text(degrees(p.elongation), 1) + "\xC2\xB0",
@@ -194,11 +207,17 @@ std::string degrees_text(double angle)
     return utf8(s.str().c_str());
 }
 
+std::string azimuth_text(double angle)
+{
+    if (!std::isfinite(angle)) return "-";
+    return degrees_text(rounded_on_circle(angle, tenths_of_arcsecond_per_turn));
+}
+
 std::string hours_text(double angle)
 {
     if (!std::isfinite(angle)) return "-";
     std::ostringstream s;
-    hrminsec(s, angle);
+    hrminsec(s, rounded_on_circle(angle, tenths_of_time_second_per_turn));
     return utf8(s.str().c_str());
 }
 

@@ -53,9 +53,10 @@ struct body_row {
 // The sky at one instant: the header of the JSON record, and its bodies.
 record sky_header(const sky_instant& t, const observer& o);
 record body_record(const body_row& b);
-// One ephemeris row: the places, horizon and distance of a body, its magnitude (V, NaN
-// where unknown) and constellation.
-record ephemeris_record(const Date& utc, const place& p, double magnitude);
+// One ephemeris row: the instant, its local time in the zone where one is given (null:
+// none), the fields of a body record's place, its magnitude (V, NaN where unknown) and
+// constellation.
+record ephemeris_record(const Date& utc, const date::time_zone* zone, const place& p, double magnitude);
 
 // The body table: a header line and one line of cells per body, text in UTF-8, times
 // in the zone. The frame's angles are sexagesimal, as the library prints them.
@@ -88,8 +89,10 @@ std::string fixed_text(double v, int decimals);
 // ISO 8859-1 text of the library's labels as UTF-8.
 std::string utf8(const char* latin1);
 // [rad] an angle as the library prints it: +28° 38' 52.4" or, in hours, +01h 54m 35.5s;
-// "-" for a non-finite angle.
+// "-" for a non-finite angle. The hours are of a right ascension and the azimuth on the
+// circle: rounded first, so that 23h 59m 59.97s prints as +00h 00m 00.0s, never as 24h.
 std::string degrees_text(double angle);
+std::string azimuth_text(double angle);
 std::string hours_text(double angle);
 
 } // namespace Astro

@@ -104,7 +104,7 @@ int main()
             table.caption = utf8(typed_caption.Text());
             table.header = {"", utf8(hz[1].Text()), utf8(hz[2].Text()), utf8(rise_label.Text()),
                             utf8(transit_label.Text()), utf8(set_label.Text())};
-            std::vector<std::string> row = {utf8(typed_mark.Text()), degrees_text(seen.horizon.azimuth()),
+            std::vector<std::string> row = {utf8(typed_mark.Text()), azimuth_text(seen.horizon.azimuth()),
                                             degrees_text(seen.refracted_altitude)};
             for (std::string& cell : day_cells(times, form.zone)) row.push_back(std::move(cell));
             table.rows.push_back(row);

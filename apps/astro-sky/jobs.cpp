@@ -9,6 +9,8 @@
 
 #include <skyview/days.h>
 #include <skyview/eclipse_records.h>
+#include <skyview/ephemeris_places.h>
+#include <skyview/ephemeris_table.h>
 #include <skyview/instant_text.h>
 #include <skyview/night.h>
 #include <skyview/phenomena_records.h>
@@ -36,20 +38,6 @@ namespace {
 
 std::vector<target> chosen_targets(const settings& s) { return targets_of_keys(s.bodies, s.elements); }
 
-// Characters on a terminal: UTF-8 continuation bytes take no room.
-std::size_t width(const std::string& text)
-{
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-std::string padded(const std::string& text, std::size_t w, bool right)
-{
-    const std::string pad(w > width(text) ? w - width(text) : 0, ' ');
-    return right ? pad + text : text + pad;
-}
-
 // One line of cells, two spaces apart, without trailing blanks.
 std::string table_line(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
                        const std::vector<bool>& right)
@@ -67,8 +55,8 @@ void write_table(const text_table& t, output& out)
 {
     std::vector<std::size_t> widths(t.header.size());
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        widths[i] = width(t.header[i]);
-        for (const auto& row : t.rows) widths[i] = std::max(widths[i], width(row[i]));
+        widths[i] = text_width(t.header[i]);
+        for (const auto& row : t.rows) widths[i] = std::max(widths[i], text_width(row[i]));
     }
     out << table_line(t.header, widths, t.right);
     for (const auto& row : t.rows) out << table_line(row, widths, t.right);
@@ -205,54 +193,50 @@ void ephemeris_job(const settings& s, output& out)
     // A star shines with the catalogue's V; without a positive parallax it has no distance.
     const star* catalogued = b.kind == target_kind::star ? star_by_key(s.body).found : nullptr;
     const bool no_distance = catalogued && !(catalogued->parallax > 0);
+    const std::vector<ephemeris_column> columns = ephemeris_columns(s.zone_given, s.wide);
     progress shown(s.rows, "rows");
     switch (s.format) {
     case output_format::json:
         out << "{\"body\": " << record(s.body).dump();
         if (minor)
             out << ", \"kind\": \"" << target_kind_key(minor->kind) << "\", \"designation\": " << record(minor->designation).dump();
+        if (s.zone_given) out << ", \"zone\": " << record(s.zone->name()).dump();
         out << ", \"rows\": [\n";
         break;
-    case output_format::text: {
+    case output_format::text:
         out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
-            << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n\n";
-        std::string line = padded("UTC", 24, false);
-        for (column c : {column::ra, column::dec, column::azimuth, column::altitude})
-            line += "  " + padded(column_label(c), 15, false);
-        out << line << "  " << padded(column_label(column::distance) + " [AU]", 15, true) << "  "
-            << padded(column_label(column::magnitude), 5, true) << "  " << column_label(column::constellation) << "\n";
+            << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n";
+        if (s.zone_given) out << utf8(local_label.Text()) << ": " << s.zone->name() << "\n";
+        out << "\n" << ephemeris_header(columns);
         break;
-    }
     case output_format::csv: break;
     }
+    ephemeris_places places(b, s.where, s.from, s.step, s.rows, s.given, s.exact);
     for (long long i = 0; i < s.rows && !stop_signal(); ++i) {
-        // Each row from the first instant, so that no error accumulates over the steps.
-        const Date utc = s.from + static_cast<double>(i) * s.step / 86400;
-        const sky_instant t = at_utc(utc, s.given);
-        place p = target_place(b, t.frame, s.where);
+        const ephemeris_row row = places.at(i);
+        const Date utc = row.when.utc;
+        place p = row.where;
         if (no_distance) p.distance = p.topocentric_distance = NAN;
-        const double mag = catalogued ? catalogued->magnitude : target_magnitude(b, p, t.frame, s.elements);
-        record row = ephemeris_record(utc, p, mag);
-        if (no_distance) row["distance_au"] = nullptr;
+        const double mag = catalogued ? catalogued->magnitude : target_magnitude(b, p, row.when.frame, s.elements);
+        // A star has no phase, as in the sky now's records.
+        if (catalogued) p.phase_angle = p.illuminated = NAN;
+        record r = ephemeris_record(utc, s.zone_given ? s.zone : nullptr, p, mag);
+        if (catalogued) r["phase_angle"] = r["illuminated"] = nullptr;
+        if (no_distance) r["distance_au"] = r["distance_km"] = nullptr;
         switch (s.format) {
-        case output_format::json: out << (i ? ",\n" : "") << row.dump(); break;
-        case output_format::csv: {
-            record r{{"body", s.body}};
-            r.update(row);
-            if (i == 0) out << csv_header(r) << "\n";
-            out << csv_row(r) << "\n";
+        case output_format::json: out << (i ? ",\n" : "") << r.dump(); break;
+        case output_format::csv:
+            // The body first, then the row's fields (no copy of the record per row).
+            if (i == 0) out << "body," << csv_header(r) << "\n";
+            out << csv_field(s.body) << "," << csv_row(r) << "\n";
             break;
-        }
         case output_format::text: {
-            const radec& where = s.frame == frame_choice::astrometric ? p.astrometric
-                                 : s.frame == frame_choice::apparent  ? p.apparent
-                                                                      : p.topocentric;
+            const radec& shown_place = s.frame == frame_choice::astrometric ? p.astrometric
+                                       : s.frame == frame_choice::apparent  ? p.apparent
+                                                                            : p.topocentric;
             const double distance = s.frame == frame_choice::topocentric ? p.topocentric_distance : p.distance;
-            out << padded(iso_utc(utc), 24, false) << "  " << padded(hours_text(where.ra()), 15, false) << "  "
-                << padded(degrees_text(where.dec()), 15, false) << "  "
-                << padded(degrees_text(p.horizon.azimuth()), 15, false) << "  "
-                << padded(degrees_text(p.refracted_altitude), 15, false) << "  " << padded(fixed_text(distance, 9), 15, true)
-                << "  " << padded(magnitude_text(mag), 5, true) << "  " << constellation_text(p) << "\n";
+            const ephemeris_cells cells{utc, s.zone, &p, shown_place, distance, mag};
+            out << ephemeris_line(columns, cells);
             break;
         }
         }
@@ -283,17 +267,17 @@ void events_job(const settings& s, output& out)
     const bool details = !phenomena.empty();
 
     // Fixed widths, so that the table streams: the longest names of the targets and kinds.
-    std::size_t body_width = width(column_label(column::body)), kind_width = width(utf8(event_label.Text()));
-    for (body b : all_bodies) body_width = std::max(body_width, width(utf8(body_name(b).Text())));
-    for (const target& t : list) body_width = std::max(body_width, width(display_name(t)));
+    std::size_t body_width = text_width(column_label(column::body)), kind_width = text_width(utf8(event_label.Text()));
+    for (body b : all_bodies) body_width = std::max(body_width, text_width(utf8(body_name(b).Text())));
+    for (const target& t : list) body_width = std::max(body_width, text_width(display_name(t)));
     for (int k = 0; k <= static_cast<int>(event_kind::december_solstice); ++k)
-        kind_width = std::max(kind_width, width(event_name(static_cast<event_kind>(k))));
-    for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, width(phenomenon_name(k)));
-    for (bool up : {true, false}) kind_width = std::max(kind_width, width(always_text(up)));
+        kind_width = std::max(kind_width, text_width(event_name(static_cast<event_kind>(k))));
+    for (phenomenon_kind k : phenomena) kind_width = std::max(kind_width, text_width(phenomenon_name(k)));
+    for (bool up : {true, false}) kind_width = std::max(kind_width, text_width(always_text(up)));
     // The default list also has the eclipse contacts seen there.
     const bool contacts = !s.kinds_given;
-    if (contacts) kind_width = std::max(kind_width, width("transit-mercury-greatest"));
-    std::vector<std::size_t> widths = {29, 24, body_width, kind_width, 15, 15};
+    if (contacts) kind_width = std::max(kind_width, text_width("transit-mercury-greatest"));
+    std::vector<std::size_t> widths = {25, 20, body_width, kind_width, 15, 15};
     std::vector<std::string> header = {utf8(local_label.Text()), "UTC", column_label(column::body), utf8(event_label.Text()),
                                        column_label(column::azimuth), column_label(column::altitude)};
     if (details) {
@@ -302,6 +286,9 @@ void events_job(const settings& s, output& out)
     }
     const std::vector<bool> right(widths.size(), false);
     const auto csv = [&](const record& r) { return details ? csv_columns(r) : r; };
+    // The text's times to the second: the milliseconds of the records are noise there.
+    const auto local_text = [&](double jd_utc) { return iso_local_to_second(jd_date(jd_utc), s.zone); };
+    const auto utc_text = [](double jd_utc) { return iso_utc_to_second(jd_date(jd_utc)); };
     switch (s.format) {
     case output_format::json: out << "{\"events\": [\n"; break;
     case output_format::csv: out << csv_header(csv(event_record(event{}, s.zone))) << "\n"; break;
@@ -372,9 +359,9 @@ void events_job(const settings& s, output& out)
             if (te == INFINITY && tp == INFINITY && tc == INFINITY) break;
             if (tc < te && tc < tp) {
                 const contact_event& k = today[c++];
-                std::vector<std::string> cells = {k.record["local"].get<std::string>(), k.record["utc"].get<std::string>(),
+                std::vector<std::string> cells = {local_text(k.jd_utc), utc_text(k.jd_utc),
                                                   display_name(body_target(k.which)), k.record["kind"].get<std::string>(),
-                                                  degrees_text(k.azimuth), degrees_text(k.altitude)};
+                                                  azimuth_text(k.azimuth), degrees_text(k.altitude)};
                 if (details) cells.emplace_back();
                 write(k.record, cells);
                 continue;
@@ -386,16 +373,16 @@ void events_job(const settings& s, output& out)
                 // Phases and seasons belong to the Moon and the Sun, not to the target searched first.
                 const target& owner = what.which ? body_target(*what.which) : list[what.target];
                 const record r = event_record(what, owner.key, s.zone);
-                std::vector<std::string> cells = {r["local"].get<std::string>(), r["utc"].get<std::string>(),
+                std::vector<std::string> cells = {local_text(what.jd_utc), utc_text(what.jd_utc),
                                                   display_name(owner), event_name(what.kind),
-                                                  degrees_text(what.azimuth), degrees_text(what.altitude)};
+                                                  azimuth_text(what.azimuth), degrees_text(what.altitude)};
                 if (details) cells.emplace_back();
                 write(r, cells);
             } else {
                 const phenomenon& p = ahead[next++];
                 const record r = phenomenon_record(p, s.zone);
-                write(r, {r["local"].get<std::string>(), r["utc"].get<std::string>(), phenomenon_body_name(p),
-                          phenomenon_name(p.kind), degrees_text(p.azimuth), degrees_text(p.altitude),
+                write(r, {local_text(p.jd_utc), utc_text(p.jd_utc), phenomenon_body_name(p),
+                          phenomenon_name(p.kind), azimuth_text(p.azimuth), degrees_text(p.altitude),
                           phenomenon_details(p)});
             }
         }

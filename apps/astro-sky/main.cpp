@@ -10,12 +10,14 @@
 
 #include <skyview/output.h>
 #include <skyview/records.h>
+#include <skyview/text_encoding.h>
 
 #include <CLI/CLI.hpp>
 #include <sky/closest.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -134,6 +136,9 @@ int run(int argc, char** argv, output& out)
         {"--step", "S", "step between rows (default 1d)"},
         {"--frame", "F", "the place in the text table (default apparent)"},
     });
+    bool wide = false, exact = false;
+    ephemeris->add_flag("--wide", wide, "text: every column, not only those that fit 100 characters");
+    ephemeris->add_flag("--exact", exact, "every row by the exact models, not through fits of the span");
     CLI::App* events = subcommand(app, "events", "rise, transit, set, twilights, Moon phases, seasons and phenomena");
     text_options events_options(*events, {{"--from", "DAY", "first local day"},
                                           {"--to", "DAY", "last local day"},
@@ -197,7 +202,11 @@ int run(int argc, char** argv, output& out)
                                           : job::now;
     option_text text;
     common.collect(text);
-    if (what == job::ephemeris) ephemeris_options.collect(text);
+    if (what == job::ephemeris) {
+        ephemeris_options.collect(text);
+        if (wide) text["--wide"] = "";
+        if (exact) text["--exact"] = "";
+    }
     if (what == job::events) events_options.collect(text);
     if (what == job::eclipses) eclipses_options.collect(text);
     std::vector<std::string> problems;
@@ -206,6 +215,9 @@ int run(int argc, char** argv, output& out)
     const settings s = read_settings(what, text, elements);
     for (const std::string& note : s.notes) write_stderr("note: " + note);
     lang::id = s.language;
+    // Text for people in the encoding of their locale; JSON and CSV stay UTF-8.
+    if (s.format == output_format::text)
+        out.set_encoding(locale_encoding(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")));
     note_stop_signals();
     switch (what) {
     case job::now: now_job(s, out); break;

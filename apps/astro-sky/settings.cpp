@@ -203,6 +203,7 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     s.given.dut1 = number(t, "--dut1", NAN, -0.9, 0.9);
     s.given.delta_t = number(t, "--delta-t", NAN, -1e6, 1e6);
     if (const std::string* tz = text_of(t, "--tz")) {
+        s.zone_given = true;
         if (!(s.zone = find_zone(*tz))) {
             const std::vector<std::string> near = closest_zone_names(*tz);
             throw usage_error{"--tz: " + quote_for_message(*tz) + ": unknown time zone" +
@@ -259,6 +260,8 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
                                         {"apparent", frame_choice::apparent},
                                         {"topocentric", frame_choice::topocentric}},
                                        frame_choice::apparent);
+        s.wide = text_of(t, "--wide") != nullptr;
+        s.exact = text_of(t, "--exact") != nullptr;
     }
     if (what == job::eclipses) {
         const std::string& from = required(t, "--from");

@@ -36,6 +36,7 @@ struct settings {
     observer where;
     time_overrides given;               // DUT1 and Delta T, NaN where not given
     const date::time_zone* zone = nullptr;
+    bool zone_given = false;            // --tz given: the ephemeris has a local-time column
     std::optional<Date> at;             // UTC; now when not given; read in the zone without an offset
     std::vector<std::string> notes;     // how instants were read (a doubled clock time), for the user
     std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given
@@ -50,6 +51,8 @@ struct settings {
     double step = 0;                                          // [s]
     long long rows = 0;
     frame_choice frame = frame_choice::apparent;
+    bool wide = false;                  // the text table with every column, not only those that fit 100
+    bool exact = false;                 // every row by the exact pipeline, not through fits
     // events: the local days from first_day to last_day in the zone
     civil_day first_day{2000, 1, 1}, last_day{2000, 1, 1};
     std::vector<std::string> kinds;     // the kinds of events and phenomena listed, by key

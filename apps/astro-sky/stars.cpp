@@ -90,7 +90,7 @@ text_table star_table(const std::vector<body_row>& rows, const date::time_zone* 
         const place& p = r.where;
         t.rows.push_back({display_name(r.what), std::to_string(s.hip), magnitude_text(r.magnitude),
                           constellation_text(p), hours_text(p.topocentric.ra()), degrees_text(p.topocentric.dec()),
-                          degrees_text(p.horizon.azimuth()), degrees_text(p.refracted_altitude),
+                          azimuth_text(p.horizon.azimuth()), degrees_text(p.refracted_altitude),
                           has_distance(s) ? fixed_text(p.distance / au_per_light_year, 1) + " ly" : std::string("-"),
                           fixed_text(rad_to_deg(p.elongation), 1) + "\xC2\xB0"});
         for (std::string& cell : day_cells(r.day, zone)) t.rows.back().push_back(std::move(cell));

@@ -458,7 +458,312 @@ TEST(SkyProgram, EphemerisRowsAreTheLibrarysPlaces)
     // The text: a title, a blank line, the column heads and one line per row.
     EXPECT_EQ(t.out.rfind("Mars, apparent place", 0), 0u) << t.out;
     EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), 10) << t.out;
-    EXPECT_NE(t.out.find("2024-01-01T00:50:00.000Z"), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find("2024-01-01T00:50:00Z"), std::string::npos) << t.out;
+}
+
+// The sky-now record of a body and the ephemeris row at the same instant hold the same
+// fields with the same numbers (a star's phase and, without a parallax, its distances
+// null in both); the CSV columns are the sky-now's, the distances named by their unit
+// (the angles are degrees, as docs/astro-sky.md says of every record).
+TEST(SkyProgram, EphemerisRowsHaveTheSkyNowFields)
+{
+    struct Case {
+        const char* body;
+        std::vector<std::string> only_sky_now; // the fields of a body record not in a row
+    } const cases[] = {
+        {"moon", {"body", "name", "kind", "rise", "transit", "set", "day"}},
+        {"sirius", {"body", "name", "kind", "hip", "rise", "transit", "set", "day"}},
+        {"hip:3649", {"body", "name", "kind", "hip", "rise", "transit", "set", "day"}}, // parallax -0.2 mas
+    };
+    const std::vector<std::string> where = {"--lat", "-33.9", "--lon", "18.4", "--tz", "UTC"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::vector<std::string> now = {"--at", "2024-03-20T03:06:00Z", "--bodies", c.body};
+        std::vector<std::string> row = {"ephemeris", "--body", c.body, "--from", "2024-03-20T03:06:00Z", "--to",
+                                        "2024-03-20T03:06:00Z"};
+        now.insert(now.end(), where.begin(), where.end());
+        row.insert(row.end(), where.begin(), where.end());
+        const three_formats sky = run_in_each_format(now), ephemeris = run_in_each_format(row);
+        ASSERT_TRUE(sky.json.status == 0 && ephemeris.json.status == 0);
+        const json body = json::parse(sky.json.out)["bodies"][0];
+        const json first = json::parse(ephemeris.json.out)["rows"][0];
+        for (const std::string& only : c.only_sky_now)
+            EXPECT_TRUE(body.contains(only) && !first.contains(only)) << only;
+        for (auto it = body.begin(); it != body.end(); ++it) {
+            if (!first.contains(it.key())) continue;
+            EXPECT_EQ(first[it.key()], it.value()) << it.key();
+        }
+        EXPECT_EQ(first.size(), body.size() - c.only_sky_now.size() + 2)
+            << "utc, local and every field of the body: " << first.dump();
+        const auto sky_columns = read_csv(sky.csv.out).at(0), row_columns = read_csv(ephemeris.csv.out).at(0);
+        std::vector<std::string> place_columns(std::find(sky_columns.begin(), sky_columns.end(), "astrometric_ra"),
+                                               std::find(sky_columns.begin(), sky_columns.end(), "rise"));
+        std::vector<std::string> expected = {"body", "utc", "local"};
+        expected.insert(expected.end(), place_columns.begin(), place_columns.end());
+        EXPECT_EQ(row_columns, expected);
+        const auto sky_line = csv_records(sky.csv.out).at(0), row_line = csv_records(ephemeris.csv.out).at(0);
+        for (const std::string& column : place_columns) EXPECT_EQ(row_line.at(column), sky_line.at(column)) << column;
+        if (!row_line.at("distance_au").empty()) {
+            EXPECT_NEAR(std::stod(row_line.at("distance_km")) / std::stod(row_line.at("distance_au")), 149597870.7,
+                        1e-3);
+        }
+    }
+}
+
+// With --tz every format has the local time of each row, with the offset of that moment,
+// across the changes of daylight saving; without it none.
+TEST(SkyProgram, EphemerisLocalTimeColumn)
+{
+    struct Case {
+        const char* zone;
+        const char* from;
+        const char* to;
+        std::vector<std::string> local; // of the rows, to the millisecond
+    } const cases[] = {
+        {"America/New_York", "2024-03-10T06:30Z", "2024-03-10T07:30Z",
+         {"2024-03-10T01:30:00.000-05:00", "2024-03-10T03:00:00.000-04:00", "2024-03-10T03:30:00.000-04:00"}},
+        {"Europe/Vienna", "2024-10-27T00:30Z", "2024-10-27T01:30Z",
+         {"2024-10-27T02:30:00.000+02:00", "2024-10-27T02:00:00.000+01:00", "2024-10-27T02:30:00.000+01:00"}},
+        {"Australia/Sydney", "2024-04-06T15:30Z", "2024-04-06T16:30Z",
+         {"2024-04-07T02:30:00.000+11:00", "2024-04-07T02:00:00.000+10:00", "2024-04-07T02:30:00.000+10:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const three_formats runs =
+            run_in_each_format({"ephemeris", "--body", "sun", "--from", c.from, "--to", c.to, "--step", "30m", "--tz", c.zone});
+        const json doc = json::parse(runs.json.out);
+        EXPECT_EQ(doc["zone"], c.zone);
+        const json& rows = doc["rows"];
+        const auto records = csv_records(runs.csv.out);
+        ASSERT_EQ(rows.size(), c.local.size());
+        ASSERT_EQ(records.size(), c.local.size());
+        for (std::size_t i = 0; i < c.local.size(); ++i) {
+            EXPECT_EQ(rows[i]["local"], c.local[i]);
+            EXPECT_EQ(records[i].at("local"), c.local[i]);
+            // The text to the second: the milliseconds dropped, the offset kept.
+            const std::string text = c.local[i].substr(0, 19) + c.local[i].substr(23);
+            EXPECT_NE(runs.text.out.find("\n" + text + "  "), std::string::npos) << text << "\n" << runs.text.out;
+        }
+        EXPECT_NE(runs.text.out.find(std::string("Local time: ") + c.zone + "\n"), std::string::npos) << runs.text.out;
+    }
+    const three_formats without =
+        run_in_each_format({"ephemeris", "--body", "sun", "--from", "2024-03-10T06:30Z", "--to", "2024-03-10T07:30Z"});
+    const json doc = json::parse(without.json.out);
+    EXPECT_FALSE(doc.contains("zone"));
+    EXPECT_FALSE(doc["rows"][0].contains("local"));
+    EXPECT_EQ(csv_records(without.csv.out).at(0).count("local"), 0u);
+    EXPECT_EQ(without.text.out.find("Local time"), std::string::npos) << without.text.out;
+}
+
+// The text tables fit 100 columns, whatever the body, zone, language and frame; --wide
+// shows every column.
+TEST(SkyProgram, EphemerisTextFitsHundredColumns)
+{
+    struct Case {
+        std::vector<std::string> args;
+    } const cases[] = {
+        {{"--body", "mars"}},
+        {{"--body", "moon", "--tz", "America/New_York"}},
+        {{"--body", "sirius", "--tz", "Europe/Vienna", "--lang", "de"}},
+        {{"--body", "neptune", "--frame", "topocentric", "--lang", "de"}},
+        {{"--body", "moon", "--lat", "-89.9", "--tz", "Antarctica/McMurdo", "--lang", "de"}},
+    };
+    const char* wide_only[] = {"Airless alt.", "Phase", "S.D.", "Elong.", "Lit"};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"ephemeris", "--from", "2024-01-01T00:00Z", "--to", "2024-01-02T00:00Z",
+                                         "--step", "3h"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        for (bool wide : {false, true}) {
+            std::vector<std::string> run_args = args;
+            if (wide) run_args.push_back("--wide");
+            const run_result run = run_sky(run_args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            // The table: after the title and the blank line.
+            std::istringstream table(run.out.substr(run.out.find("\n\n") + 2));
+            std::size_t widest = 0, lines = 0;
+            for (std::string line; std::getline(table, line); ++lines) {
+                std::size_t n = 0;
+                for (unsigned char ch : line) n += (ch & 0xC0) != 0x80;
+                widest = std::max(widest, n);
+            }
+            EXPECT_EQ(lines, 10u) << "the header and 9 rows\n" << run.out;
+            if (!wide) {
+                EXPECT_LE(widest, 100u) << run.out;
+            }
+            const bool english = std::find(c.args.begin(), c.args.end(), "de") == c.args.end();
+            if (wide && english) {
+                EXPECT_GT(widest, 100u) << run.out;
+                for (const char* label : wide_only) EXPECT_NE(run.out.find(label), std::string::npos) << label;
+            }
+        }
+    }
+}
+
+// Text times are rounded to the second (half a second up), never cut; a right ascension
+// just below 24h is rounded before it is carried, so that it never prints as 24h.
+TEST(SkyProgram, EphemerisTextRoundsTimesAndRightAscensions)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* step;
+        const char* shown; // a line of the table starts so
+        const char* never; // and no line holds this
+    } const cases[] = {
+        {"2024-01-01T00:00:00.600Z", "2024-01-01T00:00:01.700Z", "0.5s", "\n2024-01-01T00:00:01Z  ", "00:00:00Z"},
+        {"2024-01-01T00:00:01.100Z", "2024-01-01T00:00:02.100Z", "1s", "\n2024-01-01T00:00:01Z  ", "00:00:02.1"},
+        {"2024-12-31T23:59:59.500Z", "2024-12-31T23:59:59.500Z", "1s", "\n2025-01-01T00:00:00Z  ", "2024-12-31"},
+        // The Sun's apparent right ascension passes 24h at the March equinox of 2024.
+        {"2024-03-20T03:06:00Z", "2024-03-20T03:06:40Z", "1s", "Z  +00h 00m 00.0s  ", "+24h"},
+        {"2024-03-20T03:06:00Z", "2024-03-20T03:06:00Z", "1s", "Z  +23h 59m 59.9s  ", "+24h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.step);
+        const run_result run = run_sky({"ephemeris", "--body", "sun", "--from", c.from, "--to", c.to, "--step", c.step,
+                                        "--wide"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(c.never), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find(".000"), std::string::npos) << run.out;
+    }
+}
+
+// The events' text gives each instant of the JSON rounded to the second, in UTC and local.
+TEST(SkyProgram, EventTimesInTextAreRoundedToTheSecond)
+{
+    const std::vector<std::string> args = {"events", "--from", "2024-03-30", "--to", "2024-03-31", "--tz",
+                                           "Europe/Vienna", "--lat", "48.2", "--lon", "16.4"};
+    const three_formats runs = run_in_each_format(args);
+    const json events = json::parse(runs.json.out)["events"];
+    ASSERT_GT(events.size(), 10u);
+    bool rounded_up = false;
+    for (const json& e : events) {
+        if (!e.contains("utc") || e["utc"].is_null()) continue;
+        const std::string utc = e["utc"], local = e["local"];
+        SCOPED_TRACE(utc);
+        std::istringstream in(utc);
+        date::sys_time<std::chrono::milliseconds> t;
+        in >> date::parse("%FT%TZ", t);
+        ASSERT_FALSE(in.fail());
+        const auto second = std::chrono::round<std::chrono::seconds>(t);
+        rounded_up = rounded_up || second > t;
+        const std::string utc_text = date::format("%FT%TZ", second);
+        // The local time: the rounded instant moved by the record's offset ("+01:00").
+        const std::chrono::minutes offset((local[23] == '-' ? -1 : 1) *
+                                          (std::stoi(local.substr(24, 2)) * 60 + std::stoi(local.substr(27, 2))));
+        const std::string local_text = date::format("%FT%T", second + offset) + local.substr(23);
+        EXPECT_NE(runs.text.out.find(local_text + "  " + utc_text + "  "), std::string::npos)
+            << local_text << "  " << utc_text << "\n" << runs.text.out;
+    }
+    EXPECT_TRUE(rounded_up) << "some instant of the days rounds up";
+    EXPECT_EQ(runs.text.out.find(".000"), std::string::npos) << runs.text.out;
+}
+
+// The degree sign and the umlauts of the text in UTF-8 where the locale says UTF-8 (and
+// where it names no character set, as before), in ISO 8859-1 where it names that or
+// another set; JSON and CSV in UTF-8 always.
+TEST(SkyProgram, TextEncodingFollowsTheLocale)
+{
+    struct Case {
+        std::vector<std::string> env;
+        bool utf8;
+    } const cases[] = {
+        {{"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"}, true},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG=de_AT.utf8"}, true},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG="}, true},
+        {{"LC_ALL=C", "LC_CTYPE=", "LANG=de_DE.ISO-8859-1"}, true},
+        {{"LC_ALL=", "LC_CTYPE=", "LANG=de_DE.ISO-8859-1"}, false},
+        {{"LC_ALL=", "LC_CTYPE=de_DE@euro", "LANG=en_US.UTF-8"}, false},
+        {{"LC_ALL=en_US.UTF-8", "LC_CTYPE=de_DE.ISO-8859-15", "LANG=de_DE"}, true},
+    };
+    const std::vector<std::string> ephemeris = {"ephemeris", "--body", "mars", "--from", "2024-01-01T00:00Z",
+                                                "--to", "2024-01-01T01:00Z", "--step", "1h", "--lang", "de"};
+    const std::vector<std::string> now = {"--at", "2024-03-20T03:06:00Z", "--tz", "UTC", "--bodies", "sun,moon",
+                                          "--lang", "de"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env[0] + " " + c.env[1] + " " + c.env[2]);
+        for (const std::vector<std::string>& args : {ephemeris, now}) {
+            const run_result text = run_sky(args, out_to::pipe, false, c.env);
+            ASSERT_EQ(text.status, 0) << text.err;
+            const bool degree_in_utf8 = text.out.find("\xC2\xB0") != std::string::npos;
+            const bool degree_in_latin1 = text.out.find("\xB0") != std::string::npos;
+            EXPECT_TRUE(degree_in_latin1) << text.out;
+            EXPECT_EQ(degree_in_utf8, c.utf8) << text.out;
+            // "Höhe" (altitude) in the table's header.
+            EXPECT_NE(text.out.find(c.utf8 ? "H\xC3\xB6he" : "H\xF6he"), std::string::npos) << text.out;
+            for (const char* format : {"json", "csv"}) {
+                std::vector<std::string> records = args;
+                records.insert(records.end(), {"--format", format});
+                EXPECT_EQ(run_sky(records, out_to::pipe, false, c.env).out, run_sky(records).out) << format;
+            }
+        }
+    }
+}
+
+// By default a dense ephemeris goes through the fits of its span; every field agrees with
+// the exact pipeline's (--exact) within the fits' stated accuracy, 1 mas (the azimuth and
+// the right ascension on the sky) and 1e-9 of the distances, over bodies, spans, steps and
+// observers.
+TEST(SkyProgram, EphemerisThroughFitsAgreesWithTheExactPipeline)
+{
+    struct Case {
+        std::vector<std::string> args;
+    } const cases[] = {
+        {{"--body", "moon", "--from", "2024-01-01T00:00Z", "--to", "2024-01-03T00:00Z", "--step", "1m"}},
+        {{"--body", "mars", "--from", "1950-06-01", "--to", "1950-09-01", "--step", "30m", "--lat", "-33.9", "--lon",
+          "18.4", "--height", "1200"}},
+        {{"--body", "sun", "--from", "2024-06-01", "--to", "2024-06-03", "--step", "10m", "--lat", "89.9"}},
+        {{"--body", "jupiter", "--from", "2100-01-01", "--to", "2100-03-01", "--step", "1h", "--lat", "64.1", "--lon",
+          "-21.9"}},
+        {{"--body", "sirius", "--from", "2024-01-01", "--to", "2024-01-04", "--step", "5m", "--lat", "-0.2", "--lon",
+          "-78.5"}},
+    };
+    const double mas = 1 / 3.6e6; // [deg]
+    const std::set<std::string> texts = {"body", "utc", "constellation", "constellation_name"};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"ephemeris", "--format", "csv"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args[1] + " from " + c.args[3]);
+        const run_result fitted = run_sky(args);
+        args.push_back("--exact");
+        const run_result exact = run_sky(args);
+        ASSERT_EQ(fitted.status, 0) << fitted.err;
+        ASSERT_EQ(exact.status, 0) << exact.err;
+        const auto a = csv_records(fitted.out), b = csv_records(exact.out);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GT(a.size(), 256u) << "enough rows for the fits";
+        double worst_angle = 0, worst_distance = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            for (const auto& [name, value] : b[i]) {
+                const std::string& other = a[i].at(name);
+                if (texts.count(name) || value.empty()) {
+                    EXPECT_EQ(other, value) << name << " at " << b[i].at("utc");
+                    continue;
+                }
+                const double x = std::stod(other), y = std::stod(value);
+                if (name.rfind("distance", 0) == 0 || name == "semidiameter") {
+                    worst_distance = std::max(worst_distance, std::fabs(x / y - 1));
+                    continue;
+                }
+                if (name == "illuminated" || name == "magnitude") {
+                    EXPECT_NEAR(x, y, 1e-8) << name << " at " << b[i].at("utc");
+                    continue;
+                }
+                // On the sky: an azimuth by the cosine of the altitude, a right ascension by
+                // that of its declination.
+                double scale = 1;
+                if (name == "azimuth") scale = std::cos(deg_to_rad(std::stod(b[i].at("altitude"))));
+                if (name.size() > 3 && name.compare(name.size() - 3, 3, "_ra") == 0)
+                    scale = std::cos(deg_to_rad(std::stod(b[i].at(name.substr(0, name.size() - 2) + "dec"))));
+                worst_angle = std::max(worst_angle, std::fabs(std::remainder(x - y, 360)) * scale);
+            }
+        }
+        EXPECT_LT(worst_angle, mas) << "[deg]";
+        EXPECT_LT(worst_distance, 1e-9);
+    }
 }
 
 TEST(SkyProgram, BadOptionsGiveOneLineNamingTheOptionAndStatusTwo)
@@ -1125,7 +1430,7 @@ TEST(SkyProgram, ProgressLineOnATerminalOnly)
             const int null_out = ::open("/dev/null", O_WRONLY);
             ::dup2(null_out, 1);
             ::execl(ASTRO_SKY, ASTRO_SKY, "ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", to, "--step",
-                    "1m", "--format", "csv", static_cast<char*>(nullptr));
+                    "1m", "--format", "csv", "--exact", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         std::string seen;

@@ -135,5 +135,43 @@ TEST(DenseWindow, OutsideIsNotANumber)
     }
 }
 
+// Only the planets from Venus out, as body_target makes them, take fits, and only over a
+// span long enough for them to pay; the fitted places are the series' within 1 mas.
+TEST(Dense, SlowPlanetsFittedOverLongSpans)
+{
+    const double tt0 = 2460310.5;
+    struct Case {
+        const char* name;
+        double span;         // [d]
+        bool fitted;         // the planets from Venus out take fits
+    } const cases[] = {
+        {"a day", 1, false},
+        {"63 days", 63, false},
+        {"64 days", 64, true},
+        {"a year", 366, true},
+        {"a NaN end", NAN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<target> targets = body_targets({body::sun, body::moon, body::mercury, body::venus, body::saturn});
+        const auto own_model = fitted_body_target(body::jupiter, tt0, tt0 + 10).model;
+        target jupiter = body_target(body::jupiter);
+        jupiter.model = own_model;
+        targets.push_back(jupiter);
+        fit_slow_planets(targets, tt0, tt0 + c.span);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(targets[i].model) << targets[i].key;
+        EXPECT_EQ(static_cast<bool>(targets[3].model), c.fitted);
+        EXPECT_EQ(static_cast<bool>(targets[4].model), c.fitted);
+        EXPECT_EQ(targets[5].model, own_model) << "a model of its own stays";
+        if (!c.fitted) continue;
+        const epoch e = make_epoch(tt_instant(tt0 + 0.7 * c.span), nutation_series::iau2000b);
+        for (std::size_t i = 3; i < 5; ++i) {
+            const geocentric_place fitted = geocentric_stage(targets[i], e), series = geocentric_stage(body_target(*targets[i].which), e);
+            EXPECT_NEAR(fitted.apparent.ra(), series.apparent.ra(), 5e-9) << targets[i].key;
+            EXPECT_NEAR(fitted.apparent.dec(), series.apparent.dec(), 5e-9) << targets[i].key;
+        }
+    }
+}
+
 } // namespace
 } // namespace Astro

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -266,6 +267,112 @@ TEST(Events, PhasesAndSeasonsOnTheLibrarysPlaces)
             const int quarter = static_cast<int>(e.kind) - static_cast<int>(c.phases ? event_kind::new_moon : event_kind::march_equinox);
             EXPECT_NEAR(std::remainder(lon - quarter * M_PI / 2, 2 * M_PI), 0, 0.1 * c.rate * arcsec)
                 << event_key(e.kind) << " " << std::fixed << e.jd_utc;
+        }
+    }
+}
+
+// The next phase is the first that a long window from the same instant finds: from just
+// before and just after a phase, from a block's end (J2000.0 plus 8 days), centuries
+// away; and none from no instant.
+TEST(Events, NextPhaseIsTheFirstOfTheWindow)
+{
+    const double full_2024 = find_phases(utc_instant_jd(2460370.5), utc_instant_jd(2460380.5)).front().jd_utc;
+    struct Case {
+        const char* name;
+        double jd_utc; // [d]
+    } const cases[] = {
+        {"a second before a full moon", full_2024 - second},
+        {"a second after it", full_2024 + second},
+        {"at the end of a block", 2451553.0 - 69.0 * second},
+        {"1 day after a new moon of 1950", 2433294.5},
+        {"1620", 2312752.5},
+        {"2380", 2590275.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const instant from = utc_instant_jd(c.jd_utc);
+        const std::vector<event> window = find_phases(from, utc_instant_jd(c.jd_utc + 40));
+        const std::optional<event> next = next_phase(from);
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->kind, window.front().kind);
+        EXPECT_EQ(next->jd_utc, window.front().jd_utc);
+    }
+    EXPECT_GT(next_phase(utc_instant_jd(full_2024 + second))->jd_utc, full_2024 + 6);
+    instant nowhen = utc_instant_jd(full_2024);
+    nowhen.tt = NAN;
+    EXPECT_FALSE(next_phase(nowhen));
+}
+
+// The phases, the seasons and the next phase read the places of the events' block where
+// it holds the Moon and the Sun, and find there exactly what they find alone: after a search
+// of the bodies in another order, of other bodies, and of none (each on a fresh thread).
+TEST(Events, PhasesFromTheEventsBlockAreThePhasesAlone)
+{
+    const observer o = at(48.2, 16.4);
+    const instant from = utc_instant_jd(2460386.5), to = utc_instant_jd(2460410.5); // over the equinox, 4 blocks
+    struct Case {
+        const char* name;
+        std::vector<body> searched;
+    } const cases[] = {
+        {"nothing searched before", {}},
+        {"the Sun before the Moon", {body::venus, body::sun, body::mars, body::moon}},
+        {"the Moon alone", {body::moon}},
+    };
+    struct found {
+        std::vector<event> phases, seasons;
+        std::optional<event> next;
+    };
+    const auto search = [&](const std::vector<body>& before) {
+        found out;
+        std::thread([&] {
+            if (!before.empty()) find_events(before, o, from, to);
+            out.phases = find_phases(from, to);
+            out.seasons = find_seasons(from, to);
+            out.next = next_phase(from);
+        }).join();
+        return out;
+    };
+    const found alone = search({});
+    ASSERT_GE(alone.phases.size(), 3u);
+    ASSERT_EQ(alone.seasons.size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const found after = search(c.searched);
+        ASSERT_EQ(after.phases.size(), alone.phases.size());
+        for (std::size_t i = 0; i < alone.phases.size(); ++i) {
+            EXPECT_EQ(after.phases[i].kind, alone.phases[i].kind);
+            EXPECT_EQ(after.phases[i].jd_utc, alone.phases[i].jd_utc);
+        }
+        ASSERT_EQ(after.seasons.size(), 1u);
+        EXPECT_EQ(after.seasons[0].jd_utc, alone.seasons[0].jd_utc);
+        ASSERT_TRUE(after.next);
+        EXPECT_EQ(after.next->jd_utc, alone.phases.front().jd_utc);
+    }
+}
+
+// A window long enough for the planets' fits finds what the same days asked one by one
+// find on the series, each instant within the 0.01 s that two searches of the same
+// crossing may part by: the nine bodies over 70 days (the fits span the blocks beyond
+// both ends), in 1820 and 2024.
+TEST(Events, LongWindowsFindWhatTheirDaysFind)
+{
+    const std::vector<body> nine(std::begin(all_bodies), std::end(all_bodies));
+    const observer o = at(-33.9, 18.4);
+    for (const double jd0 : {2385800.5, 2460300.5}) {
+        SCOPED_TRACE(std::to_string(jd0));
+        const event_list whole = find_events(nine, o, utc_instant_jd(jd0), utc_instant_jd(jd0 + 70));
+        std::vector<event> days;
+        for (int d = 0; d < 70; ++d) {
+            const event_list day = find_events(nine, o, utc_instant_jd(jd0 + d), utc_instant_jd(jd0 + d + 1));
+            days.insert(days.end(), day.events.begin(), day.events.end());
+        }
+        ASSERT_EQ(whole.events.size(), days.size());
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            EXPECT_EQ(whole.events[i].kind, days[i].kind) << i;
+            EXPECT_EQ(whole.events[i].target, days[i].target) << i;
+            EXPECT_NEAR(whole.events[i].jd_utc, days[i].jd_utc, 0.01 * second) << event_key(days[i].kind) << " of "
+                                                                               << days[i].target;
         }
     }
 }

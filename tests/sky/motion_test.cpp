@@ -41,7 +41,7 @@ TEST(Motion, TopocentricPlacesAgreeWithBodyPlace)
                 const place p = body_place(bodies[i], e, o);
                 SCOPED_TRACE(std::string(body_key(bodies[i])) + " at " + std::to_string(f));
                 ASSERT_TRUE(std::isfinite(p.horizon.altitude())) << "every body has its theory";
-                const double bound = (bodies[i] == body::moon ? 0.5 : c.bound) * arcsec;
+                const double bound = (bodies[i] == body::moon ? 0.015 : c.bound) * arcsec;
                 const sight seen = m.seen_from(i, tt, s);
                 EXPECT_NEAR(seen.altitude, p.horizon.altitude(), bound);
                 EXPECT_NEAR(std::remainder(seen.azimuth - p.horizon.azimuth(), 2 * M_PI) *

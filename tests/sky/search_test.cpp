@@ -109,3 +109,37 @@ TEST(FindCrossings, ToleranceBeyondDoublePrecision)
 }
 
 } // namespace
+
+namespace {
+
+// A window from a crossing's instant finds it again, and one ending there does not, with
+// steps that make other brackets about it: what lets a caller page through its events.
+TEST(FindCrossings, WindowsFromAFoundInstant)
+{
+    struct Case {
+        const char* name;
+        std::function<double(double)> f;
+        double step, later_step;
+    } const cases[] = {
+        {"sine", [](double t) { return std::sin(2 * pi * t); }, 0.3, 0.07},
+        {"steep cubic", [](double t) { return std::pow(std::sin(2 * pi * t), 3) + 0.2 * std::sin(2 * pi * t); }, 0.11, 0.29},
+        {"grazing cosine", [](double t) { return std::cos(2 * pi * t) - 0.9999; }, 0.3, 0.05},
+    };
+    for (const double tolerance : {1e-6, 1e-3}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", tolerance " + std::to_string(tolerance));
+            const std::vector<crossing> all = find_crossings(c.f, 0.1, 3.05, c.step, tolerance);
+            ASSERT_GE(all.size(), 4u);
+            for (const crossing& x : all) {
+                const std::vector<crossing> from = find_crossings(c.f, x.t, x.t + 0.2, c.later_step, tolerance);
+                ASSERT_FALSE(from.empty()) << "from " << x.t;
+                EXPECT_NEAR(from.front().t, x.t, tolerance);
+                EXPECT_EQ(from.front().rising, x.rising);
+                const std::vector<crossing> before = find_crossings(c.f, x.t - 0.2, x.t, c.later_step, tolerance);
+                EXPECT_TRUE(before.empty() || before.back().t < x.t - tolerance) << "to " << x.t;
+            }
+        }
+    }
+}
+
+} // namespace
