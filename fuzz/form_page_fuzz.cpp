@@ -24,7 +24,7 @@ using namespace Astro;
 
 const char* const keys[] = {"t.day", "t.mon", "t.year", "t.hour", "t.min", "t.sec", "t.now",
                             "p.phi.deg", "p.phi.min", "p.phi.sec", "p.theta.deg", "p.theta.min", "p.theta.sec",
-                            "lat", "lon", "tz"};
+                            "lat", "lon", "tz", "p.frame", "hz"};
 const char markup_characters[] = "<>\"'";
 
 using values = std::vector<std::pair<std::string, std::string>>;

@@ -4,7 +4,9 @@
 #include <python/ephemeris.h>
 #include <python/instant.h>
 #include <python/minor_bodies.h>
+#include <python/observer.h>
 #include <python/phenomena.h>
+#include <python/places.h>
 #include <python/satellite.h>
 
 #include <skyview/fields.h>
@@ -109,19 +111,6 @@ nutation_series series_of(const std::string& name)
     if (name == "iau2000b") return nutation_series::iau2000b;
     throw py::value_error("nutation must be 'iau2000a' or 'iau2000b', not '" + name.substr(0, 40) + "'");
 }
-
-// An observer as given in degrees, kept with the library's (radians) and checked by it.
-struct observer_degrees {
-    double latitude, longitude, height, pressure, temperature;
-    observer o;
-
-    observer_degrees(double lat, double lon, double h, double p, double t)
-        : latitude(lat), longitude(lon), height(h), pressure(p), temperature(t),
-          o{deg_to_rad(lat), deg_to_rad(lon), h, p, t}
-    {
-        if (const char* error = observer_error(o)) throw py::value_error(error);
-    }
-};
 
 // A direction in degrees.
 struct radec_degrees {
@@ -287,6 +276,8 @@ PYBIND11_MODULE(_core, m)
             return "Observer(latitude=" + r(o.latitude) + ", longitude=" + r(o.longitude) + ", height=" + r(o.height) +
                    ", pressure=" + r(o.pressure) + ", temperature=" + r(o.temperature) + ")";
         });
+
+    add_places(m);
 
     py::class_<radec_degrees>(m, "RaDec", "A direction: right ascension [deg] in [0, 360) and declination [deg].")
         .def_readonly("ra", &radec_degrees::ra, "[deg] right ascension, in [0, 360)")

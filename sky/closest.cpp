@@ -34,6 +34,11 @@ std::size_t edits(const std::string& a, const std::string& b)
 
 } // namespace
 
+std::size_t name_distance(std::string_view a, std::string_view b)
+{
+    return edits(lower(a.substr(0, 64)), lower(b));
+}
+
 std::vector<std::string> closest_names(std::string_view name, const std::vector<std::string_view>& names,
                                        std::size_t count)
 {

@@ -75,16 +75,17 @@ civil_day day_at(const Date& midnight)
 } // namespace
 
 local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, const observer& o,
-                        const date::time_zone* zone, const time_overrides& given)
+                        const date::time_zone* zone, const time_overrides& given, double horizon)
 {
-    return events_of_day(day, body_targets(bodies), o, zone, given);
+    return events_of_day(day, body_targets(bodies), o, zone, given, horizon);
 }
 
 local_day events_of_day(const civil_day& day, const std::vector<target>& targets, const observer& o,
-                        const date::time_zone* zone, const time_overrides& given)
+                        const date::time_zone* zone, const time_overrides& given, double horizon)
 {
     event_options options;
     options.times = given;
+    options.horizon = horizon;
     for (const target& t : targets) options.twilight = options.twilight || t.which == body::sun;
     const date::year_month_day g = gregorian(day);
     return find_local_day(targets, o, zone, static_cast<int>(g.year()), static_cast<int>(unsigned(g.month())),
@@ -134,7 +135,7 @@ std::vector<body_row> body_rows(const sky_instant& t, const std::vector<target>&
     std::vector<body_row> rows;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const place p = target_place(targets[i], t.frame, o);
-        rows.push_back(body_row{targets[i], p, target_day_of(day, i), magnitude(p, t.frame)});
+        rows.push_back(body_row{targets[i], p, target_day_of(day, i), magnitude(p, t.frame), std::nullopt});
     }
     return rows;
 }

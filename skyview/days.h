@@ -18,11 +18,14 @@ namespace Astro {
 
 // The events of the local day in the zone that begins at the day's midnight (days of the
 // library's calendar, Julian before 1582-10-15), with twilight when the Sun is among the
-// bodies, and the phases and seasons that fall in it.
+// bodies, and the phases and seasons that fall in it. Rising and setting are reckoned
+// against horizon [rad] as event_options' horizon is (the standard -34' by default).
 local_day events_of_day(const civil_day& day, const std::vector<target>& targets, const observer& o,
-                        const date::time_zone* zone, const time_overrides& given);
+                        const date::time_zone* zone, const time_overrides& given,
+                        double horizon = event_options{}.horizon);
 local_day events_of_day(const civil_day& day, const std::vector<body>& bodies, const observer& o,
-                        const date::time_zone* zone, const time_overrides& given);
+                        const date::time_zone* zone, const time_overrides& given,
+                        double horizon = event_options{}.horizon);
 // The local day that holds the instant.
 civil_day day_of(const Date& utc, const date::time_zone* zone);
 // The day after.

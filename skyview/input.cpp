@@ -2,6 +2,8 @@
 
 #include <skyview/instant_text.h>
 
+#include <nuk/lang.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -251,19 +253,25 @@ Date clock_in_zone(const Date& utc, zone_handle zone) { return utc + utc_offset(
 
 std::string clock_reading_note(std::string_view text, const zoned_instant& t, zone_handle zone)
 {
+    // The words around the clock readings, in the language of lang::id (ASCII in both).
+    static const lang skipped_in(" does not exist in ", " gibt es in ", nullptr);
+    static const lang clocks_go(": the clocks go from ", " nicht: die Uhren springen von ", nullptr);
+    static const lang to_word(" to ", " auf ", nullptr);
+    static const lang twice_in(" occurs twice in ", " kommt in ", nullptr);
+    static const lang read_first("; read as the first, ", " zweimal vor; gelesen als die erste, ", nullptr);
+    static const lang second_is(" (the second is ", " (die zweite ist ", nullptr);
     if (!zone) return {};
     const local_instant& l = t.local;
     const std::string name = zone->name();
     // The last second before the change shows the clock and offset it leaves.
     const Date after = date_of(l.change_jd_utc), before = after - 1 / 86400.0;
     if (l.reading == clock_reading::skipped)
-        return quote_for_message(text) + " does not exist in " + name + ": the clocks go from " +
-               local_clock(before, zone) + " to " + local_clock(after, zone) + " (" + offset_text(before, zone) +
-               " to " + offset_text(after, zone) + ")";
+        return quote_for_message(text) + skipped_in.Text() + name + clocks_go.Text() + local_clock(before, zone) +
+               to_word.Text() + local_clock(after, zone) + " (" + offset_text(before, zone) + to_word.Text() +
+               offset_text(after, zone) + ")";
     if (l.reading == clock_reading::doubled)
-        return quote_for_message(text) + " occurs twice in " + name + "; read as the first, " +
-               offset_text(before, zone) + " " + l.abbreviation_before + " (the second is " +
-               offset_text(after, zone) + " " + l.abbreviation_after + ")";
+        return quote_for_message(text) + twice_in.Text() + name + read_first.Text() + offset_text(before, zone) + " " +
+               l.abbreviation_before + second_is.Text() + offset_text(after, zone) + " " + l.abbreviation_after + ")";
     return {};
 }
 

@@ -51,10 +51,11 @@ zoned_instant instant_in_zone(const Date& clock, zone_handle zone);
 // The local clock at a UTC instant, held as such a Date: the page shows it in its fields.
 Date clock_in_zone(const Date& utc, zone_handle zone);
 
-// What a person is told of a reading in a zone: empty where the clock time occurs once or
-// an offset was given; else, with the text quoted, "... does not exist in Europe/Vienna:
-// the clocks go from 02:00 to 03:00 (+01:00 to +02:00)" or "... occurs twice in
-// Europe/Vienna; read as the first, +02:00 CEST (the second is +01:00 CET)".
+// What a person is told of a reading in a zone, in the language of lang::id: empty where
+// the clock time occurs once or an offset was given; else, with the text quoted, "... does
+// not exist in Europe/Vienna: the clocks go from 02:00 to 03:00 (+01:00 to +02:00)" or
+// "... occurs twice in Europe/Vienna; read as the first, +02:00 CEST (the second is
+// +01:00 CET)".
 std::string clock_reading_note(std::string_view text, const zoned_instant& t, zone_handle zone);
 
 // [s] a step: a positive decimal number and its unit s, m, h or d ("1h", "10m",

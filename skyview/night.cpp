@@ -1,5 +1,6 @@
 #include <skyview/night.h>
 
+#include <skyview/ahead.h>
 #include <skyview/days.h>
 #include <skyview/instant_text.h>
 
@@ -51,7 +52,7 @@ night_plan night_after(double noon, const observer& o, const time_overrides& giv
 } // namespace
 
 night_plan night_of(const Date& at, const std::vector<target>& targets, const observer& o, zone_handle zone,
-                    const time_overrides& given)
+                    const time_overrides& given, double horizon)
 {
     // From the local noon of the evening's day to the next noon; before noon, the night
     // before while it lasts.
@@ -68,28 +69,18 @@ night_plan night_of(const Date& at, const std::vector<target>& targets, const ob
 
     event_options options;
     options.times = given;
+    options.horizon = horizon;
     // A day from dusk: the first rise or set after dusk tells whether it is up at dusk.
     const event_list found = find_events(targets, o, utc_instant_jd(dusk, given), utc_instant_jd(dusk + 1, given), options);
+    const auto inside = [dawn](const std::optional<Date>& t) { return t && jd_of(*t) < dawn ? t : std::optional<Date>{}; };
     for (std::size_t i = 0; i < targets.size(); ++i) {
         night_target n;
         n.what = targets[i];
-        bool known = false;
-        for (const event& e : found.events) {
-            if (e.target != i) continue;
-            const bool inside = e.jd_utc < dawn;
-            std::optional<Date>* slot = e.kind == event_kind::rise      ? &n.rise
-                                        : e.kind == event_kind::transit ? &n.transit
-                                        : e.kind == event_kind::set     ? &n.set
-                                                                        : nullptr;
-            if (!slot) continue;
-            if (!known && e.kind != event_kind::transit) {
-                n.up_at_dusk = e.kind == event_kind::set;
-                known = true;
-            }
-            if (inside && !*slot) *slot = jd_date(e.jd_utc);
-        }
-        for (const stay& s : found.stays)
-            if (s.target == i && s.line == horizon_line::horizon && !known) n.up_at_dusk = s.up;
+        const body_ahead after_dusk = ahead_in(found, i, *plan.dusk);
+        n.up_at_dusk = after_dusk.up;
+        n.rise = inside(after_dusk.rise);
+        n.transit = inside(after_dusk.transit);
+        n.set = inside(after_dusk.set);
         // Between transits the altitude changes one way: the highest is at the transit or an end.
         n.best = *plan.dusk;
         n.best_altitude = refracted_altitude(n.what, n.best, o, given);

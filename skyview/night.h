@@ -18,7 +18,7 @@ namespace Astro {
 
 struct night_target {
     target what;
-    bool up_at_dusk = false;                 // above the standard horizon (-34') at dusk
+    bool up_at_dusk = false;                 // above the horizon of rising and setting at dusk
     std::optional<Date> rise, transit, set;  // UTC, the first of each inside the night
     Date best = Date(2000, 1, 1.5);          // UTC: highest while dark
     double best_altitude = NAN;              // [rad] refracted, then
@@ -32,8 +32,10 @@ struct night_plan {
 };
 
 // The night that holds the instant, or where it falls in daylight the one after it (local
-// noon to noon in zone is searched for the evening's dusk and the morning's dawn).
+// noon to noon in zone is searched for the evening's dusk and the morning's dawn). Rising
+// and setting are reckoned against horizon [rad] as event_options' horizon is (the
+// standard -34' by default).
 night_plan night_of(const Date& at, const std::vector<target>& targets, const observer& o, zone_handle zone,
-                    const time_overrides& given);
+                    const time_overrides& given, double horizon = event_options{}.horizon);
 
 } // namespace Astro

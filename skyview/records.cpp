@@ -65,14 +65,31 @@ std::string clock_or_dash(const std::optional<Date>& t, const date::time_zone* z
 
 // The labels of the columns, in the order of enum column.
 const lang labels[] = {
-    {"Body", "K\xF6rper", nullptr},      {"RA", "RA", nullptr},         {"Dec", "Dekl.", nullptr},
+    {"Body", "K\xF6rper", nullptr},      {"RA", "Rekt.", nullptr},      {"Dec", "Dekl.", nullptr},
     {"Azimuth", "Azimut", nullptr},      {"Altitude", "H\xF6he", nullptr}, {"Distance", "Entfernung", nullptr},
-    {"Elong.", "Elong.", nullptr},       {"Lit", "Hell", nullptr},      {"Mag", "Mag", nullptr},
+    {"Elong.", "Elong.", nullptr},       {"Lit", "Phase", nullptr},     {"Mag", "Helligk.", nullptr},
     {"Const", "Sternb.", nullptr},       {"Rise", "Aufgang", nullptr},
     {"Transit", "Kulmination", nullptr}, {"Set", "Untergang", nullptr},
+    {"Now", "Jetzt", nullptr},
 };
 const lang always_up("always up", "immer oben", nullptr);
+const lang au_unit(" AU", " AE", nullptr); // the astronomical unit
 const lang always_down("always down", "immer unten", nullptr);
+const lang up_now("up", "auf", nullptr);
+const lang down_now("down", "unter", nullptr);
+const lang no_time("none", "keine", nullptr);
+
+// [d] half a minute: the clock cells are rounded to the minute, and so is their day.
+constexpr double half_minute = 30.0 / 86400;
+
+// "HH:MM" of t, "+Nd" after it where its local day is N days after that of from, or "none".
+std::string next_cell(const std::optional<Date>& t, const Date& from, const date::time_zone* zone)
+{
+    if (!t) return utf8(no_time.Text());
+    const std::string clock = local_clock(*t, zone);
+    const long days = std::lround(local_midnight(*t + half_minute, zone) - local_midnight(from + half_minute, zone));
+    return days > 0 ? clock + " +" + std::to_string(days) + "d" : clock;
+}
 
 } // namespace
 
@@ -132,6 +149,8 @@ std::string display_name(const target& t)
 
 std::string always_text(bool up) { return utf8((up ? always_up : always_down).Text()); }
 
+std::string up_text(bool up) { return utf8((up ? up_now : down_now).Text()); }
+
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone)
 {
     if (day.state) {
@@ -141,11 +160,45 @@ std::vector<std::string> day_cells(const body_day& day, const date::time_zone* z
     return {clock_or_dash(day.rise, zone), clock_or_dash(day.transit, zone), clock_or_dash(day.set, zone)};
 }
 
+std::vector<std::string> ahead_cells(const body_ahead& ahead, const date::time_zone* zone)
+{
+    return {up_text(ahead.up), next_cell(ahead.rise, ahead.from, zone),
+            next_cell(ahead.transit, ahead.from, zone), next_cell(ahead.set, ahead.from, zone)};
+}
+
+record ahead_record(const body_ahead& ahead, const date::time_zone* zone)
+{
+    record r{{"up", ahead.up}};
+    const std::pair<const char*, const std::optional<Date>*> times[] = {
+        {"next_rise", &ahead.rise}, {"next_transit", &ahead.transit}, {"next_set", &ahead.set}};
+    for (const auto& [name, t] : times) {
+        r[name] = time_or_null(*t);
+        r[std::string(name) + "_local"] = *t ? record(iso_local(**t, zone)) : record(nullptr);
+    }
+    return r;
+}
+
+std::vector<std::string> time_cells(const body_row& row, const date::time_zone* zone)
+{
+    return row.ahead ? ahead_cells(*row.ahead, zone) : day_cells(row.day, zone);
+}
+
+std::vector<std::string> time_labels(const std::vector<body_row>& rows)
+{
+    std::vector<std::string> labels;
+    if (!rows.empty() && rows.front().ahead) labels.push_back(column_label(column::now));
+    for (column c : {column::rise, column::transit, column::set}) labels.push_back(column_label(c));
+    return labels;
+}
+
 text_table body_table(const std::vector<body_row>& bodies, const date::time_zone* zone)
 {
     text_table t;
-    for (int c = 0; c <= static_cast<int>(column::set); ++c) t.header.push_back(column_label(static_cast<column>(c)));
-    t.right = {false, false, false, false, false, true, true, true, true, false, false, false, false};
+    for (int c = 0; c <= static_cast<int>(column::constellation); ++c)
+        t.header.push_back(column_label(static_cast<column>(c)));
+    for (std::string& label : time_labels(bodies)) t.header.push_back(std::move(label));
+    t.right = {false, false, false, false, false, true, true, true, true, false};
+    t.right.resize(t.header.size(), false);
     for (const body_row& b : bodies) {
         const place& p = b.where;
         const bool moon = p.kind == target_kind::moon;
@@ -155,13 +208,13 @@ text_table body_table(const std::vector<body_row>& bodies, const date::time_zone
             degrees_text(p.topocentric.dec()),
             azimuth_text(p.horizon.azimuth()),
             degrees_text(p.refracted_altitude),
-            moon ? fixed_text(p.distance_km(), 0) + " km" : fixed_text(p.distance, 6) + " AU",
+            moon ? fixed_text(p.distance_km(), 0) + " km" : fixed_text(p.distance, 6) + au_unit.Text(),
             fixed_text(degrees(p.elongation), 1) + "\xC2\xB0",
             fixed_text(100 * p.illuminated, 0) + "%",
             magnitude_text(b.magnitude),
             constellation_text(p),
         };
-        for (std::string& cell : day_cells(b.day, zone)) row.push_back(std::move(cell));
+        for (std::string& cell : time_cells(b, zone)) row.push_back(std::move(cell));
         t.rows.push_back(row);
     }
     return t;

@@ -42,12 +42,22 @@ struct body_day {
     const char* state = nullptr;            // "always-up", "always-down" or null
 };
 
+// What a target does after an instant: whether it is up then, above the line its rising
+// and setting cross (sky/events.h: the upper limb of the Sun and the Moon), and its first
+// rise, transit and set after it.
+struct body_ahead {
+    Date from = Date(2000, 1, 1.5);         // UTC: the instant
+    bool up = false;
+    std::optional<Date> rise, transit, set; // UTC; none in the span searched
+};
+
 // One target at one instant, with its local day.
 struct body_row {
     target what;
     place where;
     body_day day;
     double magnitude = NAN; // V, from sky/magnitude.h; NaN where unknown
+    std::optional<body_ahead> ahead; // where given, the tables show it in place of the day
 };
 
 // The sky at one instant: the header of the JSON record, and its bodies.
@@ -59,7 +69,9 @@ record body_record(const body_row& b);
 record ephemeris_record(const Date& utc, const date::time_zone* zone, const place& p, double magnitude);
 
 // The body table: a header line and one line of cells per body, text in UTF-8, times
-// in the zone. The frame's angles are sexagesimal, as the library prints them.
+// in the zone. The frame's angles are sexagesimal, as the library prints them. Where the
+// rows carry what follows the instant (all or none do), a column says which are up and the
+// times are the next ones (ahead_cells).
 struct text_table {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;
@@ -72,11 +84,24 @@ std::string display_name(const target& t);
 // The rise, transit and set cells of a day in local time ("-" where there is none), or
 // that the body stays up or down, in the language of lang::id.
 std::vector<std::string> day_cells(const body_day& day, const date::time_zone* zone);
+// Whether the target is up, and its next rise, transit and set cells in local time: "HH:MM",
+// with "+1d" where it falls on a later local day than the instant (d, the day's symbol, in
+// each language), "none" where there is none; in the language of lang::id.
+std::vector<std::string> ahead_cells(const body_ahead& ahead, const date::time_zone* zone);
+// {"up", "next_rise", "next_rise_local", "next_transit", ..., "next_set_local"}: UTC and
+// local ISO 8601, null where there is none.
+record ahead_record(const body_ahead& ahead, const date::time_zone* zone);
+// The time cells of a row, ahead_cells where it has them, else day_cells; and their labels
+// for rows that all have them or none.
+std::vector<std::string> time_cells(const body_row& row, const date::time_zone* zone);
+std::vector<std::string> time_labels(const std::vector<body_row>& rows);
 // "always up" or "always down" in the language of lang::id, UTF-8.
 std::string always_text(bool up);
+// "up" or "down" in the language of lang::id, UTF-8.
+std::string up_text(bool up);
 
 // The columns of the body table; their labels in the language of lang::id, UTF-8.
-enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, magnitude, constellation, rise, transit, set };
+enum class column { body, ra, dec, azimuth, altitude, distance, elongation, lit, magnitude, constellation, rise, transit, set, now };
 std::string column_label(column c);
 
 // The cells of a magnitude (one decimal) and of the constellation (its abbreviation); "-"

@@ -1,5 +1,6 @@
 #include <skyview/skychart.h>
 
+#include <skyview/chart_labels.h>
 #include <skyview/markup.h>
 
 #include <nuk/lang.h>
@@ -65,33 +66,66 @@ const char* kind_name(mark_kind kind)
     return "planet";
 }
 
-void write_mark(std::ostream& out, const chart_mark& m)
+// [SVG units] the radius of a mark's disc or ring.
+double mark_radius(const chart_mark& m)
 {
-    const chart_point p = chart_position(m.azimuth, m.altitude);
-    const std::string label = escape_markup(m.label);
-    const std::string at = "translate(" + num(p.x) + " " + num(p.y) + ")";
-    double r = 3.5; // [SVG units] the radius of the mark
-    out << "<g class=\"mark " << kind_name(m.kind) << "\" transform=\"" << at << "\"><title>" << label << "</title>";
     switch (m.kind) {
     case mark_kind::sun:
-        r = 7;
-        out << "<circle r=\"7\" fill=\"#fc0\" stroke=\"#c60\"/>";
-        break;
+    case mark_kind::moon: return 7;
+    case mark_kind::planet: return planet_radius(m.magnitude);
+    case mark_kind::target: return 5;
+    }
+    return 3.5;
+}
+
+// The mark at p with its label where one was placed (in the group's own coordinates).
+void write_mark(std::ostream& out, const chart_mark& m, const chart_point& p, const std::optional<placed_label>& text)
+{
+    const std::string label = escape_markup(m.label);
+    const std::string at = "translate(" + num(p.x) + " " + num(p.y) + ")";
+    const double r = mark_radius(m);
+    out << "<g class=\"mark " << kind_name(m.kind) << "\" transform=\"" << at << "\"><title>" << label << "</title>";
+    switch (m.kind) {
+    case mark_kind::sun: out << "<circle r=\"" << num(r) << "\" fill=\"#fc0\" stroke=\"#c60\"/>"; break;
     case mark_kind::moon:
-        r = 7;
-        out << "<circle r=\"7\" fill=\"#456\" stroke=\"#999\"/><path fill=\"#eee\" transform=\"rotate("
-            << num(limb_rotation(m.azimuth, m.limb)) << ")\" d=\"" << lit_path(7, m.lit) << "\"/>";
+        out << "<circle r=\"" << num(r) << "\" fill=\"#456\" stroke=\"#999\"/><path fill=\"#eee\" transform=\"rotate("
+            << num(limb_rotation(m.azimuth, m.limb)) << ")\" d=\"" << lit_path(r, m.lit) << "\"/>";
         break;
-    case mark_kind::planet:
-        r = planet_radius(m.magnitude);
-        out << "<circle r=\"" << num(r) << "\" fill=\"#9cf\"/>";
-        break;
+    case mark_kind::planet: out << "<circle r=\"" << num(r) << "\" fill=\"#9cf\"/>"; break;
     case mark_kind::target:
-        r = 5;
-        out << "<circle r=\"5\" fill=\"none\" stroke=\"#f66\" stroke-width=\"1.5\"/>";
+        out << "<circle r=\"" << num(r) << "\" fill=\"none\" stroke=\"#f66\" stroke-width=\"1.5\"/>";
         break;
     }
-    out << "<text x=\"" << num(r + 2) << "\" y=\"-" << num(r + 1) << "\">" << label << "</text></g>\n";
+    if (text) out << "<text x=\"" << num(text->x - p.x) << "\" y=\"" << num(text->y - p.y) << "\">" << label << "</text>";
+    out << "</g>\n";
+}
+
+bool above_horizon(double azimuth, double altitude)
+{
+    return altitude >= 0 && altitude <= half_pi && std::isfinite(azimuth);
+}
+
+constexpr double mark_font = 10;    // [SVG units] of the marks' labels
+constexpr double star_font = 8;     // [SVG units] of the stars' names
+constexpr double compass_font = 12; // [SVG units]
+
+// The labels of the marks above the horizon (in their order), then of the labelled stars
+// above it, brightest first, placed inside the horizon so that none covers another or a
+// mark's dot.
+std::vector<std::optional<placed_label>> chart_labels(const std::vector<const chart_mark*>& marks,
+                                                      const std::vector<const chart_star*>& named)
+{
+    std::vector<label_box> taken;
+    std::vector<label_request> requests;
+    for (const chart_mark* m : marks) {
+        const chart_point p = chart_position(m->azimuth, m->altitude);
+        const double r = mark_radius(*m);
+        taken.push_back({p.x - r, p.y - r, p.x + r, p.y + r});
+        requests.push_back({p, r, mark_font, m->label});
+    }
+    for (const chart_star* s : named)
+        requests.push_back({chart_position(s->azimuth, s->altitude), star_dot_radius(s->magnitude), star_font, s->label});
+    return place_labels(requests, taken, {chart_centre, chart_centre}, chart_radius);
 }
 
 } // namespace
@@ -121,26 +155,37 @@ void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, co
         const lang& name;
         double azimuth; // [rad]
     } const points[] = {{north, 0}, {east, half_pi}, {south, 2 * half_pi}, {west, 3 * half_pi}};
-    out << "<g class=\"compass\" font-size=\"12\" text-anchor=\"middle\" dominant-baseline=\"central\">";
+    out << "<g class=\"compass\" font-size=\"" << num(compass_font)
+        << "\" text-anchor=\"middle\" dominant-baseline=\"central\">";
     for (const compass& p : points) {
         const chart_point at = chart_position(p.azimuth, -10.0 / 140 * half_pi); // just outside the rim
         out << "<text x=\"" << num(at.x) << "\" y=\"" << num(at.y) << "\">" << escape_markup(p.name.Text())
             << "</text>";
     }
-    out << "</g>\n<g class=\"stars\" font-size=\"8\" fill=\"#eef\">\n";
-    for (const chart_star& s : stars) {
-        if (!(s.altitude >= 0 && s.altitude <= half_pi && std::isfinite(s.azimuth))) continue;
-        const chart_point p = chart_position(s.azimuth, s.altitude);
-        const double r = star_dot_radius(s.magnitude);
-        out << "<circle cx=\"" << num(p.x) << "\" cy=\"" << num(p.y) << "\" r=\"" << num(r) << "\"/>";
-        if (!s.label.empty())
-            out << "<text x=\"" << num(p.x + r + 1.5) << "\" y=\"" << num(p.y + 3) << "\">" << escape_markup(s.label)
-                << "</text>";
-        out << "\n";
-    }
-    out << "</g>\n<g font-size=\"10\" fill=\"#cde\">\n";
+    std::vector<const chart_mark*> shown;
     for (const chart_mark& m : marks)
-        if (m.altitude >= 0 && std::isfinite(m.azimuth) && m.altitude <= half_pi) write_mark(out, m);
+        if (above_horizon(m.azimuth, m.altitude)) shown.push_back(&m);
+    std::vector<const chart_star*> named;
+    for (const chart_star& s : stars)
+        if (above_horizon(s.azimuth, s.altitude) && !s.label.empty()) named.push_back(&s);
+    std::stable_sort(named.begin(), named.end(),
+                     [](const chart_star* a, const chart_star* b) { return a->magnitude < b->magnitude; });
+    const std::vector<std::optional<placed_label>> labels = chart_labels(shown, named);
+
+    out << "</g>\n<g class=\"stars\" font-size=\"" << num(star_font) << "\" fill=\"#eef\">\n";
+    for (const chart_star& s : stars) {
+        if (!above_horizon(s.azimuth, s.altitude)) continue;
+        const chart_point p = chart_position(s.azimuth, s.altitude);
+        out << "<circle cx=\"" << num(p.x) << "\" cy=\"" << num(p.y) << "\" r=\"" << num(star_dot_radius(s.magnitude))
+            << "\"/>\n";
+    }
+    for (std::size_t i = 0; i < named.size(); ++i)
+        if (const auto& l = labels[shown.size() + i])
+            out << "<text x=\"" << num(l->x) << "\" y=\"" << num(l->y) << "\">" << escape_markup(named[i]->label)
+                << "</text>\n";
+    out << "</g>\n<g font-size=\"" << num(mark_font) << "\" fill=\"#cde\">\n";
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        write_mark(out, *shown[i], chart_position(shown[i]->azimuth, shown[i]->altitude), labels[i]);
     out << "</g></svg>\n";
 }
 

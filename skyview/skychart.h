@@ -54,8 +54,10 @@ chart_point chart_position(double azimuth, double altitude);
 // Writes the chart: horizon circle, altitude rings every 30 deg, N E S W, the stars above
 // the horizon as dots in one <g class="stars"> (a bare <circle> each, some 30 bytes, with
 // a <text> where labelled), and over them the marks above the horizon, each a
-// <g class="mark ..."> holding a <title> with its label. title is the SVG's accessible
-// name (UTF-8, escaped).
+// <g class="mark ..."> holding a <title> with its label. The visible labels, the marks'
+// first, then the stars' brightest first, stand beside their dots inside the horizon where
+// none covers another or a mark's dot (skyview/chart_labels.h); one with no room is left
+// out, its mark keeping the title. title is the SVG's accessible name (UTF-8, escaped).
 void write_sky_chart(std::ostream& out, const std::vector<chart_mark>& marks, const std::string& title,
                      const std::vector<chart_star>& stars = {});
 

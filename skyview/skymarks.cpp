@@ -8,6 +8,8 @@
 #include <sky/star.h>
 #include <sky/star_places.h>
 
+#include <cstring>
+
 namespace Astro {
 
 std::vector<chart_mark> body_marks(const std::vector<place>& places, const observer& o, const place* sun)
@@ -41,6 +43,30 @@ std::vector<chart_mark> body_marks(const std::vector<body_row>& rows, const obse
     return marks;
 }
 
+namespace {
+
+// The bright stars whose German names differ from the catalogue's (ASCII) ones.
+struct star_name {
+    const char* catalogue;
+    lang name;
+};
+const star_name star_names[] = {
+    {"Arcturus", {"Arcturus", "Arktur", nullptr}},  {"Betelgeuse", {"Betelgeuse", "Beteigeuze", nullptr}},
+    {"Capella", {"Capella", "Kapella", nullptr}},   {"Procyon", {"Procyon", "Prokyon", nullptr}},
+    {"Spica", {"Spica", "Spika", nullptr}},         {"Vega", {"Vega", "Wega", nullptr}},
+    {"Altair", {"Altair", "Atair", nullptr}},
+};
+
+// The star's name in the language of lang::id, UTF-8.
+std::string star_label(const char* catalogue)
+{
+    for (const star_name& n : star_names)
+        if (std::strcmp(n.catalogue, catalogue) == 0) return utf8(n.name.Text());
+    return catalogue;
+}
+
+} // namespace
+
 std::vector<chart_star> star_marks(const epoch& e, const observer& o, double faintest, double named)
 {
     const star_list stars = star_catalogue();
@@ -51,7 +77,7 @@ std::vector<chart_star> star_marks(const epoch& e, const observer& o, double fai
         if (!(s.magnitude <= faintest)) continue;
         const double altitude = refracted_altitude(sky[i].altitude, o.pressure, o.temperature);
         if (!(altitude >= 0)) continue;
-        out.push_back({sky[i].azimuth, altitude, s.magnitude, s.magnitude < named ? s.name : ""});
+        out.push_back({sky[i].azimuth, altitude, s.magnitude, s.magnitude < named ? star_label(s.name) : ""});
     }
     return out;
 }

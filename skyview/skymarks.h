@@ -26,7 +26,8 @@ std::vector<chart_mark> body_marks(const std::vector<body_row>& rows, const obse
 
 // The catalogue's stars down to V = faintest above the horizon for the chart, at the
 // azimuth and refracted altitude seen from o at epoch e (star_sky_places), the named stars
-// brighter than V = named labelled with their names.
+// brighter than V = named labelled with their names (the German ones where lang::id asks,
+// "Beteigeuze").
 std::vector<chart_star> star_marks(const epoch& e, const observer& o, double faintest = 4.5, double named = 1.5);
 
 // The chart's title in the current language, UTF-8: astro-form's chart and

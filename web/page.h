@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace date {
+class time_zone;
+}
+
 namespace Astro {
 
 // A table whose first column names the rows: written with <th> cells for the column
@@ -33,6 +37,10 @@ struct page_parts {
     std::vector<chart_star> stars;      // drawn behind the marks
     std::string chart_title;
 };
+
+// A table's caption with the zone of its times: "... (times in Europe/Vienna)", in the
+// language of lang::id; UTC where zone is null. UTF-8.
+std::string caption_with_zone(const std::string& caption, const date::time_zone* zone);
 
 // Writes the whole document, from <!DOCTYPE html> to </html>.
 void write_page(std::ostream& out, const page_parts& parts);

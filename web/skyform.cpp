@@ -1,5 +1,7 @@
 #include <web/skyform.h>
 
+#include <web/skyplace.h>
+
 #include <skyview/markup.h>
 
 #include <skyview/input.h>
@@ -12,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace Astro {
@@ -51,6 +54,16 @@ const lang and_word(" and ", " und ", nullptr);
 const lang must_end("", " liegen", nullptr);
 const lang got_word("; got ", "; erhalten: ", nullptr);
 const lang date_label("Date", "Datum", nullptr);
+const lang now_label("Now", "Jetzt", nullptr);
+// The parts of the instant, in the order of instant_keys.
+const lang part_labels[] = {{"day", "Tag", nullptr},   {"month", "Monat", nullptr},   {"year", "Jahr", nullptr},
+                            {"hour", "Stunde", nullptr}, {"minute", "Minute", nullptr}, {"second", "Sekunde", nullptr}};
+const lang ra_label("Right ascension", "Rektaszension", nullptr);
+const lang frame_label("Coordinates", "Koordinaten", nullptr);
+const lang icrs_option("J2000 (ICRS, catalogue)", "J2000 (ICRS, Katalog)", nullptr);
+const lang of_date_option("of date (true equator and equinox)", "des Datums (wahrer \xC4quator und \xC4quinoktium)",
+                          nullptr);
+const lang horizon_label("Horizon altitude [\xB0]", "Horizonth\xF6he [\xB0]", nullptr);
 const lang no_such_day(" is no day of the calendar (Julian to 4 October 1582, Gregorian from 15 October 1582): ",
                        " ist kein Tag des Kalenders (julianisch bis 4. Oktober 1582, gregorianisch ab 15. Oktober 1582): ",
                        nullptr);
@@ -102,13 +115,47 @@ struct field_check {
     }
 };
 
+const char* const instant_keys[] = {"t.day", "t.mon", "t.year", "t.hour", "t.min", "t.sec"};
+
 // Whether the request gives the instant: all six fields, and not "now".
 bool instant_given(const field_check& check)
 {
-    const char* keys[] = {"t.day", "t.mon", "t.year", "t.hour", "t.min", "t.sec"};
-    for (const char* k : keys)
+    for (const char* k : instant_keys)
         if (!check.args(k)) return false;
     return !check.args("t.now");
+}
+
+bool blank(const char* text) { return text && text[std::strspn(text, " \t")] == '\0'; }
+
+// Whether all six fields of the instant are sent empty, which asks for now as the now
+// button does (a page without script clears them to get there).
+bool instant_cleared(const field_check& check)
+{
+    for (const char* k : instant_keys)
+        if (!blank(check.args(k))) return false;
+    return true;
+}
+
+const lang month_names[] = {{"January", "Januar", nullptr},   {"February", "Februar", nullptr},
+                            {"March", "M\xE4rz", nullptr},       {"April", "April", nullptr},
+                            {"May", "Mai", nullptr},             {"June", "Juni", nullptr},
+                            {"July", "Juli", nullptr},           {"August", "August", nullptr},
+                            {"September", "September", nullptr}, {"October", "Oktober", nullptr},
+                            {"November", "November", nullptr},   {"December", "Dezember", nullptr}};
+const lang left_out("5 to 14 October 1582 were left out by the calendar reform",
+                    "der 5. bis 14. Oktober 1582 fielen durch die Kalenderreform aus", nullptr);
+const lang the_month("", "der ", nullptr);
+const lang has_word(" has ", " hat ", nullptr);
+const lang days_word(" days", " Tage", nullptr);
+
+// Why a day of a month 1 to 12 does not exist, ISO 8859-1: "February 2024 has 29 days".
+std::string why_no_day(const civil_day& d)
+{
+    if (d.year == 1582 && d.month == 10) return left_out.Text();
+    unsigned days = 31;
+    while (days > 28 && !day_exists(d.year, d.month, days)) --days;
+    return std::string(the_month.Text()) + month_names[d.month - 1].Text() + " " + std::to_string(d.year) +
+           has_word.Text() + std::to_string(days) + days_word.Text();
 }
 
 // The day the fields name, once each is a number in its range.
@@ -126,26 +173,27 @@ bool instant_fields_ok(const field_check& check, std::optional<civil_day>& missi
 {
     if (!instant_given(check)) return true;
     struct range {
-        const char* key;
+        std::size_t part; // in instant_keys
         double lo, hi;
         bool whole; // read by the date as an integer
-    } const ranges[] = {{"t.day", 1, 31.999999, false}, {"t.year", 1, 9999, true}, {"t.hour", 0, 23, true},
-                        {"t.min", 0, 59, true},         {"t.sec", 0, 59.999, false}};
+    } const ranges[] = {{0, 1, 31.999999, false}, {2, 1, 9999, true}, {3, 0, 23, true},
+                        {4, 0, 59, true},         {5, 0, 59.999, false}};
     bool ok = true;
     const std::string label = date_label.Text();
+    const auto field = [&label](std::size_t part) { return label + " (" + part_labels[part].Text() + ")"; };
     for (const range& r : ranges) {
-        const std::string field = label + " (" + (r.key + 2) + ")";
-        const double v = r.whole ? check.whole(r.key, field) : check.number(r.key, field);
-        ok = check.within(v, r.lo, r.hi, field) && ok;
+        const char* key = instant_keys[r.part];
+        const double v = r.whole ? check.whole(key, field(r.part)) : check.number(key, field(r.part));
+        ok = check.within(v, r.lo, r.hi, field(r.part)) && ok;
     }
     if (scan_month(check.args("t.mon")) == month_error)
-        ok = check.within(check.whole("t.mon", label + " (mon)"), 1, 12, label + " (mon)") && ok;
+        ok = check.within(check.whole("t.mon", field(1)), 1, 12, field(1)) && ok;
     if (!ok) return false;
     const civil_day d = typed_day(check);
     if (day_exists(d.year, d.month, d.day)) return true;
     missing = d;
     check.refusals.push_back(as_utf8(label + no_such_day.Text()) + std::to_string(d.year) + "-" +
-                             two_digits(d.month) + "-" + two_digits(d.day));
+                             two_digits(d.month) + "-" + two_digits(d.day) + "; " + as_utf8(why_no_day(d)));
     return false;
 }
 
@@ -176,11 +224,61 @@ bool angle_fields_ok(const field_check& check, const char* prefix, const lang* n
 
 // A decimal field of the observer, preset to what was read or, when refused, to the text
 // as typed (escaped), so the user can mend it.
-void write_decimal_field(std::ostream& out, const char* name, const lang& label, const char* text, double value)
+void write_decimal_field(std::ostream& out, const char* name, const lang& label, const char* text, double value,
+                         const char* placeholder = nullptr)
 {
     const std::string shown_value = std::isnan(value) ? (text ? escape_markup(text) : "") : shown(value);
     out << "<label>" << escape_markup(utf8(label.Text())) << " <input type=\"text\" name=\"" << name
-        << "\" value=\"" << shown_value << "\" size=\"9\" inputmode=\"decimal\"></label>\n";
+        << "\" value=\"" << shown_value << "\" size=\"9\" inputmode=\"decimal\"";
+    if (placeholder) out << " placeholder=\"" << placeholder << "\"";
+    out << "></label>\n";
+}
+
+// The button that shows the sky now: a submit button that asks for now, so that it works
+// without script; the clock time of the zone comes back in the fields.
+std::string now_button()
+{
+    return "<button type=\"submit\" name=\"t.now\" value=\"1\" id=\"now\">" + escape_markup(utf8(now_label.Text())) +
+           "</button>\n";
+}
+
+// The library's label of the right ascension, in the page's words, in its fields and their
+// accessible names.
+void name_right_ascension(std::string& markup, const std::string& library_label)
+{
+    const std::string label = ra_label.Text();
+    for (std::size_t at = markup.find(library_label); at != std::string::npos;
+         at = markup.find(library_label, at + label.size()))
+        markup.replace(at, library_label.size(), label);
+}
+
+// Whether the request asks for the position of date rather than ICRS (J2000).
+bool of_date_asked(const field_check& check)
+{
+    const char* frame = check.args("p.frame");
+    return frame && std::strcmp(frame, "date") == 0;
+}
+
+// The choice of the frame of the position typed, ICRS (J2000) first.
+std::string frame_choice(bool of_date)
+{
+    const auto option = [of_date](const char* value, bool chosen, const lang& text) {
+        return std::string("<option value=\"") + value + "\"" + (chosen == of_date ? " selected" : "") + ">" +
+               escape_markup(utf8(text.Text())) + "</option>";
+    };
+    return "<label>" + escape_markup(utf8(frame_label.Text())) + " <select name=\"p.frame\">" +
+           option("icrs", false, icrs_option) + option("date", true, of_date_option) + "</select></label>\n";
+}
+
+// The altitude of the horizon [deg]: NaN, the standard, where the field is absent or
+// empty; refused unless it is a number in [-90, 90].
+double read_horizon(const field_check& check, bool& ok)
+{
+    const char* text = check.args("hz");
+    if (!text || blank(text)) return NAN;
+    const double v = check.decimal("hz", horizon_label.Text());
+    ok = check.within(v, -90, 90, horizon_label.Text());
+    return ok ? v : NAN;
 }
 
 } // namespace
@@ -195,15 +293,25 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
         fields.str("");
     };
 
-    // The zone of the times shown, the instant's too; its name is echoed as typed, escaped.
+    // A place named fills the observer's fields and the zone (web/skyplace.h).
+    const char* lat_text = check.args("lat");
+    const char* lon_text = check.args("lon");
     const char* zone_text = check.args("tz");
-    const std::string zone_name = zone_text && *zone_text ? zone_text : "UTC";
+    const auto typed_in = [](const char* text) { return text && *text; };
+    const principal_place_table& places = system_principal_places();
+    const form_place named = read_form_place(check.args("place"), check.args("place.from"),
+                                             typed_in(lat_text) || typed_in(lon_text), typed_in(zone_text), places);
+    if (named.fills_coordinates) lat_text = lon_text = nullptr;
+    // The zone of the times shown, the instant's too; its name is echoed as typed, escaped.
+    const std::string zone_name = named.fills_zone ? named.found->zone : typed_in(zone_text) ? zone_text : "UTC";
     f.zone = find_zone(zone_name);
     // An unknown zone is refused below; the fields are read as UTC meanwhile.
     const zone_handle clock_zone = f.zone ? f.zone : find_zone("UTC");
 
     markup += "<fieldset><legend>" + escape_markup(utf8(instant_legend.Text())) + " (" +
               escape_markup(f.zone ? zone_name : "UTC") + ")</legend>\n";
+    // Fields left empty ask for now, as the now button does.
+    if (instant_cleared(check)) page.set("t.now", "1");
     std::optional<civil_day> missing;
     f.instant_ok = instant_fields_ok(check, missing);
     // The fields hold the zone's clock, whatever the server's zone.
@@ -229,35 +337,48 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
         f.refusals.push_back(note.empty() ? as_utf8(date_label.Text()) + ": " + quote_for_message(clock_text) : note);
         f.instant_ok = false;
     }
-    markup += "</fieldset>\n<fieldset><legend>" + escape_markup(utf8(position_legend.Text())) +
+    markup += now_button() + "</fieldset>\n<fieldset><legend>" + escape_markup(utf8(position_legend.Text())) +
               "</legend>\n";
 
     f.position = radec(hour_to_rad(5.5), deg_to_rad(-5.4));
     f.position_ok = angle_fields_ok(check, "p.", f.position.names());
-    page.input_koord(f.position, "p.", " h<br>", " \xB0");
-    take();
+    page.input_koord(f.position, "p.", " h<br>", " \xB0<br>");
     const lang* names = f.position.names();
+    std::string position_fields = fields.str();
+    fields.str("");
+    name_right_ascension(position_fields, names[1].Text());
+    markup += as_utf8(position_fields);
+    f.of_date = of_date_asked(check);
+    markup += frame_choice(f.of_date);
     if (f.position_ok) {
         // The fields are read unreduced: 25 h or -1 h is a typing slip, not a place.
-        const bool ra = check.within(rad_to_hour(f.position.ra()), 0, 24, names[1].Text());
+        const bool ra = check.within(rad_to_hour(f.position.ra()), 0, 24, ra_label.Text());
         const bool dec = check.within(rad_to_deg(f.position.dec()), -90, 90, names[2].Text());
         f.position_ok = ra && dec;
     }
 
     markup += "</fieldset>\n<fieldset><legend>" + escape_markup(utf8(observer_legend.Text())) +
               "</legend>\n";
-    const char* lat_text = check.args("lat");
-    const char* lon_text = check.args("lon");
-    // Without fields, the programs' built-in observer.
+    // Without fields, the place named or the programs' built-in observer.
     const Astro::observer builtin = default_observer();
-    f.latitude = lat_text ? check.decimal("lat", latitude_label.Text()) : rad_to_deg(builtin.latitude);
-    f.longitude = lon_text ? check.decimal("lon", longitude_label.Text()) : rad_to_deg(builtin.longitude);
+    const double lat0 = named.fills_coordinates ? named.found->latitude : rad_to_deg(builtin.latitude);
+    const double lon0 = named.fills_coordinates ? named.found->longitude : rad_to_deg(builtin.longitude);
+    f.latitude = lat_text ? check.decimal("lat", latitude_label.Text()) : lat0;
+    f.longitude = lon_text ? check.decimal("lon", longitude_label.Text()) : lon0;
     const bool lat_ok = check.within(f.latitude, -90, 90, latitude_label.Text());
     const bool lon_ok = check.within(f.longitude, -180, 180, longitude_label.Text());
-    f.observer_ok = lat_ok && lon_ok;
+    bool horizon_ok = true;
+    f.horizon = read_horizon(check, horizon_ok);
+    f.observer_ok = lat_ok && lon_ok && horizon_ok;
+    if (!named.refusal.empty()) {
+        f.refusals.push_back(named.refusal);
+        f.observer_ok = false;
+    }
     std::ostringstream observer;
+    observer << place_field_markup(named, places);
     write_decimal_field(observer, "lat", latitude_label, lat_text, f.latitude);
     write_decimal_field(observer, "lon", longitude_label, lon_text, f.longitude);
+    write_decimal_field(observer, "hz", horizon_label, check.args("hz"), f.horizon, "-0.5667");
 
     if (!f.zone) {
         f.refusals.push_back(as_utf8(std::string(zone_label.Text()) + no_zone.Text()) + typed(zone_name.c_str()));

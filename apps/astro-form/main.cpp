@@ -1,6 +1,6 @@
-// astro-form: a CGI page that asks for an instant (UTC), a position and an observer, and
-// shows where the position stands, with its rising, transit and setting, on a chart of
-// the sky.
+// astro-form: a CGI page that asks for an instant (the clock time of a zone), a position
+// (catalogue coordinates, or of date) and an observer with a horizon, and shows where the
+// position stands, with its rising, transit and setting, on a chart of the sky.
 //
 // It reads GET and POST form data (a POST body of at most 4 kB; a longer one is answered
 // with 413, other methods with 405, a malformed length with 400 and a body that is not
@@ -63,6 +63,8 @@ int main()
     const lang set_label("Set", "Untergang", nullptr);
     const lang typed_caption("The position typed", "Die eingegebene Position", nullptr);
     const lang typed_mark("position", "Position", nullptr);
+    const lang azimuth_label("Azimuth", "Azimut", nullptr);
+    const lang altitude_label("Altitude", "H\xF6he", nullptr);
     const lang sky_caption("The Sun, the Moon and the planets", "Sonne, Mond und Planeten", nullptr);
 
     const sky_form form = read_sky_form(request, fields);
@@ -84,25 +86,31 @@ int main()
         where.longitude = deg_to_rad(form.longitude);
         const sky_instant t = at_utc(form.instant, time_overrides{});
         const std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
-        const local_day day = events_of_day(day_of(t.utc, form.zone), bodies, where, form.zone, time_overrides{});
+        // The horizon typed, else the standard one of the searches.
+        const double horizon = std::isnan(form.horizon) ? event_options{}.horizon : deg_to_rad(form.horizon);
+        const local_day day =
+            events_of_day(day_of(t.utc, form.zone), bodies, where, form.zone, time_overrides{}, horizon);
         const std::vector<body_row> rows = body_rows(t, bodies, where, day);
         const text_table cells = body_table(rows, form.zone);
-        page.tables.push_back(page_table{utf8(sky_caption.Text()), cells.header, cells.rows});
+        page.tables.push_back(
+            page_table{caption_with_zone(utf8(sky_caption.Text()), form.zone), cells.header, cells.rows});
         page.marks = body_marks(rows, where);
         page.stars = star_marks(t.frame, where);
-        page.tables.push_back(next_eclipses_table(form.instant, where));
+        page.tables.push_back(next_eclipses_table(form.instant, where, 5, form.zone));
         if (form.position_ok) {
-            // The position typed is a direction of date; its rise, transit and set on the
-            // local day come from the same search as the bodies'.
-            const target typed = fixed_target_of_date(form.position.ra(), form.position.dec(), "position");
+            // The position typed is catalogue coordinates (ICRS, J2000), or a direction of date
+            // where that is chosen; its rise, transit and set on the local day come from the
+            // same search as the bodies'.
+            const target typed = form.of_date
+                                     ? fixed_target_of_date(form.position.ra(), form.position.dec(), "position")
+                                     : fixed_target(form.position.ra(), form.position.dec(), "position");
             const place seen = target_place(typed, t.frame, where);
             const body_day times = target_day_of(events_of_day(day_of(t.utc, form.zone), std::vector<target>{typed},
-                                                               where, form.zone, time_overrides{}),
+                                                               where, form.zone, time_overrides{}, horizon),
                                                  0);
-            const lang* hz = seen.horizon.names();
             page_table table;
-            table.caption = utf8(typed_caption.Text());
-            table.header = {"", utf8(hz[1].Text()), utf8(hz[2].Text()), utf8(rise_label.Text()),
+            table.caption = caption_with_zone(utf8(typed_caption.Text()), form.zone);
+            table.header = {"", utf8(azimuth_label.Text()), utf8(altitude_label.Text()), utf8(rise_label.Text()),
                             utf8(transit_label.Text()), utf8(set_label.Text())};
             std::vector<std::string> row = {utf8(typed_mark.Text()), azimuth_text(seen.horizon.azimuth()),
                                             degrees_text(seen.refracted_altitude)};

@@ -7,6 +7,7 @@
 #include "apps/astro-sky/stars.h"
 #include "apps/astro-sky/stop.h"
 
+#include <skyview/ahead.h>
 #include <skyview/days.h>
 #include <skyview/eclipse_records.h>
 #include <skyview/ephemeris_places.h>
@@ -72,8 +73,6 @@ const lang night_label("civil dusk to civil dawn", "b\xFCrgerliche Abendd\xE4mme
 const lang dark_label("the Sun stays below -6\xB0 all day: noon to noon", "die Sonne bleibt den ganzen Tag unter -6\xB0: Mittag bis Mittag", nullptr);
 const lang no_darkness("no darkness: the Sun does not sink to -6\xB0", "keine Dunkelheit: die Sonne sinkt nicht bis -6\xB0", nullptr);
 const lang at_dusk_label("At dusk", "Abends", nullptr);
-const lang up_label("up", "auf", nullptr);
-const lang down_label("down", "unter", nullptr);
 const lang best_label("Best", "Beste Zeit", nullptr);
 const lang details_label("Details", "Einzelheiten", nullptr);
 // The places of an ephemeris, in the order of frame_choice.
@@ -88,6 +87,18 @@ std::string place_text(const observer& o)
     const double lat = rad_to_deg(o.latitude), lon = rad_to_deg(o.longitude);
     return fixed_text(std::fabs(lat), 4) + (lat < 0 ? " S, " : " N, ") + fixed_text(std::fabs(lon), 4) + (lon < 0 ? " W, " : " E, ") +
            fixed_text(o.height, 0) + " m";
+}
+
+const lang horizon_label("horizon", "Horizont", nullptr);
+
+// ", horizon +5°" where --horizon moves rising and setting off the standard line, else nothing.
+std::string horizon_note(const settings& s)
+{
+    const double altitude = rad_to_deg(s.horizon - event_options{}.horizon); // [deg]
+    if (std::fabs(altitude) < 1e-9) return "";
+    char degrees[32];
+    std::snprintf(degrees, sizeof degrees, "%+.4g", altitude);
+    return ", " + utf8(horizon_label.Text()) + " " + degrees + "\xC2\xB0";
 }
 
 // "2024-03-20 04:06:00 Europe/Vienna (+01:00), 2024-03-20 03:06:00 UTC"
@@ -136,22 +147,32 @@ void now_job(const settings& s, output& out)
     // The stars have rows of their own (their number, the catalogue's V, no phase).
     std::vector<target> list, named_stars;
     for (const target& c : chosen_targets(s)) (c.kind == target_kind::star ? named_stars : list).push_back(c);
-    const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given);
+    const local_day day = events_of_day(day_of(t.utc, s.zone), list, s.where, s.zone, s.given, s.horizon);
     std::vector<body_row> rows = body_rows(t, list, s.where, day);
+    const std::vector<body_ahead> ahead = ahead_of(t.utc, list, s.where, s.given, s.horizon);
     bool minor = false;
-    for (body_row& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        body_row& row = rows[i];
         row.magnitude = target_magnitude(row.what, row.where, t.frame, s.elements);
+        row.ahead = ahead[i];
         minor = minor || row.what.kind == target_kind::asteroid || row.what.kind == target_kind::comet;
     }
     const std::vector<body_row> stars = star_rows(s, t, named_stars);
     if (!s.chart_file.empty()) write_chart(s, t, rows);
+    // The record of a row with what follows the instant.
+    const auto fields = [&](const body_row& b, bool every_row) {
+        record r = row_record(b, s.elements, every_row);
+        r.update(ahead_record(*b.ahead, s.zone));
+        return r;
+    };
 
     switch (s.format) {
     case output_format::json: {
         record r = sky_header(t, s.where);
+        r["time_zone"] = zone_choice_record(s.zone->name(), s.zone_from);
         r["bodies"] = record::array();
-        for (const body_row& b : rows) r["bodies"].push_back(row_record(b, s.elements, false));
-        for (const body_row& x : stars) r["bodies"].push_back(star_record(row_record(x, s.elements, false), x));
+        for (const body_row& b : rows) r["bodies"].push_back(fields(b, false));
+        for (const body_row& x : stars) r["bodies"].push_back(star_record(fields(x, false), x));
         out << r.dump(2) << "\n";
         break;
     }
@@ -159,10 +180,10 @@ void now_job(const settings& s, output& out)
         // With stars, every line takes the star columns, so that one header fits them all.
         std::vector<record> lines;
         for (const body_row& b : rows) {
-            const record fields = row_record(b, s.elements, minor);
-            lines.push_back(stars.empty() ? fields : with_star_columns(fields));
+            const record these = fields(b, minor);
+            lines.push_back(stars.empty() ? these : with_star_columns(these));
         }
-        for (const body_row& x : stars) lines.push_back(star_record(row_record(x, s.elements, minor), x));
+        for (const body_row& x : stars) lines.push_back(star_record(fields(x, minor), x));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             record r{{"utc", iso_utc(t.utc)}, {"delta_t", t.scales.delta_t}};
             r.update(lines[i]);
@@ -172,8 +193,9 @@ void now_job(const settings& s, output& out)
         break;
     }
     case output_format::text:
-        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << instant_line(t.utc, s.zone)
-            << "; " << delta_t_text(t.scales) << "\n\n";
+        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << horizon_note(s) << "; "
+            << instant_line(t.utc, s.zone) << "; " << delta_t_text(t.scales) << "\n"
+            << zone_choice_text(s.zone->name(), s.zone_from) << "\n\n";
         if (!rows.empty()) write_table(body_table(rows, s.zone), out);
         if (!rows.empty() && !stars.empty()) out << "\n";
         if (!stars.empty()) write_table(star_table(stars, s.zone), out);
@@ -193,20 +215,21 @@ void ephemeris_job(const settings& s, output& out)
     // A star shines with the catalogue's V; without a positive parallax it has no distance.
     const star* catalogued = b.kind == target_kind::star ? star_by_key(s.body).found : nullptr;
     const bool no_distance = catalogued && !(catalogued->parallax > 0);
-    const std::vector<ephemeris_column> columns = ephemeris_columns(s.zone_given, s.wide);
+    const std::vector<ephemeris_column> columns = ephemeris_columns(zone_asked_for(s), s.wide);
     progress shown(s.rows, "rows");
     switch (s.format) {
     case output_format::json:
         out << "{\"body\": " << record(s.body).dump();
         if (minor)
             out << ", \"kind\": \"" << target_kind_key(minor->kind) << "\", \"designation\": " << record(minor->designation).dump();
-        if (s.zone_given) out << ", \"zone\": " << record(s.zone->name()).dump();
-        out << ", \"rows\": [\n";
+        if (zone_asked_for(s)) out << ", \"zone\": " << record(s.zone->name()).dump();
+        out << ", \"time_zone\": " << zone_choice_record(s.zone->name(), s.zone_from).dump() << ", \"rows\": [\n";
         break;
     case output_format::text:
         out << display_name(b) << ", " << utf8(frame_labels[static_cast<int>(s.frame)].Text()) << "; "
             << utf8(observer_label.Text()) << ": " << place_text(s.where) << "\n";
-        if (s.zone_given) out << utf8(local_label.Text()) << ": " << s.zone->name() << "\n";
+        // The zone where the table has its times (the UTC column names itself).
+        if (zone_asked_for(s)) out << zone_choice_text(s.zone->name(), s.zone_from) << "\n";
         out << "\n" << ephemeris_header(columns);
         break;
     case output_format::csv: break;
@@ -220,7 +243,7 @@ void ephemeris_job(const settings& s, output& out)
         const double mag = catalogued ? catalogued->magnitude : target_magnitude(b, p, row.when.frame, s.elements);
         // A star has no phase, as in the sky now's records.
         if (catalogued) p.phase_angle = p.illuminated = NAN;
-        record r = ephemeris_record(utc, s.zone_given ? s.zone : nullptr, p, mag);
+        record r = ephemeris_record(utc, zone_asked_for(s) ? s.zone : nullptr, p, mag);
         if (catalogued) r["phase_angle"] = r["illuminated"] = nullptr;
         if (no_distance) r["distance_au"] = r["distance_km"] = nullptr;
         switch (s.format) {
@@ -290,9 +313,13 @@ void events_job(const settings& s, output& out)
     const auto local_text = [&](double jd_utc) { return iso_local_to_second(jd_date(jd_utc), s.zone); };
     const auto utc_text = [](double jd_utc) { return iso_utc_to_second(jd_date(jd_utc)); };
     switch (s.format) {
-    case output_format::json: out << "{\"events\": [\n"; break;
+    case output_format::json:
+        out << "{\"time_zone\": " << zone_choice_record(s.zone->name(), s.zone_from).dump() << ", \"events\": [\n";
+        break;
     case output_format::csv: out << csv_header(csv(event_record(event{}, s.zone))) << "\n"; break;
-    case output_format::text: out << table_line(header, widths, right); break;
+    case output_format::text:
+        out << zone_choice_text(s.zone->name(), s.zone_from) << "\n\n" << table_line(header, widths, right);
+        break;
     }
     bool first = true;
     const auto write = [&](const record& r, std::vector<std::string> cells) {
@@ -319,7 +346,7 @@ void events_job(const settings& s, output& out)
     // Day by day, so that the list streams and stays sorted.
     for (civil_day d = s.first_day; !(last < midnight(d)) && !stop_signal(); d = next_day(d)) {
         shown.done(done++);
-        const local_day day = events_of_day(d, list, s.where, s.zone, s.given);
+        const local_day day = events_of_day(d, list, s.where, s.zone, s.given, s.horizon);
         if (std::isnan(covered)) covered = day.span.jd_utc_start;
         while (!phenomena.empty() && covered < day.span.jd_utc_end) {
             const std::vector<phenomenon> found =
@@ -394,7 +421,7 @@ void tonight_job(const settings& s, output& out)
 {
     const std::vector<target> list = chosen_targets(s);
     const Date at = s.at ? *s.at : GMT();
-    const night_plan night = night_of(at, list, s.where, s.zone, s.given);
+    const night_plan night = night_of(at, list, s.where, s.zone, s.given, s.horizon);
     const auto utc_or_null = [](const std::optional<Date>& t) { return t ? record(iso_utc(*t)) : record(nullptr); };
     const auto local_or_null = [&](const std::optional<Date>& t) { return t ? record(iso_local(*t, s.zone)) : record(nullptr); };
     const auto clock = [&](const std::optional<Date>& t) { return t ? local_clock(*t, s.zone) : std::string("-"); };
@@ -415,6 +442,7 @@ void tonight_job(const settings& s, output& out)
     switch (s.format) {
     case output_format::json: {
         record r{{"zone", s.zone->name()},
+                 {"time_zone", zone_choice_record(s.zone->name(), s.zone_from)},
                  {"observer", sky_header(moon_at, s.where)["observer"]},
                  {"dusk", utc_or_null(night.dusk)},
                  {"dusk_local", local_or_null(night.dusk)},
@@ -435,22 +463,25 @@ void tonight_job(const settings& s, output& out)
         }
         break;
     case output_format::text: {
-        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << "; " << utf8(tonight_label.Text())
+        out << utf8(observer_label.Text()) << ": " << place_text(s.where) << horizon_note(s) << "; "
+            << utf8(tonight_label.Text())
             << " " << s.zone->name() << ": ";
+        const std::string zone_line = zone_choice_text(s.zone->name(), s.zone_from) + "\n";
         if (!night.dusk) {
-            out << utf8(no_darkness.Text()) << "\n";
+            out << utf8(no_darkness.Text()) << "\n" << zone_line;
             break;
         }
         out << readable_local(*night.dusk, s.zone, false) << " " << utf8(to_label.Text()) << " "
             << readable_local(*night.dawn, s.zone, false) << " ("
-            << utf8((night.dark_all_day ? dark_label : night_label).Text()) << ")\n\n";
+            << utf8((night.dark_all_day ? dark_label : night_label).Text()) << ")\n"
+            << zone_line << "\n";
         text_table t;
         t.header = {column_label(column::body), utf8(at_dusk_label.Text()), column_label(column::rise),
                     column_label(column::transit), column_label(column::set), utf8(best_label.Text()),
                     column_label(column::altitude)};
         t.right = {false, false, false, false, false, false, true};
         for (const night_target& n : night.targets)
-            t.rows.push_back({display_name(n.what), utf8((n.up_at_dusk ? up_label : down_label).Text()), clock(n.rise),
+            t.rows.push_back({display_name(n.what), up_text(n.up_at_dusk), clock(n.rise),
                               clock(n.transit), clock(n.set), local_clock(n.best, s.zone),
                               fixed_text(rad_to_deg(n.best_altitude), 1) + "\xC2\xB0"});
         if (!t.rows.empty()) write_table(t, out);

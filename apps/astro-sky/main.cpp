@@ -15,11 +15,13 @@
 #include <CLI/CLI.hpp>
 #include <sky/closest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +43,13 @@ std::string footer()
                "in the Julian calendar, from 1582-10-15 in the Gregorian one, as the library's Date; the\n"
                "days between do not exist.\n"
                "Longitudes are east positive. Numbers are decimal (no hexadecimal, inf or nan).\n"
+               "--place takes the principal locations of the time-zone database (its zone1970.tab and\n"
+               "zone.tab, under $TZDIR or /usr/share/zoneinfo): a zone's main city by its name or its\n"
+               "zone's, in any case, spaces for underscores (Sydney, new york, America/New_York);\n"
+               "--lat, --lon and --tz override what it sets. Without --tz the zone is that of --place,\n"
+               "else that of the principal location nearest the observer, never the machine's; the\n"
+               "header says which and how far away. The nearest city can lie across a border or a\n"
+               "zone line (Suwalki in Poland is nearer Vilnius than Warsaw): give --tz there.\n"
                "Without options the observer is Vienna ") +
            place +
            "\nand the instant is now. Exit status: 0 done, 1 the output could not be written,\n"
@@ -95,6 +104,33 @@ std::string usage_message(const CLI::ParseError& e)
     return option + ": " + what + ", " + expected_form(option);
 }
 
+// The most letters an unknown option may differ by from the one suggested: one in three of
+// its letters after the dashes, at least one; a name further off is another word.
+std::size_t suggestion_distance(const std::string& given)
+{
+    const std::size_t dashes = std::min(given.find_first_not_of('-'), given.size());
+    return std::max<std::size_t>(1, (given.size() - dashes) / 3);
+}
+
+// The help of a job lists the options of the commands above it, which it takes too.
+class job_help : public CLI::Formatter {
+public:
+    std::string make_footer(const CLI::App* app) const override
+    {
+        std::string text;
+        for (const CLI::App* above = app->get_parent(); above; above = above->get_parent()) {
+            std::vector<const CLI::Option*> options = above->get_options([above](const CLI::Option* o) {
+                return o != above->get_help_ptr() && o != above->get_version_ptr();
+            });
+            const std::string group = above->get_parent() ? "Options of " + above->get_name() : "Options of every job";
+            text += make_group(group, false, options);
+        }
+        // The groups come after the job's own, which end with a blank line.
+        if (!text.empty() && text.front() == '\n') text.erase(0, 1);
+        return text + (text.empty() ? "" : "\n") + CLI::Formatter::make_footer(app);
+    }
+};
+
 void write_stderr(const std::string& text)
 {
     const std::string line = "astro-sky: " + text + "\n";
@@ -105,6 +141,7 @@ void write_stderr(const std::string& text)
 int run(int argc, char** argv, output& out)
 {
     CLI::App app{"The Sun, the Moon, the planets and the bright stars for an observer: the sky now, an ephemeris, or events."};
+    app.formatter(std::make_shared<job_help>());
     app.footer(footer());
     app.set_version_flag("--version", "astro-sky " ASTRO_VERSION);
     app.allow_extras();
@@ -113,7 +150,8 @@ int run(int argc, char** argv, output& out)
         {"--lon", "DEG", "observer longitude"},
         {"--height", "M", "observer height"},
         {"--at", "TIME", "the instant (default now)"},
-        {"--tz", "ZONE", "local times in this zone (default the system's)"},
+        {"--place", "NAME", "sets latitude, longitude and zone"},
+        {"--tz", "ZONE", "local times in this zone (default that of the place: see below)"},
         {"--pressure", "HPA", "air pressure"},
         {"--temperature", "C", "air temperature"},
         {"--dut1", "S", "UT1-UTC from an IERS bulletin (default from the Delta T model)"},
@@ -123,6 +161,9 @@ int run(int argc, char** argv, output& out)
         {"--lang", "en|de", "language of the text output (default en)"},
         {"--format", "text|csv|json", "output format (default text)"},
         {"--svg", "FILE", "also write the chart of the sky to FILE, as SVG"},
+        {"--horizon", "DEG",
+         "the altitude of the local horizon, + for a ridge, - for a sea horizon (default 0): rise and set follow "
+         "the standard -34' plus this, whatever the pressure and height"},
     });
     std::vector<std::string> element_files;
     app.add_option("--elements", element_files,
@@ -183,7 +224,8 @@ int run(int argc, char** argv, output& out)
                     for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
             }
             const std::string given = first.substr(0, first.find('='));
-            const std::vector<std::string> near = closest_names(given, {names.begin(), names.end()}, 1);
+            std::vector<std::string> near = closest_names(given, {names.begin(), names.end()}, 1);
+            if (!near.empty() && name_distance(given, near.front()) > suggestion_distance(given)) near.clear();
             throw usage_error{quote_for_message(first) + ": unknown option" +
                               (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (see --help)"};
         }
@@ -191,6 +233,8 @@ int run(int argc, char** argv, output& out)
     if (satellites.parsed()) {
         option_text text;
         common.collect(text);
+        if (text.count("--horizon"))
+            throw usage_error{"--horizon: not for satellites, whose passes take --min-altitude"};
         satellites.run(read_settings(job::now, text), out);
         out.flush();
         return 0;

@@ -5,6 +5,8 @@
 #include <skyview/phenomena_records.h>
 #include <skyview/records.h>
 
+#include <sky/principal_places.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -36,6 +38,8 @@ const std::map<std::string, std::string>& forms()
         {"--at", "an instant YYYY-MM-DDTHH:MM[:SS[.fff]] in the local time of --tz, or with Z or an offset such as "
                  "+01:00"},
         {"--tz", "an IANA time-zone name such as Europe/Vienna or UTC"},
+        {"--place", "a principal location of the time-zone database, by its city or its zone, as Sydney, new york or "
+                    "America/New_York"},
         {"--pressure", "hPa from 0 to 1200 (0: no refraction)"},
         {"--temperature", "degrees Celsius from -90 to 60"},
         {"--dut1", "seconds UT1-UTC from -0.9 to 0.9"},
@@ -47,6 +51,7 @@ const std::map<std::string, std::string>& forms()
         {"--lang", "en or de"},
         {"--format", "text, csv or json"},
         {"--svg", "a file to write the chart of the sky to (the sky now only)"},
+        {"--horizon", "degrees from -5 to 30 (the sky now, events and tonight)"},
         {"--body", "one of sun moon mercury venus mars jupiter saturn uranus neptune, a star name or hip:N, or a "
                    "comet or asteroid of --elements by designation or name"},
         {"--elements", "a file of orbital elements in the MPC's MPCORB or comet format"},
@@ -182,6 +187,49 @@ eclipse_kinds eclipse_kind_list(const std::string& text)
     return k;
 }
 
+// The principal location that --place names, or null where it is not given.
+const principal_place* named_place(const option_text& t)
+{
+    const std::string* text = text_of(t, "--place");
+    if (!text) return nullptr;
+    if (text->find_first_not_of(" \t") == std::string::npos) refuse("--place", *text);
+    const principal_place_table& table = system_principal_places();
+    if (!table.error.empty()) throw usage_error{"--place: no list of principal locations: " + table.error};
+    const place_lookup found = find_principal_place(*text, table.places);
+    if (!found.found) throw usage_error{"--place: " + quote_for_message(*text) + ": " + found.error};
+    return found.found;
+}
+
+// The zone of --tz; else that of the place, named or nearest to the observer; else UTC.
+void choose_zone(settings& s, const option_text& t, const principal_place* named)
+{
+    if (const std::string* tz = text_of(t, "--tz")) {
+        if (!(s.zone = find_zone(*tz))) {
+            const std::vector<std::string> near = closest_zone_names(*tz);
+            throw usage_error{"--tz: " + quote_for_message(*tz) + ": unknown time zone" +
+                              (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (" +
+                              expected_form("--tz") + ")"};
+        }
+        s.zone_from.how = zone_choice::by::option;
+        return;
+    }
+    const principal_place_table& table = system_principal_places();
+    const nearest_place nearest =
+        named ? nearest_place{named, 0}
+              : nearest_principal_place(rad_to_deg(s.where.latitude), rad_to_deg(s.where.longitude), table.places);
+    if (nearest.found && (s.zone = find_zone(nearest.found->zone))) {
+        s.zone_from.how = named ? zone_choice::by::place : zone_choice::by::nearest;
+        s.zone_from.place = nearest.found->name;
+        s.zone_from.distance_km = nearest.distance_km;
+        return;
+    }
+    if (named) throw usage_error{"--place: the zone " + named->zone + " is not in the zone database"};
+    s.zone = find_zone("UTC");
+    s.zone_from.how = zone_choice::by::none;
+    // Only an empty table has no nearest place, and it says why.
+    s.zone_from.why_none = nearest.found ? "the zone " + nearest.found->zone + " is not in the zone database" : table.error;
+}
+
 } // namespace
 
 std::string expected_form(const std::string& option)
@@ -195,24 +243,16 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     settings s;
     s.what = what;
     const observer builtin = default_observer();
-    s.where.latitude = deg_to_rad(number(t, "--lat", rad_to_deg(builtin.latitude), -90, 90));
-    s.where.longitude = deg_to_rad(number(t, "--lon", rad_to_deg(builtin.longitude), -180, 180));
+    const principal_place* named = named_place(t);
+    s.where.latitude = deg_to_rad(number(t, "--lat", named ? named->latitude : rad_to_deg(builtin.latitude), -90, 90));
+    s.where.longitude =
+        deg_to_rad(number(t, "--lon", named ? named->longitude : rad_to_deg(builtin.longitude), -180, 180));
     s.where.height = number(t, "--height", builtin.height, -1000, 10000);
     s.where.pressure = number(t, "--pressure", builtin.pressure, 0, 1200);
     s.where.temperature = number(t, "--temperature", builtin.temperature, -90, 60);
     s.given.dut1 = number(t, "--dut1", NAN, -0.9, 0.9);
     s.given.delta_t = number(t, "--delta-t", NAN, -1e6, 1e6);
-    if (const std::string* tz = text_of(t, "--tz")) {
-        s.zone_given = true;
-        if (!(s.zone = find_zone(*tz))) {
-            const std::vector<std::string> near = closest_zone_names(*tz);
-            throw usage_error{"--tz: " + quote_for_message(*tz) + ": unknown time zone" +
-                              (near.empty() ? std::string() : "; did you mean " + near.front() + "?") + " (" +
-                              expected_form("--tz") + ")"};
-        }
-    } else {
-        s.zone = system_zone();
-    }
+    choose_zone(s, t, named);
     if (const std::string* at = text_of(t, "--at")) s.at = instant_option("--at", *at, s.zone, s.notes);
     s.language = choice<int>(t, "--lang", {{"en", 0}, {"de", 1}}, 0);
     s.format = choice<output_format>(
@@ -221,6 +261,10 @@ settings read_settings(job what, const option_text& t, const std::vector<minor_b
     if (const std::string* svg = text_of(t, "--svg")) {
         if (svg->empty() || what != job::now) refuse("--svg", *svg);
         s.chart_file = *svg;
+    }
+    if (const std::string* horizon = text_of(t, "--horizon")) {
+        if (what != job::now && what != job::events && what != job::tonight) refuse("--horizon", *horizon);
+        s.horizon += deg_to_rad(number(t, "--horizon", 0, -5, 30));
     }
     s.bodies = key_list("--bodies", text_of(t, "--bodies"),
                         what == job::events    ? std::vector<std::string>{"sun", "moon"}

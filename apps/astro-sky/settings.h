@@ -2,9 +2,12 @@
 // against its expected form, a usage_error naming the option where it does not fit.
 #pragma once
 
+#include "apps/astro-sky/zone_choice.h"
+
 #include <skyview/input.h>
 
 #include <sky/eclipse.h>
+#include <sky/events.h>
 #include <sky/minor_body.h>
 #include <sky/observer.h>
 #include <sky/timescale.h>
@@ -36,7 +39,7 @@ struct settings {
     observer where;
     time_overrides given;               // DUT1 and Delta T, NaN where not given
     const date::time_zone* zone = nullptr;
-    bool zone_given = false;            // --tz given: the ephemeris has a local-time column
+    zone_choice zone_from;              // how zone was chosen
     std::optional<Date> at;             // UTC; now when not given; read in the zone without an offset
     std::vector<std::string> notes;     // how instants were read (a doubled clock time), for the user
     std::vector<std::string> bodies;    // target keys (sky/target.h), in the order given
@@ -45,6 +48,9 @@ struct settings {
     int language = 0;                   // 0 English, 1 German
     output_format format = output_format::text;
     std::string chart_file;             // the sky now: also the chart, as SVG, into this file
+    // [rad] the line of rising and setting (the sky now, events, tonight): the standard -34'
+    // plus the altitude of the local horizon given with --horizon
+    double horizon = event_options{}.horizon;
     // ephemeris
     std::string body;
     Date from = Date(2000, 1, 1.5), to = Date(2000, 1, 1.5); // UTC
@@ -61,6 +67,13 @@ struct settings {
     // eclipses: from and to (UTC) as for the ephemeris, and the kinds of --kind
     eclipse_kinds eclipse_choice;
 };
+
+// Whether the zone was asked for (--tz or --place) rather than taken from the nearest place:
+// the ephemeris then has a local-time column.
+inline bool zone_asked_for(const settings& s)
+{
+    return s.zone_from.how == zone_choice::by::option || s.zone_from.how == zone_choice::by::place;
+}
 
 // The body keys astro-sky knows, in the order of distance from the Sun (the Moon second).
 extern const std::vector<std::string> body_keys;

@@ -1,5 +1,7 @@
 #include "apps/astro-sky/stars.h"
 
+#include <skyview/ahead.h>
+
 #include <sky/refraction.h>
 #include <sky/star.h>
 #include <sky/star_places.h>
@@ -42,11 +44,12 @@ std::vector<body_row> star_rows(const settings& s, const sky_instant& t, const s
     }
     std::vector<target> targets;
     for (const star* x : chosen) targets.push_back(star_target(*x));
-    const local_day day = events_of_day(day_of(t.utc, s.zone), targets, s.where, s.zone, s.given);
+    const local_day day = events_of_day(day_of(t.utc, s.zone), targets, s.where, s.zone, s.given, s.horizon);
+    const std::vector<body_ahead> ahead = ahead_of(t.utc, targets, s.where, s.given, s.horizon);
     std::vector<body_row> rows;
     for (std::size_t i = 0; i < chosen.size(); ++i)
         rows.push_back({targets[i], target_place(targets[i], t.frame, s.where), target_day_of(day, i),
-                        chosen[i]->magnitude});
+                        chosen[i]->magnitude, ahead[i]});
     return rows;
 }
 
@@ -81,10 +84,10 @@ text_table star_table(const std::vector<body_row>& rows, const date::time_zone* 
                 column_label(column::magnitude),  column_label(column::constellation),
                 column_label(column::ra),         column_label(column::dec),
                 column_label(column::azimuth),    column_label(column::altitude),
-                column_label(column::distance),   column_label(column::elongation),
-                column_label(column::rise),       column_label(column::transit),
-                column_label(column::set)};
-    t.right = {false, true, true, false, false, false, false, false, true, true, false, false, false};
+                column_label(column::distance),   column_label(column::elongation)};
+    for (std::string& label : time_labels(rows)) t.header.push_back(std::move(label));
+    t.right = {false, true, true, false, false, false, false, false, true, true};
+    t.right.resize(t.header.size(), false);
     for (const body_row& r : rows) {
         const star& s = star_of(r.what);
         const place& p = r.where;
@@ -93,7 +96,7 @@ text_table star_table(const std::vector<body_row>& rows, const date::time_zone* 
                           azimuth_text(p.horizon.azimuth()), degrees_text(p.refracted_altitude),
                           has_distance(s) ? fixed_text(p.distance / au_per_light_year, 1) + " ly" : std::string("-"),
                           fixed_text(rad_to_deg(p.elongation), 1) + "\xC2\xB0"});
-        for (std::string& cell : day_cells(r.day, zone)) t.rows.back().push_back(std::move(cell));
+        for (std::string& cell : time_cells(r, zone)) t.rows.back().push_back(std::move(cell));
     }
     return t;
 }

@@ -12,8 +12,8 @@
 namespace Astro {
 
 // The stars at t: the named ones (star targets) in their order, then those of s.star_magnitude
-// not among them, each with the catalogue's V and its rise, transit and set on the local day
-// in s.zone that holds t.
+// not among them, each with the catalogue's V, its rise, transit and set on the local day
+// in s.zone that holds t, and whether it is up at t with its next rise, transit and set.
 std::vector<body_row> star_rows(const settings& s, const sky_instant& t, const std::vector<target>& named);
 
 // The record of a star's row from the fields of its row (row_record): "hip" after "kind",

@@ -47,6 +47,20 @@ class Observer:
     @property
     def temperature(self) -> float: ...
 
+class Location(Observer):
+    """An Observer at a principal location of the time zones, with its name and zone; every
+    function that takes an Observer takes it."""
+    @property
+    def name(self) -> str: ...
+    @property
+    def zone(self) -> str: ...
+    @property
+    def tzinfo(self) -> datetime.tzinfo: ...
+
+def place(name: str, *, height: float = 0.0, pressure: float = 1010.0, temperature: float = 10.0) -> Location:
+    """The principal location of a time zone from the system's zone1970.tab: 'Sydney', 'new york',
+    'America/New_York'. ValueError with the closest names for an unknown one."""
+
 class RaDec:
     """Right ascension [deg] in [0, 360) and declination [deg]."""
     @property

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
-import { serveForm, findChromium, checker } from './server.mjs';
+import { serveForm, browserOptions, checker } from './server.mjs';
 
 const [formProgram, skyProgram, screenshot] = process.argv.slice(2);
 if (!formProgram) throw new Error('usage: node form.test.mjs ASTRO_FORM [ASTRO_SKY] [SCREENSHOT]');
@@ -39,17 +39,14 @@ const { check, counts } = checker();
 const served = await serveForm(formProgram);
 let browser;
 try {
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser = await chromium.launch(browserOptions());
   const page = await browser.newPage({ viewport: { width: 1240, height: 900 } });
   const { url } = served;
 
   async function submit(fields) {
     for (const [name, value] of Object.entries(fields)) {
-      await page.fill(`[name="${name}"]`, value);
+      if (name === 'p.frame') await page.selectOption(`[name="${name}"]`, value);
+      else await page.fill(`[name="${name}"]`, value);
     }
     await Promise.all([page.waitForNavigation(), page.click('#show')]);
   }
@@ -57,10 +54,11 @@ try {
   const position = (ra, dec) => ({ 'p.phi.deg': String(ra), 'p.phi.min': '0', 'p.phi.sec': '0',
     'p.theta.deg': String(dec), 'p.theta.min': '0', 'p.theta.sec': '0' });
 
-  // The cells of the table with the given caption, row by row, header first.
+  // The cells of the table whose caption begins with the given one (the zone of its times
+  // follows), row by row, header first.
   async function table(caption) {
     return page.$$eval('table', (tables, wanted) => {
-      const t = tables.find((x) => x.caption && x.caption.textContent === wanted);
+      const t = tables.find((x) => x.caption && x.caption.textContent.startsWith(`${wanted} (`));
       return t ? [...t.rows].map((row) => [...row.cells].map((c) => c.textContent)) : null;
     }, caption);
   }
@@ -80,8 +78,8 @@ try {
     assert.equal(year, new Date().getUTCFullYear());
   });
 
-  await check('a position at the celestial pole stands at the observer latitude plus refraction', async () => {
-    await submit({ ...instant, ...position(0, 90) });
+  await check('a position at the celestial pole of date stands at the observer latitude plus refraction', async () => {
+    await submit({ ...instant, ...position(0, 90), 'p.frame': 'date' });
     // 48.2317 deg is 48 13' 54.1"; refraction at that altitude adds 54.3" (Saemundsson's formula
     // at 1010 hPa and 10 C, as for the bodies).
     const rows = await table('The position typed');
@@ -183,7 +181,7 @@ try {
     await page.goto(url);
     for (const [fields, message] of [
       [{ ...position(5, 95) }, /^Declination must lie between -90 and 90; got 95$/],
-      [{ ...position(1e20, 0) }, /^Rectascension must lie between 0 and 24; got 1e\+20$/],
+      [{ ...position(1e20, 0) }, /^Right ascension must lie between 0 and 24; got 1e\+20$/],
       [{ 'p.theta.sec': 'inf' }, /^Declination is not a number: 'inf'$/],
       [{ lat: '91' }, /^Latitude \[°, north \+\] must lie between -90 and 90; got 91$/],
       [{ lon: '<b>x</b>' }, /^Longitude \[°, east \+\] is not a number: '<b>x<\/b>'$/],

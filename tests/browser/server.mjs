@@ -39,6 +39,15 @@ export function findChromium() {
   throw new Error('no chromium on PATH (set CHROMIUM)');
 }
 
+// The options of chromium.launch for the tests: headless, no network of its own.
+export function browserOptions() {
+  return {
+    executablePath: findChromium(),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  };
+}
+
 // Starts lighttpd with the program as /form.cgi; resolves to { url, stop }.
 export async function serveForm(program) {
   const root = mkdtempSync(join(tmpdir(), 'astro-form-'));

@@ -1,6 +1,8 @@
-// The sky chart: where directions fall, the Moon's lit shape and its turn, and an SVG that
-// an XML parser reads whatever the labels hold.
+// The sky chart: where directions fall, the Moon's lit shape and its turn, an SVG that an
+// XML parser reads whatever the labels hold, and labels that neither overlap nor leave it.
 #include <skyview/skychart.h>
+
+#include <skyview/chart_labels.h>
 
 #include <gtest/gtest.h>
 #include <nuk/math.h>
@@ -205,6 +207,110 @@ TEST(SkyChart, StarsAreDotsBehindTheMarksSizedByMagnitude)
     EXPECT_EQ(svg.find("below"), std::string::npos);
     EXPECT_EQ(svg.find("nowhere"), std::string::npos);
     EXPECT_LT(svg.find("class=\"stars\""), svg.find("class=\"mark planet\""));
+}
+
+// Whether a placed label keeps clear of its dot: no point of its box nearer the centre
+// than the dot's radius.
+bool clear_of(const label_box& b, const label_request& r)
+{
+    const double dx = std::max({b.left - r.dot.x, 0.0, r.dot.x - b.right});
+    const double dy = std::max({b.top - r.dot.y, 0.0, r.dot.y - b.bottom});
+    return std::hypot(dx, dy) > r.clearance;
+}
+
+// The placement on small scenes: the first free spot, going round the dot from the right,
+// inside the disc (centre (160, 160), radius 140) and away from what is taken; none where
+// no spot is free.
+TEST(ChartLabels, EachLabelTakesTheFirstFreeSpotInsideThePicture)
+{
+    const label_box taken_right{164, 150, 240, 164}; // across the spots right and upper right of the centre
+    const char* const too_long = "a name far too long for a chart of this small size"; // 375 wide
+    struct Case {
+        const char* name;
+        chart_point dot;
+        std::vector<label_box> taken;
+        bool placed;
+        double left, top; // of the box placed [SVG units]
+        const char* text = "Jupiter";
+    } const cases[] = {
+        // Text 10 units high box 7 x 10 x 0.75 = 52.5 wide, 12.5 high: right of the dot, centred.
+        {"a free dot: to the right", {160, 160}, {}, true, 160 + 3 + 1.5, 160 - 6.25},
+        {"at the west rim: to the left", {300, 160}, {}, true, 300 - 4.5 - 52.5, 160 - 6.25},
+        {"at the north-east rim: lower left", {259, 61}, {}, true, 259 - 4.5 - 52.5, 61 - 6.25 + 12.5},
+        {"at the south-west rim: upper right", {61, 259}, {}, true, 61 + 4.5, 259 - 6.25 - 12.5},
+        {"right and upper right taken: lower right", {160, 160}, {taken_right}, true, 164.5, 160 - 6.25 + 12.5},
+        {"every spot taken: left out", {160, 160}, {{0, 0, 320, 150}, {0, 170, 320, 320}, {0, 0, 150, 320},
+                                                   {170, 0, 320, 320}}, false, 0, 0},
+        {"a text wider than the disc: left out", {160, 160}, {}, false, 0, 0, too_long},
+    };
+    for (const Case& c : cases) {
+        const auto placed = place_labels({{c.dot, 3, 10, c.text}}, c.taken, {160, 160}, 140);
+        ASSERT_EQ(placed.size(), 1u) << c.name;
+        ASSERT_EQ(placed[0].has_value(), c.placed) << c.name;
+        if (!c.placed) continue;
+        EXPECT_NEAR(placed[0]->box.left, c.left, 1e-9) << c.name;
+        EXPECT_NEAR(placed[0]->box.top, c.top, 1e-9) << c.name;
+        // The text's baseline lies in its box, above the descent.
+        EXPECT_NEAR(placed[0]->x, placed[0]->box.left, 1e-9) << c.name;
+        EXPECT_NEAR(placed[0]->box.bottom - placed[0]->y, 3, 1e-9) << c.name;
+    }
+    // Characters, not bytes: "Ä" is as wide as "A".
+    const label_box umlaut = text_box(0, 0, 10, "\xC3\x84"), plain = text_box(0, 0, 10, "A");
+    EXPECT_DOUBLE_EQ(umlaut.right - umlaut.left, plain.right - plain.left);
+    EXPECT_FALSE(boxes_overlap({0, 0, 10, 10}, {10, 0, 20, 10})) << "boxes that share an edge are apart";
+}
+
+// A crowded sky: sixty labels, many of them long, on dots packed in one part of the sky and
+// along the horizon. Every label placed lies inside the horizon, clear of its dot, and
+// apart from every other label and every box taken; some must be left out.
+TEST(ChartLabels, ACrowdedSkyGivesLabelsApartOrNone)
+{
+    std::vector<label_request> requests;
+    for (int i = 0; i < 60; ++i) {
+        const bool rim = i % 3 == 0;
+        const double x = rim ? 160 + 138 * std::sin(i * 0.1) : 70.0 + (i * 37) % 70;
+        const double y = rim ? 160 - 138 * std::cos(i * 0.1) : 90.0 + (i * 53) % 60;
+        requests.push_back({{x, y}, 1.0 + i % 6, i % 2 ? 8.0 : 10.0, i % 4 ? "Betelgeuse" : "Mars"});
+    }
+    const std::vector<label_box> taken = {{150, 25, 170, 40}, {90, 100, 110, 120}};
+    const auto placed = place_labels(requests, taken, {160, 160}, 140);
+    ASSERT_EQ(placed.size(), requests.size());
+    std::vector<label_box> boxes;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (!placed[i]) continue;
+        const label_box& b = placed[i]->box;
+        for (const double x : {b.left, b.right})
+            for (const double y : {b.top, b.bottom})
+                EXPECT_LE(std::hypot(x - 160, y - 160), 140 + 1e-9) << "label " << i << " crosses the horizon";
+        EXPECT_TRUE(clear_of(b, requests[i])) << "label " << i << " covers its dot";
+        for (const label_box& t : taken) EXPECT_FALSE(boxes_overlap(b, t)) << "label " << i << " on a box taken";
+        for (std::size_t k = 0; k < boxes.size(); ++k) EXPECT_FALSE(boxes_overlap(b, boxes[k])) << "label " << i;
+        boxes.push_back(b);
+    }
+    EXPECT_GT(boxes.size(), 10u) << "the free spots are used";
+    EXPECT_LT(boxes.size(), requests.size()) << "a sky this crowded leaves labels out";
+}
+
+// In the chart: marks on one spot keep their titles, but only the labels that fit are
+// written, and the first mark (the most important) keeps its label.
+TEST(ChartLabels, MarksOnOneSpotKeepTheirTitlesAndTheLabelsThatFit)
+{
+    std::vector<chart_mark> marks;
+    for (int i = 0; i < 20; ++i)
+        marks.push_back({100 * deg, 40 * deg, "Planet " + std::to_string(i), mark_kind::planet});
+    std::ostringstream out;
+    write_sky_chart(out, marks, "sky");
+    const std::string svg = out.str();
+    const std::regex title("<title>Planet [0-9]+</title>"), label(">Planet [0-9]+</text>");
+    const auto count = [&svg](const std::regex& r) {
+        return std::distance(std::sregex_iterator(svg.begin(), svg.end(), r), std::sregex_iterator());
+    };
+    EXPECT_EQ(count(title), 20);
+    EXPECT_LE(count(label), 8) << "eight spots round one point";
+    EXPECT_GE(count(label), 2);
+    EXPECT_NE(svg.find("<title>Planet 0</title><circle r=\"3.5\" fill=\"#9cf\"/><text"),
+              std::string::npos)
+        << svg;
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include <sky/star.h>
 #include <sky/timescale.h>
 
+#include <nuk/lang.h>
+
 #include <gtest/gtest.h>
 #include <nuk/math.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,7 +87,7 @@ TEST(BrightLimb, MarksCarryTheMoonsPhaseAndTheNames)
     EXPECT_TRUE(std::isnan(marks[2].magnitude)) << "places alone carry no magnitude";
     // The rows of the body table bring their magnitudes to the marks.
     std::vector<body_row> rows;
-    for (const place& p : places) rows.push_back(body_row{body_target(p.which), p, body_day{}, 1.5});
+    for (const place& p : places) rows.push_back(body_row{body_target(p.which), p, body_day{}, 1.5, std::nullopt});
     const std::vector<chart_mark> row_marks = body_marks(rows, o);
     ASSERT_EQ(row_marks.size(), 3u);
     EXPECT_EQ(row_marks[2].magnitude, 1.5);
@@ -120,6 +123,30 @@ TEST(StarMarks, TheCataloguesStarsUpToTheLimit)
     EXPECT_EQ(labelled, named);
     EXPECT_GT(labelled, 5u);
     EXPECT_LT(star_marks(e, o, 2).size(), marks.size() / 5);
+}
+
+// The names in the page's language: Betelgeuse, up in Vienna on a March evening, is
+// Beteigeuze in German.
+TEST(StarMarks, NamesInTheLanguageAsked)
+{
+    observer o;
+    o.latitude = 48.2 * deg;
+    o.longitude = 16.4 * deg;
+    const epoch e = make_epoch(tt_instant(2460390.375));
+    struct Case {
+        int language;
+        const char* name;
+        const char* absent;
+    } const cases[] = {{0, "Betelgeuse", "Beteigeuze"}, {1, "Beteigeuze", "Betelgeuse"}};
+    for (const Case& c : cases) {
+        lang::id = c.language;
+        std::vector<std::string> labels;
+        for (const chart_star& m : star_marks(e, o)) labels.push_back(m.label);
+        lang::id = 0;
+        EXPECT_NE(std::find(labels.begin(), labels.end(), c.name), labels.end()) << c.name;
+        EXPECT_EQ(std::find(labels.begin(), labels.end(), c.absent), labels.end()) << c.absent;
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "Sirius"), labels.end()) << "the same in both";
+    }
 }
 
 } // namespace

@@ -39,88 +39,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "run_sky.h"
+
 namespace {
 
 using namespace Astro;
 using json = nlohmann::json;
-
-struct run_result {
-    std::string out, err;
-    int status = -1;    // exit status, or -1 when ended by a signal
-    int signal = 0;     // the signal that ended it
-    long max_rss_kb = 0;
-};
-
-std::string read_all(int fd)
-{
-    std::string text;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    return text;
-}
-
-// How the child's standard output is connected.
-enum class out_to { pipe, dev_full, closed_pipe };
-
-// Runs astro-sky with the arguments (no shell) and the environment of the test plus
-// extra; standard output and standard error are read separately. With stop_with, the
-// program gets that signal once 128 kB of its output have been read.
-run_result run_sky(const std::vector<std::string>& args, out_to where = out_to::pipe, bool ignore_sigpipe = false,
-                   const std::vector<std::string>& env = {}, int stop_with = 0)
-{
-    int out_pipe[2], err_pipe[2];
-    if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (where == out_to::dev_full) {
-            const int full = ::open("/dev/full", O_WRONLY);
-            ::dup2(full, 1);
-        } else {
-            ::dup2(out_pipe[1], 1);
-        }
-        ::dup2(err_pipe[1], 2);
-        ::close(out_pipe[0]);
-        ::close(out_pipe[1]);
-        ::close(err_pipe[0]);
-        ::close(err_pipe[1]);
-        std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> argv{const_cast<char*>(ASTRO_SKY)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(ASTRO_SKY, argv.data());
-        ::_exit(127);
-    }
-    ::close(out_pipe[1]);
-    ::close(err_pipe[1]);
-    run_result r;
-    if (where == out_to::closed_pipe) {
-        // Read a little, as head does, then go away.
-        char buf[4096];
-        if (::read(out_pipe[0], buf, sizeof buf) > 0) r.out.assign(buf, 10);
-        ::close(out_pipe[0]);
-    } else {
-        char buf[65536];
-        while (stop_with && r.out.size() < (1u << 17)) {
-            const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
-            if (n <= 0) break;
-            r.out.append(buf, static_cast<std::size_t>(n));
-        }
-        if (stop_with) ::kill(pid, stop_with);
-        r.out += read_all(out_pipe[0]);
-        ::close(out_pipe[0]);
-    }
-    r.err = read_all(err_pipe[0]);
-    ::close(err_pipe[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    r.max_rss_kb = usage.ru_maxrss;
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-    return r;
-}
 
 // An RFC 4180 reader: quoted fields with doubled quotes and line breaks inside.
 std::vector<std::vector<std::string>> read_csv(const std::string& text)
@@ -382,8 +306,8 @@ TEST(SkyProgram, SkyNowTextHasTheLibrarysNumbers)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string angle = "([+-])(\\d+)\xC2\xB0 (\\d+)' ([\\d.]+)\"";
     const std::regex row("\nMars +([+-])(\\d+)h (\\d+)m ([\\d.]+)s +" + angle + " +" + angle + " +" + angle +
-                         " +([\\d.]+) AU +([\\d.]+)\xC2\xB0 +(\\d+)% +(-?[\\d.]+) +([A-Z][A-Za-z]{2}) +(\\d\\d:\\d\\d) +"
-                         "(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d)\n");
+                         " +([\\d.]+) AU +([\\d.]+)\xC2\xB0 +(\\d+)% +(-?[\\d.]+) +([A-Z][A-Za-z]{2}) +(up|down) +"
+                         "(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d) +(\\d\\d:\\d\\d)\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.out, m, row)) << run.out;
     auto sexagesimal = [&](int first) {
@@ -401,7 +325,9 @@ TEST(SkyProgram, SkyNowTextHasTheLibrarysNumbers)
     EXPECT_NEAR(std::stod(m[20]), library_magnitude(body::mars, equinox_2024, observer_at(48.2317, 16.3383)), 0.051);
     EXPECT_EQ(m[21].str(), "Aqr");
     // Mars over Vienna on 2024-03-20 (CET): rises 05:01, transits 10:03, sets 15:06 by the
-    // library's search (checked against PyEphem in the event tests).
+    // library's search (checked against PyEphem in the event tests); at 04:06 it is down and
+    // its next rise, transit and set are those of the day.
+    EXPECT_EQ(m[22].str(), "down");
     event_options options;
     const local_day d = find_local_day({body::mars}, observer_at(48.2317, 16.3383), "Europe/Vienna", 2024, 3, 20,
                                        options);
@@ -413,9 +339,9 @@ TEST(SkyProgram, SkyNowTextHasTheLibrarysNumbers)
         std::snprintf(buf, sizeof buf, "%02ld:%02ld", minutes / 60 % 24, minutes % 60);
         clocks[event_key(e.what.kind)] = buf;
     }
-    EXPECT_EQ(m[22].str(), clocks["rise"]);
-    EXPECT_EQ(m[23].str(), clocks["transit"]);
-    EXPECT_EQ(m[24].str(), clocks["set"]);
+    EXPECT_EQ(m[23].str(), clocks["rise"]);
+    EXPECT_EQ(m[24].str(), clocks["transit"]);
+    EXPECT_EQ(m[25].str(), clocks["set"]);
 }
 
 // Neptune near quadrature in 1950, at a phase angle its law does not reach before 2000:
@@ -476,8 +402,12 @@ TEST(SkyProgram, EphemerisRowsHaveTheSkyNowFields)
         {"hip:3649", {"body", "name", "kind", "hip", "rise", "transit", "set", "day"}}, // parallax -0.2 mas
     };
     const std::vector<std::string> where = {"--lat", "-33.9", "--lon", "18.4", "--tz", "UTC"};
-    for (const Case& c : cases) {
+    // What follows the instant belongs to the sky now too.
+    const std::vector<std::string> ahead = {"up", "next_rise", "next_rise_local", "next_transit", "next_transit_local",
+                                            "next_set", "next_set_local"};
+    for (Case c : cases) {
         SCOPED_TRACE(c.body);
+        c.only_sky_now.insert(c.only_sky_now.end(), ahead.begin(), ahead.end());
         std::vector<std::string> now = {"--at", "2024-03-20T03:06:00Z", "--bodies", c.body};
         std::vector<std::string> row = {"ephemeris", "--body", c.body, "--from", "2024-03-20T03:06:00Z", "--to",
                                         "2024-03-20T03:06:00Z"};
@@ -544,7 +474,8 @@ TEST(SkyProgram, EphemerisLocalTimeColumn)
             const std::string text = c.local[i].substr(0, 19) + c.local[i].substr(23);
             EXPECT_NE(runs.text.out.find("\n" + text + "  "), std::string::npos) << text << "\n" << runs.text.out;
         }
-        EXPECT_NE(runs.text.out.find(std::string("Local time: ") + c.zone + "\n"), std::string::npos) << runs.text.out;
+        EXPECT_NE(runs.text.out.find(std::string("\nZone: ") + c.zone + " (given by --tz)\n"), std::string::npos)
+            << runs.text.out;
     }
     const three_formats without =
         run_in_each_format({"ephemeris", "--body", "sun", "--from", "2024-03-10T06:30Z", "--to", "2024-03-10T07:30Z"});
@@ -1086,7 +1017,9 @@ TEST(SkyProgram, EventsAcrossADaylightSavingChange)
             EXPECT_LE(events[i - 1]["utc"].get<std::string>(), e["utc"].get<std::string>()) << "sorted";
         }
     }
-    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+    // The zone's line, a blank one, the header, and a line for each event.
+    EXPECT_EQ(t.out.rfind("Zone: Europe/Vienna (given by --tz)\n\n", 0), 0u) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 3) << t.out;
 }
 
 // The phenomena of a year in each format: the library's, in order, with the fields that
@@ -1143,7 +1076,7 @@ TEST(SkyProgram, EventsWithPhenomena)
         EXPECT_EQ(records[i].at("utc"), e["utc"]);
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"opposition", "close-approach", "perigee", "greatest-brilliancy"}));
-    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 1) << t.out;
+    EXPECT_EQ(std::count(t.out.begin(), t.out.end(), '\n'), static_cast<long>(expected.size()) + 3) << t.out;
 }
 
 // The stars among the bodies: the Moon's close approach to Regulus and its occultation
@@ -1221,10 +1154,10 @@ TEST(SkyProgram, RiseAndSetOfTheLocalDay)
         if (times.empty()) times = these;
         EXPECT_EQ(these, times) << at;
     }
-    // Without --tz the zone is the one $TZ names.
+    // Without --tz the zone is that of the place, never the machine's.
     const run_result from_env =
         run_sky({"--at", "2024-07-01T03:00Z", "--bodies", "sun"}, out_to::pipe, false, {"TZ=America/New_York"});
-    EXPECT_NE(from_env.out.find("America/New_York (-04:00)"), std::string::npos) << from_env.out;
+    EXPECT_NE(from_env.out.find("Europe/Vienna (+02:00)"), std::string::npos) << from_env.out;
 }
 
 // Midnight sun and polar night at the poles, in every format.
@@ -1233,8 +1166,9 @@ TEST(SkyProgram, DaysAtThePoles)
     struct Case {
         const char* lat;
         const char* day;
-        const char* words; // in the text
-    } const cases[] = {{"90", "always-up", "always up"}, {"-90", "always-down", "always down"}};
+        const char* row; // of the text: up or down now, no rise and no set in the span ahead
+    } const cases[] = {{"90", "always-up", "\nSun .* up +none +\\d\\d:\\d\\d( \\+1d)? +none\n"},
+                       {"-90", "always-down", "\nSun .* down +none +\\d\\d:\\d\\d( \\+1d)? +none\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lat);
         const std::vector<std::string> args = {"--lat", c.lat, "--at", "2024-06-21T12:00Z", "--tz", "UTC",
@@ -1250,7 +1184,7 @@ TEST(SkyProgram, DaysAtThePoles)
         EXPECT_EQ(records[0].at("rise"), "");
         EXPECT_TRUE(sun["rise"].is_null());
         EXPECT_TRUE(sun["set"].is_null());
-        EXPECT_NE(t.out.find(c.words), std::string::npos) << t.out;
+        EXPECT_TRUE(std::regex_search(t.out, std::regex(c.row))) << t.out;
         const run_result e = run_sky({"events", "--lat", c.lat, "--from", "2024-06-21", "--to", "2024-06-21",
                                       "--tz", "UTC", "--format", "json"});
         ASSERT_EQ(e.status, 0) << e.err;
@@ -1533,7 +1467,8 @@ TEST(SkyProgram, StarsAreTheLibrarysTargets)
     EXPECT_EQ(bodies[1]["rise"], found[0]["utc"]) << "the sky now gives the same rise on its local day";
 
     const run_result ephemeris = run_sky({"ephemeris", "--body", "hip:91262", "--from", "2024-01-01", "--to",
-                                          "2024-01-02", "--lat", "48.2", "--lon", "16.4", "--format", "json"});
+                                          "2024-01-02", "--lat", "48.2", "--lon", "16.4", "--tz", "UTC", "--format",
+                                          "json"});
     ASSERT_EQ(ephemeris.status, 0) << ephemeris.err;
     const json rows = json::parse(ephemeris.out)["rows"];
     ASSERT_EQ(rows.size(), 2u);
@@ -1633,6 +1568,298 @@ TEST(SkyProgram, AStoppedEphemerisEndsWithWholeRows)
             for (std::size_t i = 3; i < lines.size(); ++i)
                 ASSERT_EQ(lines[i].size(), lines[3].size()) << what << ": line " << i << " '" << lines[i] << "'";
         }
+    }
+}
+
+// [ms] since 1970 of an instant of the output, through the date library.
+long long unix_ms(const std::string& iso)
+{
+    using namespace std::chrono;
+    std::istringstream in(iso);
+    date::sys_time<milliseconds> t;
+    in >> date::parse("%FT%TZ", t);
+    return in ? t.time_since_epoch().count() : 0;
+}
+
+// The sky now gives what follows --at: which bodies are up, and the next rise, transit and
+// set, not the first of the local day. In the evening the day's set is past and the next is
+// tomorrow's (that of the next local day's search); a circumpolar star and the Sun of the
+// polar night have none within the span and are up and down all through it.
+TEST(SkyProgram, SkyNowGivesTheNextRiseAndSet)
+{
+    struct Case {
+        const char* name;
+        const char* lat;
+        const char* lon;
+        const char* zone;
+        const char* at;
+        const char* body;
+        bool up;
+        const char* rise_day; // the local day of the next rise and of the next set; null for none
+        const char* set_day;
+        const char* set_cell; // the text's cell of the next set, as a pattern
+        bool day_set_past;    // the set of the local day (its own field) came before --at
+    } const cases[] = {
+        {"Vienna, Christmas evening: the Sun set at 16:05", "48.2", "16.4", "Europe/Vienna", "2024-12-25T21:00",
+         "sun", false, "2024-12-26", "2024-12-26", "16:0\\d \\+1d", true},
+        {"Vienna, Christmas evening: the Moon set at 12:23", "48.2", "16.4", "Europe/Vienna", "2024-12-25T21:00",
+         "moon", false, "2024-12-26", "2024-12-26", "12:4\\d \\+1d", true},
+        {"Vienna, Christmas evening: Saturn up, setting at 22:0x", "48.2", "16.4", "Europe/Vienna",
+         "2024-12-25T21:00", "saturn", true, "2024-12-26", "2024-12-25", "22:0\\d", false},
+        {"Tromso in December: Capella circumpolar", "69.65", "18.96", "Europe/Oslo", "2024-12-20T12:00", "capella",
+         true, nullptr, nullptr, "none", false},
+        {"Tromso in December: the polar night", "69.65", "18.96", "Europe/Oslo", "2024-12-20T12:00", "sun", false,
+         nullptr, nullptr, "none", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> args = {"--lat", c.lat, "--lon", c.lon, "--tz", c.zone, "--at", c.at,
+                                               "--bodies", c.body};
+        const three_formats runs = run_in_each_format(args);
+        const json b = json::parse(runs.json.out)["bodies"][0];
+        EXPECT_EQ(b["up"], c.up);
+        const std::string at_utc = json::parse(runs.json.out)["utc"];
+        for (const char* kind : {"rise", "set"}) {
+            SCOPED_TRACE(kind);
+            const char* day = std::string(kind) == "rise" ? c.rise_day : c.set_day;
+            const json next = b[std::string("next_") + kind], local = b[std::string("next_") + kind + "_local"];
+            if (!day) {
+                EXPECT_TRUE(next.is_null() && local.is_null()) << b.dump();
+                continue;
+            }
+            ASSERT_TRUE(next.is_string()) << b.dump();
+            EXPECT_GT(next.get<std::string>(), at_utc);
+            EXPECT_EQ(local.get<std::string>().substr(0, 10), day);
+            // The same instant as the first of that kind in the events of its local day.
+            const std::vector<std::string> events = {"events", "--lat", c.lat, "--lon", c.lon, "--tz", c.zone,
+                                                     "--from", day, "--to", day, "--bodies", c.body, "--kinds", kind,
+                                                     "--format", "json"};
+            const json list = json::parse(run_sky(events).out)["events"];
+            std::string first;
+            for (const json& e : list)
+                if (e["utc"].get<std::string>() > at_utc) {
+                    first = e["utc"];
+                    break;
+                }
+            // Each search refines its crossings to 0.01 s.
+            EXPECT_NEAR(unix_ms(next), unix_ms(first), 10) << next << " against " << list.dump();
+        }
+        // The day's own times stay in the fields of the day.
+        EXPECT_EQ(b["set"].is_string() && b["set"].get<std::string>() < at_utc, c.day_set_past) << b.dump();
+        const auto lines = csv_records(runs.csv.out);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].at("up"), c.up ? "true" : "false");
+        EXPECT_EQ(lines[0].at("next_set"), b["next_set"].is_null() ? "" : b["next_set"].get<std::string>());
+        const std::string now = c.up ? "up" : "down";
+        EXPECT_TRUE(std::regex_search(runs.text.out, std::regex(" " + now + " +[^\n]+ " + c.set_cell + "\n")))
+            << runs.text.out;
+    }
+}
+
+// The up mark is the side of the line that rising and setting cross (sky/events.h): the
+// Sun and the Moon by the upper limb, refraction as the standard -34', plus --horizon. Half
+// a minute before each set of the events job it is up, half a minute after it down; and
+// over a day it agrees with the refracted altitude wherever that is a degree from the line.
+TEST(SkyProgram, UpMarkIsTheSideOfTheRiseAndSetLine)
+{
+    const std::vector<std::string> vienna = {"--lat", "48.2", "--lon", "16.4", "--tz", "Europe/Vienna"};
+    const auto sky_at = [&](const std::string& at, const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"--at", at, "--format", "json"};
+        args.insert(args.end(), vienna.begin(), vienna.end());
+        args.insert(args.end(), more.begin(), more.end());
+        const run_result r = run_sky(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return json::parse(r.out)["bodies"];
+    };
+    // An instant of the output moved by whole seconds.
+    const auto shifted = [](const std::string& iso, int seconds) { return iso_of_jd(2440587.5 + (unix_ms(iso) / 1000.0 + seconds) / 86400); };
+    struct Case {
+        const char* horizon;
+        const char* body;
+    } const cases[] = {{"0", "sun"}, {"0", "moon"}, {"0", "jupiter"}, {"5", "sun"}, {"-5", "moon"}, {"12", "venus"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " --horizon " + c.horizon);
+        std::vector<std::string> events = {"events", "--from", "2024-12-25", "--to", "2024-12-26", "--bodies",
+                                           c.body, "--kinds", "rise,set", "--horizon", c.horizon, "--format", "json"};
+        events.insert(events.end(), vienna.begin(), vienna.end());
+        const json list = json::parse(run_sky(events).out)["events"];
+        ASSERT_FALSE(list.empty());
+        for (const json& e : list) {
+            const bool rise = e["kind"] == "rise";
+            const std::vector<std::string> more = {"--bodies", c.body, "--horizon", c.horizon};
+            EXPECT_EQ(sky_at(shifted(e["utc"], -30), more)[0]["up"], !rise) << e.dump();
+            EXPECT_EQ(sky_at(shifted(e["utc"], 30), more)[0]["up"], rise) << e.dump();
+        }
+    }
+    for (const char* horizon : {"0", "10"}) {
+        const double line = std::stod(horizon);
+        for (int hour = 0; hour < 24; hour += 2) {
+            char at[32];
+            std::snprintf(at, sizeof at, "2024-12-25T%02d:00Z", hour);
+            for (const json& b : sky_at(at, {"--horizon", horizon})) {
+                const double altitude = b["altitude_refracted"];
+                if (std::fabs(altitude - line) > 1) {
+                    EXPECT_EQ(b["up"], altitude > line) << at << " " << b["body"] << " --horizon " << horizon;
+                }
+                // Up means that it sets before it rises again.
+                if (!b["next_rise"].is_null() && !b["next_set"].is_null()) {
+                    EXPECT_EQ(b["up"], b["next_set"] < b["next_rise"]) << at << " " << b["body"];
+                }
+            }
+        }
+    }
+}
+
+// --horizon adds its altitude to the line of rising and setting: the airless altitude of
+// the events moves by as much, the Sun rises later over a ridge and earlier over the sea,
+// tonight a body lower than the ridge at dusk is not up; the other jobs refuse it.
+TEST(SkyProgram, HorizonMovesRiseAndSet)
+{
+    const std::vector<std::string> vienna = {"--lat", "48.2", "--lon", "16.4", "--tz", "Europe/Vienna"};
+    const auto sun_events = [&](const char* horizon) {
+        std::vector<std::string> args = {"events", "--from", "2024-06-21", "--to", "2024-06-21", "--bodies", "sun",
+                                         "--kinds", "rise,set", "--format", "json"};
+        if (horizon) args.insert(args.end(), {"--horizon", horizon});
+        args.insert(args.end(), vienna.begin(), vienna.end());
+        const run_result r = run_sky(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const json list = json::parse(r.out)["events"];
+        EXPECT_EQ(list.size(), 2u) << list.dump();
+        return list;
+    };
+    const json standard = sun_events(nullptr);
+    struct Case {
+        const char* horizon;
+        double degrees;
+    } const cases[] = {{"0", 0}, {"5", 5}, {"-5", -5}, {"30", 30}, {"0.5", 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.horizon);
+        const json moved = sun_events(c.horizon);
+        for (std::size_t i = 0; i < moved.size() && i < standard.size(); ++i) {
+            EXPECT_EQ(moved[i]["kind"], standard[i]["kind"]);
+            // The semidiameter changes by far less than 1e-4 deg in the hours between.
+            EXPECT_NEAR(moved[i]["altitude"].get<double>() - standard[i]["altitude"].get<double>(), c.degrees, 1e-4);
+            const std::string t = moved[i]["utc"], s = standard[i]["utc"];
+            const bool later = moved[i]["kind"] == "rise" ? c.degrees > 0 : c.degrees < 0;
+            if (c.degrees != 0) EXPECT_EQ(t > s, later) << t << " against " << s;
+            else EXPECT_EQ(t, s);
+        }
+    }
+    // Venus stands 22 deg high at civil dusk on Christmas Day: up at dusk, not over a 30 deg ridge.
+    for (const char* horizon : {"0", "30"}) {
+        std::vector<std::string> args = {"tonight", "--at", "2024-12-25T18:00", "--bodies", "venus", "--horizon",
+                                         horizon, "--format", "json"};
+        args.insert(args.end(), vienna.begin(), vienna.end());
+        const json night = json::parse(run_sky(args).out);
+        EXPECT_EQ(night["bodies"][0]["up_at_dusk"], std::string(horizon) == "0") << horizon << night.dump();
+    }
+    // The text header names a horizon off the standard line.
+    struct Header {
+        std::vector<std::string> args;
+        const char* note; // null: none
+    } const headers[] = {
+        {{"--horizon", "5"}, " 0 m, horizon +5\xC2\xB0; "},
+        {{"--horizon", "-0.25", "--lang", "de"}, " 0 m, Horizont -0.25\xC2\xB0; "},
+        {{"tonight", "--horizon", "12"}, " 0 m, horizon +12\xC2\xB0; tonight"},
+        {{"--horizon", "0"}, nullptr},
+        {{"tonight"}, nullptr},
+    };
+    for (const Header& h : headers) {
+        std::vector<std::string> args = h.args;
+        args.insert(args.end(), {"--at", "2024-12-25T18:00", "--bodies", "venus"});
+        args.insert(args.end(), vienna.begin(), vienna.end());
+        const run_result run = run_sky(args);
+        const std::string first = run.out.substr(0, run.out.find('\n'));
+        if (h.note) {
+            EXPECT_NE(first.find(h.note), std::string::npos) << first;
+        } else {
+            EXPECT_EQ(first.find("orizon"), std::string::npos) << first;
+        }
+    }
+    struct Refused {
+        std::vector<std::string> args;
+        const char* says;
+    } const refused[] = {
+        {{"--horizon", "31"}, "--horizon: expected degrees from -5 to 30"},
+        {{"--horizon", "-5.5"}, "--horizon: expected degrees from -5 to 30"},
+        {{"--horizon", "ridge"}, "got 'ridge'"},
+        {{"ephemeris", "--body", "sun", "--from", "2024-01-01", "--to", "2024-01-02", "--horizon", "3"},
+         "(the sky now, events and tonight)"},
+        {{"eclipses", "--from", "2024-01-01", "--to", "2024-12-31", "--horizon", "3"}, "--horizon"},
+        {{"satellites", "--tle", "x", "--horizon", "3"}, "--horizon: not for satellites"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.args.front() + " " + r.args[1]);
+        const run_result run = run_sky(r.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+    }
+}
+
+// Each job's help lists its own options and those of the commands above it, which it takes
+// too, but not --version, which only the program answers.
+TEST(SkyProgram, EachJobsHelpListsTheOptionsItTakes)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<const char*> own;
+    } const cases[] = {
+        {{"ephemeris", "--help"}, {"--body", "--step", "--frame"}},
+        {{"events", "--help"}, {"--from", "--kinds", "--altitude"}},
+        {{"eclipses", "--help"}, {"--from", "--kind"}},
+        {{"tonight", "--help"}, {}},
+        {{"satellites", "--help"}, {"--tle", "--norad"}},
+        {{"satellites", "passes", "--help"}, {"--min-altitude", "--visible", "Options of satellites", "--tle"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        const run_result run = run_sky(c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const char* w : c.own) EXPECT_NE(run.out.find(w), std::string::npos) << w << "\n" << run.out;
+        const std::size_t every = run.out.find("Options of every job:");
+        ASSERT_NE(every, std::string::npos) << run.out;
+        for (const char* w : {"--lat", "--lon", "--at", "--tz", "--bodies", "--format", "--horizon", "--elements"})
+            EXPECT_NE(run.out.find(w, every), std::string::npos) << w;
+        EXPECT_EQ(run.out.find("--version"), std::string::npos);
+        EXPECT_NE(run.out.find("pressure and height"), std::string::npos);
+    }
+    const run_result top = run_sky({"--help"});
+    EXPECT_NE(top.out.find("--version"), std::string::npos);
+    EXPECT_EQ(top.out.find("Options of every job"), std::string::npos) << "its own options are those";
+}
+
+// An unknown option is answered with the closest one the command takes where that is a
+// near miss (a letter in three), and with none where nothing is close.
+TEST(SkyProgram, UnknownOptionSuggestsOnlyANearOne)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* suggested; // null: no suggestion
+    } const cases[] = {
+        {{"--latt", "4"}, "--lat"},
+        {{"--horizn", "4"}, "--horizon"},
+        {{"--temprature", "4"}, "--temperature"},
+        {{"--Format", "csv"}, "--format"},
+        {{"events", "--from", "2024-01-01", "--to", "2024-01-02", "--kind", "rise"}, "--kinds"},
+        {{"satellites", "passes", "--min-altitud", "5"}, "--min-altitude"},
+        {{"--frobnicate"}, nullptr},
+        {{"--x"}, nullptr},
+        {{"--elevation", "5"}, nullptr},
+        {{"--long", "16"}, "--lon"},
+        {{"--colour", "no"}, nullptr},
+        {{"ephemeris", "--horizon-line", "3"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const run_result run = run_sky(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("unknown option"), std::string::npos) << run.err;
+        if (c.suggested)
+            EXPECT_NE(run.err.find(std::string("; did you mean ") + c.suggested + "?"), std::string::npos) << run.err;
+        else
+            EXPECT_EQ(run.err.find("did you mean"), std::string::npos) << run.err;
     }
 }
 

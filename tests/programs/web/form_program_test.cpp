@@ -1,9 +1,20 @@
 // astro-form run as a CGI program, as a server runs it: the request in its environment
 // and on its standard input. What it answers, and what the hostile requests cost it.
+#include <skyview/records.h>
+
+#include <sky/events.h>
+#include <sky/place.h>
+#include <sky/star.h>
+#include <sky/target.h>
+
+#include <nuk/math.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <csignal>
@@ -163,11 +174,18 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
          "Content-Type: text/html", "name=\"lat\" value=\"\xEF\xBF\xBD\"", "\xB7"},
         {"30 February", {"GET", "t.day=30.&t.mon=2.&t.year=2024&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
          "Content-Type: text/html", "Date is no day of the calendar", "<figure>"},
+        {"31 February says why", {"GET", "t.day=31.&t.mon=2.&t.year=2023&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
+         "Content-Type: text/html", "2023-02-31; February 2023 has 28 days", "<figure>"},
+        {"31 April in German", {"GET", "t.day=31.&t.mon=4.&t.year=2024&t.hour=18h&t.min=5m&t.sec=30s&lang=de", nullptr, ""},
+         "Content-Type: text/html", "2024-04-31; der April 2024 hat 30 Tage", "<figure>"},
+        {"31 February keeps the fields as typed",
+         {"GET", "t.day=31.&t.mon=2.&t.year=2023&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
+         "Content-Type: text/html", "NAME=\"t.mon\" VALUE=\"2.\"", "VALUE=\"3.\""},
         {"30 February keeps its fields", {"GET", "t.day=30.&t.mon=Feb&t.year=2024&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
          "Content-Type: text/html", "NAME=\"t.day\" VALUE=\"30.\"", "NAME=\"t.mon\" VALUE=\"3.\""},
         {"a day left out in 1582", {"GET", "t.day=10.&t.mon=10.&t.year=1582&t.hour=0h&t.min=0m&t.sec=0s&lang=de", nullptr, ""},
          "Content-Type: text/html", "Datum ist kein Tag des Kalenders (julianisch bis 4. Oktober 1582, gregorianisch ab 15. "
-         "Oktober 1582): 1582-10-10", "<figure>"},
+         "Oktober 1582): 1582-10-10; der 5. bis 14. Oktober 1582 fielen durch die Kalenderreform aus", "<figure>"},
         {"the last day of February in a leap year", {"GET", "t.day=29.&t.mon=2.&t.year=2024&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
          "Content-Type: text/html", "<figure>", "no day of the calendar"},
         {"markup in a value", {"GET", instant + "&lat=%22%3E%3Cscript%3Ex%3C/script%3E&lang=%22%3E", nullptr, ""},
@@ -177,6 +195,9 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
         // The year is read as a whole number: "1e3" would be the year 1, not 1000.
         {"a year in exponent form", {"GET", "t.day=24.&t.mon=12.&t.year=1e3&t.hour=18h&t.min=5m&t.sec=30s", nullptr, ""},
          "Content-Type: text/html", "Date (year) is not a whole number: &#39;1e3&#39;", "<figure>"},
+        {"a German message names the part in German",
+         {"GET", "t.day=24.&t.mon=12.&t.year=1999&t.hour=99h&t.min=5m&t.sec=30s&lang=de", nullptr, ""},
+         "Content-Type: text/html", "Datum (Stunde) muss zwischen 0 und 23 liegen; erhalten: 99", "<figure>"},
         {"an hour with a fraction", {"GET", "t.day=24.&t.mon=12.&t.year=1999&t.hour=18.5&t.min=5m&t.sec=30s", nullptr, ""},
          "Content-Type: text/html", "Date (hour) is not a whole number: &#39;18.5&#39;", "<figure>"},
         {"the instant's legend names the zone", {"GET", instant + "&tz=Australia/Sydney", nullptr, ""},
@@ -188,6 +209,14 @@ TEST(FormProgram, AnswersEachRequestWithACompletePage)
         {"a clock time the zone shows twice",
          {"GET", "t.day=27.&t.mon=10.&t.year=2024&t.hour=2h&t.min=30m&t.sec=0s&tz=Europe/Vienna", nullptr, ""},
          "Content-Type: text/html", "occurs twice in Europe/Vienna; read as the first, +02:00 CEST", nullptr},
+        {"a clock time shown twice, in German",
+         {"GET", "t.day=27.&t.mon=10.&t.year=2024&t.hour=2h&t.min=30m&t.sec=0s&tz=Europe/Vienna&lang=de", nullptr, ""},
+         "Content-Type: text/html",
+         "kommt in Europe/Vienna zweimal vor; gelesen als die erste, +02:00 CEST (die zweite ist +01:00 CET)", nullptr},
+        {"a clock time the zone skips, in German",
+         {"GET", "t.day=31.&t.mon=3.&t.year=2024&t.hour=2h&t.min=30m&t.sec=0s&tz=Europe/Vienna&lang=de", nullptr, ""},
+         "Content-Type: text/html",
+         "gibt es in Europe/Vienna nicht: die Uhren springen von 02:00 auf 03:00 (+01:00 auf +02:00)", "<figure>"},
     };
     for (const Case& c : cases) {
         const Answer a = run(c.request);
@@ -297,6 +326,194 @@ TEST(FormProgram, HostileRequestsStayUnder20MB)
         RecordProperty(c.name, std::to_string(a.max_rss_kb) + " kB");
         EXPECT_LT(a.max_rss_kb, 20 * 1024) << c.name << ": kB at the peak";
         EXPECT_NE(a.output.find("</html>"), std::string::npos) << c.name;
+    }
+}
+
+// [deg] the angle of the page's text "+115&deg; 06&#39; 15.8&quot;" (escaped as written).
+double page_degrees(const std::string& text)
+{
+    int d = 0, m = 0;
+    double sec = 0;
+    char sign = '+';
+    if (std::sscanf(text.c_str(), "%c%d\xC2\xB0 %d&#39; %lf&quot;", &sign, &d, &m, &sec) != 4) return NAN;
+    const double v = d + m / 60.0 + sec / 3600;
+    return sign == '-' ? -v : v;
+}
+
+// The cell of the typed position's table under the column, or empty.
+std::string typed_cell(const std::string& page, const std::string& column)
+{
+    const std::size_t row = page.find("<th scope=\"row\">position</th>");
+    if (row == std::string::npos) return {};
+    const std::string start = "<td data-label=\"" + column + "\">";
+    const std::size_t at = page.find(start, row);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + start.size();
+    return page.substr(from, page.find("</td>", from) - from);
+}
+
+// The six fields of an angle in hours or degrees, minutes and seconds.
+std::string angle_query(const char* key, double value)
+{
+    const double a = std::fabs(value);
+    const int whole = static_cast<int>(a), minutes = static_cast<int>((a - whole) * 60);
+    const double seconds = (a - whole - minutes / 60.0) * 3600;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "p.%s.deg=%s%d&p.%s.min=%d&p.%s.sec=%.4f", key, value < 0 ? "-" : "", whole, key,
+                  minutes, key, seconds);
+    return buf;
+}
+
+// A star's catalogue place typed as the position: read as ICRS (J2000) it stands where the
+// library puts the star itself, to the 0.1" the page shows; read as of date it lands
+// precession's 20' away (24 years from J2000).
+TEST(FormProgram, ATypedCataloguePlaceIsTheStarsPlace)
+{
+    using namespace Astro;
+    // Rigel moves 2 mas a year, and its parallax is 4 mas: J1991.25 is J2000 within 0.02".
+    const star* rigel = nullptr;
+    for (const star& s : star_catalogue())
+        if (std::string(s.name) == "Rigel") rigel = &s;
+    ASSERT_NE(rigel, nullptr);
+    const std::string query = "t.day=25.&t.mon=12.&t.year=2024&t.hour=21h&t.min=0m&t.sec=0s&" +
+                              angle_query("phi", rigel->ra / 15) + "&" + angle_query("theta", rigel->dec);
+    const Date utc(2024, 12, 25, 21, 0, 0.0);
+    const sky_instant t = at_utc(utc, time_overrides{});
+    const place seen = target_place(star_target(*rigel), t.frame, default_observer());
+    const double azimuth = seen.horizon.azimuth() / nuk::degree, altitude = seen.refracted_altitude / nuk::degree;
+    struct Case {
+        const char* name;
+        const char* frame;
+        bool same; // within 0.1" + rounding, else more than 10' away
+    } const cases[] = {{"catalogue coordinates by default", "", true},
+                       {"ICRS asked for", "&p.frame=icrs", true},
+                       {"of date", "&p.frame=date", false}};
+    for (const Case& c : cases) {
+        const std::string page = run({"GET", query + c.frame, nullptr, ""}).output;
+        const double az = page_degrees(typed_cell(page, "Azimuth")), alt = page_degrees(typed_cell(page, "Altitude"));
+        ASSERT_FALSE(std::isnan(az) || std::isnan(alt)) << c.name << ": " << typed_cell(page, "Azimuth");
+        const double off = std::hypot((az - azimuth) * std::cos(altitude * nuk::degree), alt - altitude) * 3600;
+        if (c.same)
+            EXPECT_LT(off, 0.15) << c.name << ": " << off << "\"";
+        else
+            EXPECT_GT(off, 600) << c.name << ": " << off << "\"";
+        EXPECT_NE(page.find(std::string("<option value=\"") + (c.same ? "icrs" : "date") + "\" selected>"),
+                  std::string::npos)
+            << c.name << ": the choice is kept";
+    }
+}
+
+// The horizon field moves the typed position's rise and set as the library's horizon does:
+// a ridge 10 deg high makes the rise later and the set earlier than the standard -34'.
+TEST(FormProgram, TheHorizonMovesRiseAndSetAsTheLibrarys)
+{
+    using namespace Astro;
+    const std::string query = "t.day=25.&t.mon=12.&t.year=2024&t.hour=12h&t.min=0m&t.sec=0s&" +
+                              angle_query("phi", 5.5) + "&" + angle_query("theta", 10);
+    const target typed = fixed_target(5.5 * 15 * nuk::degree, 10 * nuk::degree);
+    struct Case {
+        const char* name;
+        const char* field;
+        double horizon; // [deg]
+    } const cases[] = {{"no field", "", -34.0 / 60},
+                       {"an empty field", "&hz=", -34.0 / 60},
+                       {"a ridge", "&hz=10", 10},
+                       {"a sea horizon seen from a height", "&hz=-1.5", -1.5}};
+    std::string standard_rise;
+    for (const Case& c : cases) {
+        const std::string page = run({"GET", query + c.field, nullptr, ""}).output;
+        event_options options;
+        options.horizon = c.horizon * nuk::degree;
+        options.transit = false;
+        const event_list found = find_events({typed}, default_observer(), utc_instant(Date(2024, 12, 25, 0, 0, 0.0)),
+                                             utc_instant(Date(2024, 12, 26, 0, 0, 0.0)), options);
+        std::string rise = "-", set = "-";
+        for (const event& e : found.events) {
+            const Date when = jd_date(e.jd_utc + 30.0 / 86400); // to the nearest minute
+            long y;
+            unsigned mo;
+            double d;
+            when.Caldat(y, mo, d);
+            const double minutes = std::floor((d - std::floor(d)) * 1440 + 1e-9);
+            char hhmm[16];
+            std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", static_cast<int>(minutes) / 60, static_cast<int>(minutes) % 60);
+            (e.kind == event_kind::rise ? rise : set) = hhmm;
+        }
+        EXPECT_EQ(typed_cell(page, "Rise"), rise) << c.name;
+        EXPECT_EQ(typed_cell(page, "Set"), set) << c.name;
+        if (c.field[0] == '\0') standard_rise = rise;
+        if (c.horizon > 0) {
+            EXPECT_GT(rise, standard_rise) << c.name << ": a higher horizon, a later rise";
+        }
+    }
+    const std::string refused = run({"GET", query + "&hz=91", nullptr, ""}).output;
+    EXPECT_NE(refused.find("Horizon altitude [\xC2\xB0] must lie between -90 and 90; got 91"), std::string::npos);
+    EXPECT_EQ(refused.find("<figure>"), std::string::npos) << "a refused horizon computes nothing";
+    EXPECT_NE(refused.find("name=\"hz\" value=\"91\""), std::string::npos) << "the field keeps what was typed";
+}
+
+// Now: the now button (t.now) and a cleared instant both show the clock of the zone now,
+// whatever the fields held; the button sits among the instant's fields.
+TEST(FormProgram, TheNowButtonAndAClearedInstantShowNow)
+{
+    const std::string cleared = "t.day=&t.mon=&t.year=&t.hour=&t.min=&t.sec=";
+    const std::string button = "t.day=24.&t.mon=12.&t.year=1999&t.hour=18h&t.min=5m&t.sec=30s&t.now=1";
+    for (const std::string& query : {button, cleared}) {
+        const int before = utc_hour();
+        const std::string page = run({"GET", query, nullptr, ""}).output;
+        const int after = utc_hour();
+        EXPECT_EQ(page.find("class=\"refused\""), std::string::npos) << query;
+        const std::string field = "NAME=\"t.hour\" VALUE=\"";
+        const std::size_t at = page.find(field);
+        ASSERT_NE(at, std::string::npos) << query;
+        const int shown = std::atoi(page.c_str() + at + field.size());
+        EXPECT_TRUE(shown == before || shown == after) << query << ": shows " << shown << " h";
+        EXPECT_EQ(page.find("VALUE=\"1999\""), std::string::npos) << query;
+        EXPECT_NE(page.find("<button type=\"submit\" name=\"t.now\" value=\"1\" id=\"now\">Now</button>\n</fieldset>"),
+                  std::string::npos)
+            << query;
+    }
+}
+
+// A place sent with the form fills the observer's fields and the zone where they held
+// another place's values (or none); the same place again leaves them as typed.
+TEST(FormProgram, APlaceFillsTheObserverAndTheZone)
+{
+    if (access("/usr/share/zoneinfo/zone1970.tab", R_OK) != 0) GTEST_SKIP() << "no zone1970.tab here";
+    const std::string typed = instant + "&lat=48.2&lon=16.3&tz=UTC";
+    struct Case {
+        const char* name;
+        std::string query;
+        std::vector<const char*> contains;
+        const char* absent;
+    } const cases[] = {
+        {"a place typed into the form",
+         typed + "&place=sydney&place.from=",
+         {"<legend>Instant (Australia/Sydney)</legend>", "name=\"lat\" value=\"-33.86666667\"",
+          "name=\"lon\" value=\"151.2166667\"", "name=\"tz\" value=\"Australia/Sydney\"",
+          "name=\"place\" list=\"places\" value=\"Sydney\"", "name=\"place.from\" value=\"Sydney\"",
+          "<option value=\"Sydney\" label=\"Australia/Sydney\">", "<figure>"},
+         nullptr},
+        {"the same place again: the fields as typed",
+         typed + "&place=Sydney&place.from=Sydney",
+         {"<legend>Instant (UTC)</legend>", "name=\"lat\" value=\"48.2\"", "name=\"tz\" value=\"UTC\"", "<figure>"},
+         nullptr},
+        {"a link with the place alone", "place=New%20York",
+         {"name=\"lat\" value=\"40.71416667\"", "name=\"tz\" value=\"America/New_York\""}, nullptr},
+        {"an unknown place", typed + "&place=Sydny&place.from=",
+         {"Place &#39;Sydny&#39; is no principal location of the time zones; the closest names: Sydney",
+          "name=\"place\" list=\"places\" value=\"Sydny\""},
+         "<figure>"},
+        {"an unknown place, in German", typed + "&place=Sydny&lang=de",
+         {"Ort &#39;Sydny&#39; ist kein Hauptort der Zeitzonen"}, "<figure>"},
+    };
+    for (const Case& c : cases) {
+        const Answer a = run({"GET", c.query, nullptr, ""});
+        ASSERT_GE(a.max_rss_kb, 0) << c.name << ": the program failed";
+        for (const char* piece : c.contains) EXPECT_NE(a.output.find(piece), std::string::npos) << c.name << ": " << piece;
+        if (c.absent) {
+            EXPECT_EQ(a.output.find(c.absent), std::string::npos) << c.name;
+        }
     }
 }
 

@@ -38,12 +38,13 @@ TEST(Page, EveryTextIsEscapedAndTablesHaveHeaderCells)
     const std::string html = out.str();
 
     EXPECT_EQ(count(html, "<script"), 0u) << html;
-    // The title twice (head and h1), the mark's label twice (title and text), the rest once.
-    EXPECT_EQ(count(html, "&lt;script&gt;&quot;&#39;&amp;"), 18u) << "every text escaped";
+    // The title twice (head and h1), the mark's label twice (title and text), the column
+    // titles once more in each cell's data-label, the rest once.
+    EXPECT_EQ(count(html, "&lt;script&gt;&quot;&#39;&amp;"), 22u) << "every text escaped";
     EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"de&quot;&gt;&lt;script&gt;\">", 0), 0u);
     EXPECT_EQ(count(html, "<th scope=\"col\">"), 3u);
     EXPECT_EQ(count(html, "<th scope=\"row\">"), 2u);
-    EXPECT_EQ(count(html, "<td>"), 4u);
+    EXPECT_EQ(count(html, "<td data-label=\"&lt;script&gt;&quot;&#39;&amp;\">"), 4u);
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(html.find("<input name=\"x\">"), std::string::npos) << "the form's markup is kept";
     EXPECT_EQ(html.compare(html.size() - 8, 8, "</html>\n"), 0);
