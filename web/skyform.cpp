@@ -270,14 +270,14 @@ std::string frame_choice(bool of_date)
            option("icrs", false, icrs_option) + option("date", true, of_date_option) + "</select></label>\n";
 }
 
-// The altitude of the horizon [deg]: NaN, the standard, where the field is absent or
-// empty; refused unless it is a number in [-90, 90].
+// The altitude of the local horizon [deg], as astro-sky's --horizon: NaN, a flat horizon,
+// where the field is absent or empty; refused unless it is a number in [-5, 30].
 double read_horizon(const field_check& check, bool& ok)
 {
     const char* text = check.args("hz");
     if (!text || blank(text)) return NAN;
     const double v = check.decimal("hz", horizon_label.Text());
-    ok = check.within(v, -90, 90, horizon_label.Text());
+    ok = check.within(v, -5, 30, horizon_label.Text());
     return ok ? v : NAN;
 }
 
@@ -378,7 +378,7 @@ sky_form read_sky_form(nuk::html& page, std::ostringstream& fields)
     observer << place_field_markup(named, places);
     write_decimal_field(observer, "lat", latitude_label, lat_text, f.latitude);
     write_decimal_field(observer, "lon", longitude_label, lon_text, f.longitude);
-    write_decimal_field(observer, "hz", horizon_label, check.args("hz"), f.horizon, "-0.5667");
+    write_decimal_field(observer, "hz", horizon_label, check.args("hz"), f.horizon, "0");
 
     if (!f.zone) {
         f.refusals.push_back(as_utf8(std::string(zone_label.Text()) + no_zone.Text()) + typed(zone_name.c_str()));

@@ -26,7 +26,7 @@ struct sky_form {
     double latitude;      // [deg] north positive
     double longitude;     // [deg] east positive
     const date::time_zone* zone = nullptr; // of the times shown; UTC unless another is asked for
-    double horizon = NAN; // [deg] the altitude of the local horizon; NaN for the standard -34'
+    double horizon = NAN; // [deg] the altitude of the local horizon; NaN for a flat one (0)
     bool instant_ok = true, position_ok = true, observer_ok = true;
     std::vector<std::string> refusals; // UTF-8, one message for each value refused
     std::vector<std::string> notes;    // UTF-8, how the instant was read (a clock time shown twice)

@@ -87,7 +87,8 @@ int main()
         const sky_instant t = at_utc(form.instant, time_overrides{});
         const std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
         // The horizon typed, else the standard one of the searches.
-        const double horizon = std::isnan(form.horizon) ? event_options{}.horizon : deg_to_rad(form.horizon);
+        // Rise and set at the standard -34' below the local horizon, as astro-sky's --horizon.
+        const double horizon = event_options{}.horizon + (std::isnan(form.horizon) ? 0 : deg_to_rad(form.horizon));
         const local_day day =
             events_of_day(day_of(t.utc, form.zone), bodies, where, form.zone, time_overrides{}, horizon);
         const std::vector<body_row> rows = body_rows(t, bodies, where, day);

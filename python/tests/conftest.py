@@ -10,8 +10,11 @@ def reference(lines):
     program = os.environ.get("ASTROSKY_REFERENCE")
     if not program:
         pytest.fail("ASTROSKY_REFERENCE is not set: run the tests through ctest")
+    # A sanitizer build's program brings its own runtime, which the one preloaded into the
+    # interpreter would clash with.
+    env = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
     out = subprocess.run([program], input="".join(line + "\n" for line in lines),
-                         capture_output=True, text=True, check=True).stdout
+                         capture_output=True, text=True, check=True, env=env).stdout
     answers = [[float.fromhex(word) for word in line.split()] for line in out.splitlines()]
     assert len(answers) == len(lines), f"the reference program answered {len(answers)} of {len(lines)} commands"
     return answers

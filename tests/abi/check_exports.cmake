@@ -15,9 +15,12 @@ string(REPLACE "\n" ";" lines "${listing}")
 # evaluator's vsop87_fast and vsop87_trig.
 set(internal "(^|[ :<(,*&])(detail|[A-Za-z0-9_]+_detail|vsop87_fast|vsop87_trig)::|\\(anonymous namespace\\)|Termdata_")
 # What a public symbol may be: a name in Astro or nuk, the global lang and Riset, or an
-# instance of a standard library template; also their type records and guard variables.
-# Symbols that a sanitizer build adds are no part of the interface and pass.
-set(public "^((typeinfo|typeinfo name|vtable|VTT|guard variable) for |construction vtable for .* in )?([^ ]+ )?(Astro::|nuk::|lang::|Riset::|std::|__gnu_cxx::)|^__(odr_asan|asan|ubsan|tsan|sanitizer|sancov)")
+# instance of a standard library template (after its return type, which can take words of
+# its own: int const&); also their type records and guard variables.
+# Symbols that a sanitizer build adds are no part of the interface and pass: its own, and
+# the type records of plain function types, which clang's UBSan checks calls through
+# function pointers with.
+set(public "^((typeinfo|typeinfo name|vtable|VTT|guard variable) for |construction vtable for .* in )?([^ (]+ )*(Astro::|nuk::|lang::|Riset::|std::|__gnu_cxx::)|^__(odr_asan|asan|ubsan|tsan|sanitizer|sancov)|^typeinfo (name )?for [^(<]*\\(")
 
 set(bad "")
 set(names "")

@@ -287,13 +287,26 @@ TEST(FormProgram, PageWithTheStarsStaysUnder100kB)
     }
 }
 
+// Whether the tree is built with a sanitizer: g++ says so in a macro, clang++ through
+// __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ASTRO_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ASTRO_SANITIZED 1
+#endif
+#endif
+#ifndef ASTRO_SANITIZED
+#define ASTRO_SANITIZED 0
+#endif
+
 // The hostile requests of the last review: a 1 MiB body that is one name (refused), and
 // within the limit, a long name, a flood of fields, and a query of one name as long as the
 // kernel passes in one variable (128 kB; a server would cut it sooner, but the program
 // must not rely on that).
 TEST(FormProgram, HostileRequestsStayUnder20MB)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ASTRO_SANITIZED
     GTEST_SKIP() << "the sanitizers' own memory hides what the program uses";
 #endif
     std::string flood;
@@ -390,8 +403,8 @@ TEST(FormProgram, ATypedCataloguePlaceIsTheStarsPlace)
     }
 }
 
-// The horizon field moves the typed position's rise and set as the library's horizon does:
-// a ridge 10 deg high makes the rise later and the set earlier than the standard -34'.
+// The horizon field is the altitude of the local horizon, as astro-sky's --horizon: rise and
+// set at the standard -34' below it; a ridge 10 deg high makes the rise later.
 TEST(FormProgram, TheHorizonMovesRiseAndSetAsTheLibrarys)
 {
     using namespace Astro;
@@ -401,16 +414,16 @@ TEST(FormProgram, TheHorizonMovesRiseAndSetAsTheLibrarys)
     struct Case {
         const char* name;
         const char* field;
-        double horizon; // [deg]
-    } const cases[] = {{"no field", "", -34.0 / 60},
-                       {"an empty field", "&hz=", -34.0 / 60},
+        double horizon; // [deg] of the local horizon
+    } const cases[] = {{"no field", "", 0},
+                       {"an empty field", "&hz=", 0},
                        {"a ridge", "&hz=10", 10},
                        {"a sea horizon seen from a height", "&hz=-1.5", -1.5}};
     std::string standard_rise;
     for (const Case& c : cases) {
         const std::string page = run({"GET", query + c.field, nullptr, ""}).output;
         event_options options;
-        options.horizon = c.horizon * nuk::degree;
+        options.horizon = (c.horizon - 34.0 / 60) * nuk::degree;
         options.transit = false;
         const event_list found = find_events({typed}, default_observer(), utc_instant(Date(2024, 12, 25, 0, 0, 0.0)),
                                              utc_instant(Date(2024, 12, 26, 0, 0, 0.0)), options);
@@ -433,10 +446,10 @@ TEST(FormProgram, TheHorizonMovesRiseAndSetAsTheLibrarys)
             EXPECT_GT(rise, standard_rise) << c.name << ": a higher horizon, a later rise";
         }
     }
-    const std::string refused = run({"GET", query + "&hz=91", nullptr, ""}).output;
-    EXPECT_NE(refused.find("Horizon altitude [\xC2\xB0] must lie between -90 and 90; got 91"), std::string::npos);
+    const std::string refused = run({"GET", query + "&hz=31", nullptr, ""}).output;
+    EXPECT_NE(refused.find("Horizon altitude [\xC2\xB0] must lie between -5 and 30; got 31"), std::string::npos);
     EXPECT_EQ(refused.find("<figure>"), std::string::npos) << "a refused horizon computes nothing";
-    EXPECT_NE(refused.find("name=\"hz\" value=\"91\""), std::string::npos) << "the field keeps what was typed";
+    EXPECT_NE(refused.find("name=\"hz\" value=\"31\""), std::string::npos) << "the field keeps what was typed";
 }
 
 // Now: the now button (t.now) and a cleared instant both show the clock of the zone now,
