@@ -9,6 +9,7 @@ from zoneinfo import ZoneInfo
 import pytest
 
 import astrosky
+from conftest import program_environment
 
 UTC = dt.timezone.utc
 DAY = {"rise", "transit", "set"}
@@ -108,7 +109,7 @@ def test_same_days_as_astro_sky(bodies, first, last, zone, place):
         pytest.skip("astro-sky is not built (ASTRO_BUILD_EXAMPLES=OFF)")
     out = subprocess.run([program, "events", "--lat", repr(place[0]), "--lon", repr(place[1]), "--tz", zone,
                           "--from", first, "--to", last, "--bodies", ",".join(bodies), "--format", "json"],
-                         capture_output=True, text=True, check=True).stdout
+                         capture_output=True, text=True, check=True, env=program_environment()).stdout
     records = json.loads(out)["events"]
     observer = astrosky.Observer(*place)
     day, mine = dt.date.fromisoformat(first), []
