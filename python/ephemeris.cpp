@@ -39,14 +39,11 @@ void note_failure(std::atomic<std::size_t>& first, std::size_t i)
     }
 }
 
-// Where the fits of a chunk's span pay: enough instants, densely enough.
-constexpr std::size_t dense_count = 256;
-constexpr double dense_per_day = 3;
-
 // The fits over the span of the instants [start, end), or none where they are few or sparse.
 std::optional<dense_window> window_of(const ephemeris_job& job, std::size_t start, std::size_t end)
 {
-    if (job.exact || end - start < dense_count) return std::nullopt;
+    const double count = static_cast<double>(end - start);
+    if (job.exact || !fits_pay(count, 0)) return std::nullopt;
     std::optional<std::int64_t> lowest, highest;
     for (std::size_t i = start; i < end; ++i)
         if (datetime64_date(job.values[i], job.unit)) {
@@ -57,7 +54,7 @@ std::optional<dense_window> window_of(const ephemeris_job& job, std::size_t star
     const instant first = utc_instant(*datetime64_date(*lowest, job.unit), job.times);
     const instant last = utc_instant(*datetime64_date(*highest, job.unit), job.times);
     const double span = last.tt - first.tt;
-    if (!(static_cast<double>(end - start) >= dense_per_day * span)) return std::nullopt;
+    if (!fits_pay(count, span)) return std::nullopt;
     // A day's margin: TT - UTC of the instants between may differ from the ends' by seconds.
     return dense_window(first.tt - 1, last.tt + 1, job.series);
 }

@@ -192,6 +192,11 @@ target fitted_body_target(body b, double first_tt, double last_tt)
     return t;
 }
 
+bool fits_pay(double count, double span)
+{
+    return count >= 256 && count >= 3 * span;
+}
+
 void fit_slow_planets(std::vector<target>& targets, double first_tt, double last_tt)
 {
     constexpr double shortest = 64; // [d]

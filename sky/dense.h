@@ -56,6 +56,10 @@ ASTRO_API target fitted_body_target(body b, double first_tt, double last_tt);
 // Mercury's fit costs more than that, and the Moon's far more; shorter spans keep the series.
 ASTRO_API void fit_slow_planets(std::vector<target>& targets, double first_tt, double last_tt);
 
+// Whether a dense_window pays for `count` instants over `span` days: at least 256 of them
+// and at least 3 a day, so that the fits (some milliseconds) are a small part of their cost.
+ASTRO_API bool fits_pay(double count, double span);
+
 class ASTRO_API dense_window {
 public:
     // Fits over the TT Julian dates [first_tt, last_tt] [d]. A window with last_tt before

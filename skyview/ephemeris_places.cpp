@@ -10,9 +10,6 @@ namespace {
 // Rows fitted at a time: enough that the fits of a block (some milliseconds) are a small
 // part of its rows' cost, few enough that the fits stay short.
 constexpr long long block_rows = 4096;
-// Where fits pay: at least so many rows in the block, and so many per day of its span.
-constexpr long long dense_count = 256;
-constexpr double dense_per_day = 3;
 // [d] the fits reach beyond the block's ends: TT - UTC of the rows may differ from the
 // ends' by seconds.
 constexpr double margin = 1;
@@ -30,7 +27,7 @@ bool ephemeris_places::fitted(long long i) const
     if (exact_) return false;
     const long long first = i / block_rows * block_rows, count = std::min(rows_ - first, block_rows);
     const double span = static_cast<double>(count - 1) * step_ / 86400; // [d]
-    return count >= dense_count && static_cast<double>(count) >= dense_per_day * span;
+    return fits_pay(static_cast<double>(count), span);
 }
 
 void ephemeris_places::fit_block(long long block)
