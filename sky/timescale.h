@@ -2,7 +2,7 @@
 // UT1 for the turning Earth, and ΔT = TT - UT1 with its uncertainty.
 //
 // TAI - UTC comes from ERFA's leap-second table (1960 onwards), TT = TAI + 32.184 s, and
-// TDB - TT from ERFA's series at the geocentre (below 2 ms). ΔT is the observed IERS
+// TDB - TT from ERFA's series at the geocentre (below 2 ms; sky/tdb.h). ΔT is the observed IERS
 // series, daily, 1972-01-01 to 2025-07-01, interpolated linearly; before it the fitted
 // spline of Stephenson, Morrison and Hohenkerk (year -720 to 2025); outside both their
 // long-term parabola. Before 1960, where there is no UTC, the given time is read as UT1.
