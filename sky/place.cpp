@@ -66,9 +66,10 @@ state vsop_state(const vsop87& record, double jd, double prec = 0)
 const vsop87* const planet_records[] = {&MERCURY_DATA_2, &VENUS_DATA_2, &MARS_DATA_2, &JUPITER_DATA_2,
                                         &SATURN_DATA_2, &URANUS_DATA_2, &NEPTUNE_DATA_2};
 
-// The Sun's place [AU] and velocity [AU/d] about the barycentre from the four giant planets
-// (their series cut at 1e-4): some 0.01 AU and 13 m/s, 0.01" in the light-time and the
-// aberration, and the parallax base of the nearest stars.
+// The Sun's place [AU] and velocity [AU/d] about the barycentre from the four giant planets:
+// some 0.01 AU and 13 m/s, 0.01" in the light-time and the aberration, and the parallax base
+// of the nearest stars. Their series cut at 1e-3 (a third of the time of 1e-4) keep it within
+// 3e-6 AU and 7 mm/s of the full series over 1600-2400, 0.005 mas in the aberration.
 void sun_about_barycentre(double jd, double p[3], double v[3])
 {
     struct giant {
@@ -80,7 +81,7 @@ void sun_about_barycentre(double jd, double p[3], double v[3])
     double total = 1;
     for (int i = 0; i < 3; ++i) p[i] = v[i] = 0;
     for (const giant& g : giants) {
-        const state s = vsop_state(*g.record, jd, 1e-4);
+        const state s = vsop_state(*g.record, jd, 1e-3);
         for (int i = 0; i < 3; ++i) {
             p[i] -= g.mass * s.p[i];
             v[i] -= g.mass * s.v[i];
@@ -324,18 +325,21 @@ topocentric_direction seen_from(const target_state& heliocentric, light_path lig
     return out;
 }
 
-place observer_stage(const geocentric_place& g, const epoch& e, const observer& o)
+namespace {
+
+// The observer stage from the observer's point, made once for every target of the epoch.
+place observer_stage_from(const geocentric_place& g, const epoch& e, const observer& o, const observer_point* site)
 {
     place out;
     static_cast<geocentric_place&>(out) = g;
-    if (observer_error(o)) {
+    if (!site) {
         out.topocentric = radec(NAN, NAN);
         out.topocentric_distance = out.hour_angle = out.refracted_altitude = NAN;
         out.horizon = altazimuth(NAN, NAN);
         out.topocentric_semidiameter = NAN;
         return out;
     }
-    const topocentric_direction d = seen_from(g.heliocentric, g.light, g.deflected, e, observer_at(e, o));
+    const topocentric_direction d = seen_from(g.heliocentric, g.light, g.deflected, e, *site);
     out.topocentric_distance = d.distance;
     out.topocentric = d.place;
     out.hour_angle = d.hour_angle;
@@ -346,11 +350,23 @@ place observer_stage(const geocentric_place& g, const epoch& e, const observer& 
     return out;
 }
 
+} // namespace
+
+place observer_stage(const geocentric_place& g, const epoch& e, const observer& o)
+{
+    if (observer_error(o)) return observer_stage_from(g, e, o, nullptr);
+    const observer_point site = observer_at(e, o);
+    return observer_stage_from(g, e, o, &site);
+}
+
 place body_place(body b, const epoch& e, const observer& o) { return target_place(body_target(b), e, o); }
 
 void all_places(const epoch& e, const observer& o, place out[body_count])
 {
-    for (int i = 0; i < body_count; ++i) out[i] = body_place(all_bodies[i], e, o);
+    const bool possible = !observer_error(o);
+    const observer_point site = possible ? observer_at(e, o) : observer_point{};
+    for (int i = 0; i < body_count; ++i)
+        out[i] = observer_stage_from(geocentric_stage(body_target(all_bodies[i]), e), e, o, possible ? &site : nullptr);
 }
 
 double bright_limb(const place& lit, const place& sun, const observer& o)
