@@ -45,11 +45,9 @@ double angle(const double a[3], const double b[3])
     return std::atan2(length(c), a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
 }
 
-// The VSOP87B record at TDB jd: spherical coordinates and their rates, to ICRS vectors.
-state vsop_state(const vsop87& record, double jd, double prec = 0)
+// VSOP87B's spherical coordinates and their rates, to ICRS vectors.
+state vsop_state_of(const double r[6])
 {
-    double r[6];
-    record.eval(jd_date(jd), r, prec);
     const double sl = std::sin(r[0]), cl = std::cos(r[0]);
     const double sb = std::sin(r[1]), cb = std::cos(r[1]);
     const double R = r[2], dl = r[3], db = r[4], dr = r[5];
@@ -61,6 +59,14 @@ state vsop_state(const vsop87& record, double jd, double prec = 0)
     vsop87_to_icrs(p, s.p);
     vsop87_to_icrs(v, s.v);
     return s;
+}
+
+// The VSOP87B record at TDB jd.
+state vsop_state(const vsop87& record, double jd, double prec = 0)
+{
+    double r[6];
+    record.eval(jd_date(jd), r, prec);
+    return vsop_state_of(r);
 }
 
 const vsop87* const planet_records[] = {&MERCURY_DATA_2, &VENUS_DATA_2, &MARS_DATA_2, &JUPITER_DATA_2,
@@ -246,7 +252,10 @@ double light_solution(const state& s, light_path light, const double sun_v[3], c
 
 } // namespace
 
-geocentric_place geocentric_stage(const target& t, const epoch& e)
+namespace {
+
+// The geocentric stage of t from its state s about the Sun at epoch e.
+geocentric_place geocentric_stage_from(const target& t, const state& s, const epoch& e)
 {
     geocentric_place out;
     out.kind = t.kind;
@@ -254,13 +263,6 @@ geocentric_place geocentric_stage(const target& t, const epoch& e)
     out.light = t.light;
     out.deflected = t.deflected;
     out.radius = t.radius_km / iau_au_km;
-    state s{};
-    if (t.model) // also a fit standing in for a body's series
-        s = model_state(*t.model, e);
-    else if (t.which)
-        s = body_state(*t.which, e);
-    else
-        s.p[0] = s.p[1] = s.p[2] = NAN; // a target that says nothing is nowhere
     for (int i = 0; i < 3; ++i) {
         out.heliocentric.position[i] = s.p[i];
         out.heliocentric.velocity[i] = s.v[i];
@@ -285,6 +287,20 @@ geocentric_place geocentric_stage(const target& t, const epoch& e)
     out.illuminated = (1 + std::cos(out.phase_angle)) / 2;
     out.semidiameter = std::asin(std::min(1.0, out.radius / out.distance));
     return out;
+}
+
+} // namespace
+
+geocentric_place geocentric_stage(const target& t, const epoch& e)
+{
+    state s{};
+    if (t.model) // also a fit standing in for a body's series
+        s = model_state(*t.model, e);
+    else if (t.which)
+        s = body_state(*t.which, e);
+    else
+        s.p[0] = s.p[1] = s.p[2] = NAN; // a target that says nothing is nowhere
+    return geocentric_stage_from(t, s, e);
 }
 
 observer_point observer_at(const epoch& e, const observer& o)
@@ -363,10 +379,18 @@ place body_place(body b, const epoch& e, const observer& o) { return target_plac
 
 void all_places(const epoch& e, const observer& o, place out[body_count])
 {
+    // The seven planets' series together, sharing their frequencies' sines and cosines.
+    constexpr int planets = sizeof planet_records / sizeof planet_records[0];
+    double series[planets][6];
+    vsop87_eval_together(planet_records, planets, jd_date(e.tdb), series);
     const bool possible = !observer_error(o);
     const observer_point site = possible ? observer_at(e, o) : observer_point{};
-    for (int i = 0; i < body_count; ++i)
-        out[i] = observer_stage_from(geocentric_stage(body_target(all_bodies[i]), e), e, o, possible ? &site : nullptr);
+    for (int i = 0; i < body_count; ++i) {
+        const body b = all_bodies[i];
+        const int planet = static_cast<int>(b) - static_cast<int>(body::mercury);
+        const state s = planet >= 0 && planet < planets ? vsop_state_of(series[planet]) : body_state(b, e);
+        out[i] = observer_stage_from(geocentric_stage_from(body_target(b), s, e), e, o, possible ? &site : nullptr);
+    }
 }
 
 double bright_limb(const place& lit, const place& sun, const observer& o)
