@@ -119,6 +119,12 @@ int main(int argc, char** argv)
     for (const auto& [name, t] : reporter.shortest)
         if (name.rfind("tdb ", 0) != 0)
             std::printf("%-22s %8.1f us  ratio to the goal %5.3f\n", name.c_str(), t, t / goal_us);
+    // The Moon's series alone is its place less the reductions every body has (the Sun's).
+    const double nine = reporter.shortest["nine_bodies"];
+    const double moon_series = reporter.shortest["one_body moon"] - reporter.shortest["one_body sun"];
+    if (nine > 0 && moon_series > 0)
+        std::printf("nine_bodies less the Moon's series %8.1f us (the Moon's series %.1f us)\n", nine - moon_series,
+                    moon_series);
     const double fits = reporter.shortest["tdb fits"], series = reporter.shortest["tdb eraDtdb"];
     if (fits > 0)
         std::printf("TDB - TT from the fits   %8.3f us  ratio to the goal of %.0f us %5.3f\n", fits, tdb_goal_us,

@@ -16,9 +16,9 @@ double series(double tt) { return eraDtdb(tt, 0, 0, 0, 0, 0); }
 
 const double last_jd = tdb_detail::first_jd + tdb_detail::interval_count * tdb_detail::interval_days;
 
-// Every interval at its start, at an irregular inner point and just before its end, where
-// the fits of neighbouring intervals meet.
-TEST(TdbMinusTt, WithinTenNanosecondsOverTheFits)
+// Within the fits' bound (2 ns) at every interval's start, an irregular inner point and
+// just before its end, where the fits of neighbouring intervals meet.
+TEST(TdbMinusTt, WithinTheBoundOverTheFits)
 {
     double worst = 0, worst_jd = 0;
     for (int i = 0; i < tdb_detail::interval_count; ++i) {
@@ -33,7 +33,7 @@ TEST(TdbMinusTt, WithinTenNanosecondsOverTheFits)
             }
         }
     }
-    EXPECT_LE(worst, 10 * ns) << "worst at JD " << worst_jd;
+    EXPECT_LE(worst, tdb_detail::fit_bound) << "worst at JD " << worst_jd;
 }
 
 // At the ends of the fits and beyond them: inside within 10 ns, outside the series itself.
