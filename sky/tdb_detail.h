@@ -17,4 +17,18 @@ constexpr double picosecond = 1e-12;     // [s] the unit of the coefficients
 // [ps] per interval, the Chebyshev coefficients of TDB - TT on [-1, 1].
 extern const std::int32_t coefficients[interval_count][coefficient_count];
 
+// [s] the series of one interval's coefficients c [ps] at x in [-1, 1], by Clenshaw's
+// recurrence: the library's sum, which the generator checks its fits with.
+template <class Coefficient>
+double chebyshev_sum(const Coefficient* c, double x)
+{
+    double b0 = 0, b1 = 0;
+    for (int k = coefficient_count - 1; k >= 1; --k) {
+        const double b2 = b1;
+        b1 = b0;
+        b0 = 2 * x * b1 - b2 + static_cast<double>(c[k]);
+    }
+    return (x * b0 - b1 + static_cast<double>(c[0])) * picosecond;
+}
+
 } // namespace Astro::tdb_detail

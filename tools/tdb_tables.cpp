@@ -27,18 +27,6 @@ constexpr double pi = 3.14159265358979323846;
 
 double tdb_minus_tt(double tt) { return eraDtdb(tt, 0, 0, 0, 0, 0); }
 
-// The Chebyshev series on [-1, 1] at x.
-double chebyshev(const std::vector<long>& c, double x)
-{
-    double b0 = 0, b1 = 0;
-    for (int k = coefficient_count - 1; k >= 1; --k) {
-        const double b2 = b1;
-        b1 = b0;
-        b0 = 2 * x * b1 - b2 + c[k];
-    }
-    return (x * b0 - b1 + c[0]) * picosecond;
-}
-
 // The interpolating series of the interval starting at jd [d], through its nodes [ps].
 std::vector<long> fit(double jd)
 {
@@ -60,7 +48,7 @@ double worst_error(const std::vector<long>& c, double jd)
     double worst = 0;
     for (int i = 0; i <= 128; ++i) {
         const double x = -1 + i / 64.0;
-        worst = std::max(worst, std::fabs(chebyshev(c, x) - tdb_minus_tt(jd + interval_days * (x + 1) / 2)));
+        worst = std::max(worst, std::fabs(chebyshev_sum(c.data(), x) - tdb_minus_tt(jd + interval_days * (x + 1) / 2)));
     }
     return worst;
 }
