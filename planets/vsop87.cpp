@@ -406,15 +406,19 @@ void vsop87::eval(const Date& D, double* r, double prec) const { vsop87_detail::
 void vsop87_eval_together(const vsop87* const records[], int count, const Date& D, double (*r)[6])
 {
     const Joint_frequencies& joint = joint_frequencies();
-    int rows = 0;
+    int rows = 0, own_rows = 0;
     for (int i = 0; i < count; ++i)
-        if (shared_tables_of(*records[i])) rows = std::max(rows, joint.rows[records[i]->planet]);
-    const Real T = millennia(D);
-    double(*table)[4] = nullptr;
-    if (rows > 0) {
-        table = joint_table(joint.frequency.size());
-        kernels(best_isa()).frequency_trig(joint.frequency.data(), rows, T.hi, T.lo, table);
+        if (const vsop87_fast::Shared_tables* t = shared_tables_of(*records[i])) {
+            rows = std::max(rows, joint.rows[records[i]->planet]);
+            own_rows += t->frequencies;
+        }
+    if (own_rows <= rows) { // a set the joint table does not pay for, such as one record
+        for (int i = 0; i < count; ++i) records[i]->eval(D, r[i], 0);
+        return;
     }
+    const Real T = millennia(D);
+    double(*table)[4] = joint_table(joint.frequency.size());
+    kernels(best_isa()).frequency_trig(joint.frequency.data(), rows, T.hi, T.lo, table);
     for (int i = 0; i < count; ++i) {
         const vsop87& record = *records[i];
         if (!shared_tables_of(record)) {

@@ -291,7 +291,10 @@ geocentric_place geocentric_stage_from(const target& t, const state& s, const ep
 
 } // namespace
 
-geocentric_place geocentric_stage(const target& t, const epoch& e)
+namespace {
+
+// The state of t about the Sun at epoch e.
+state target_state_of(const target& t, const epoch& e)
 {
     state s{};
     if (t.model) // also a fit standing in for a body's series
@@ -300,8 +303,20 @@ geocentric_place geocentric_stage(const target& t, const epoch& e)
         s = body_state(*t.which, e);
     else
         s.p[0] = s.p[1] = s.p[2] = NAN; // a target that says nothing is nowhere
-    return geocentric_stage_from(t, s, e);
+    return s;
 }
+
+// The index in planet_records of a target that is a planet from its series, or -1.
+int planet_of(const target& t)
+{
+    if (t.model || !t.which) return -1;
+    const int planet = static_cast<int>(*t.which) - static_cast<int>(body::mercury);
+    return planet >= 0 ? planet : -1;
+}
+
+} // namespace
+
+geocentric_place geocentric_stage(const target& t, const epoch& e) { return geocentric_stage_from(t, target_state_of(t, e), e); }
 
 observer_point observer_at(const epoch& e, const observer& o)
 {
@@ -377,20 +392,38 @@ place observer_stage(const geocentric_place& g, const epoch& e, const observer& 
 
 place body_place(body b, const epoch& e, const observer& o) { return target_place(body_target(b), e, o); }
 
-void all_places(const epoch& e, const observer& o, place out[body_count])
+void target_places(const target targets[], int count, const epoch& e, const observer& o, place out[])
 {
-    // The seven planets' series together, sharing their frequencies' sines and cosines.
+    // The planets' series among the targets together, sharing their frequencies' sines and
+    // cosines.
     constexpr int planets = sizeof planet_records / sizeof planet_records[0];
+    int slot[planets];
+    std::fill(slot, slot + planets, -1);
+    const vsop87* records[planets];
+    int wanted = 0;
+    for (int i = 0; i < count; ++i) {
+        const int planet = planet_of(targets[i]);
+        if (planet >= 0 && slot[planet] < 0) {
+            slot[planet] = wanted;
+            records[wanted++] = planet_records[planet];
+        }
+    }
     double series[planets][6];
-    vsop87_eval_together(planet_records, planets, jd_date(e.tdb), series);
+    vsop87_eval_together(records, wanted, jd_date(e.tdb), series);
     const bool possible = !observer_error(o);
     const observer_point site = possible ? observer_at(e, o) : observer_point{};
-    for (int i = 0; i < body_count; ++i) {
-        const body b = all_bodies[i];
-        const int planet = static_cast<int>(b) - static_cast<int>(body::mercury);
-        const state s = planet >= 0 && planet < planets ? vsop_state_of(series[planet]) : body_state(b, e);
-        out[i] = observer_stage_from(geocentric_stage_from(body_target(b), s, e), e, o, possible ? &site : nullptr);
+    for (int i = 0; i < count; ++i) {
+        const int planet = planet_of(targets[i]);
+        const state s = planet >= 0 ? vsop_state_of(series[slot[planet]]) : target_state_of(targets[i], e);
+        out[i] = observer_stage_from(geocentric_stage_from(targets[i], s, e), e, o, possible ? &site : nullptr);
     }
+}
+
+void all_places(const epoch& e, const observer& o, place out[body_count])
+{
+    target targets[body_count];
+    for (int i = 0; i < body_count; ++i) targets[i] = body_target(all_bodies[i]);
+    target_places(targets, body_count, e, o, out);
 }
 
 double bright_limb(const place& lit, const place& sun, const observer& o)

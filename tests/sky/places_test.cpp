@@ -4,6 +4,7 @@
 
 #include <planets/vsop87.h>
 #include <sky/ecliptic2000.h>
+#include <sky/star.h>
 
 #include <erfa.h>
 #include <gtest/gtest.h>
@@ -321,6 +322,35 @@ TEST(Places, AllPlacesAreEachBodysPlace)
                                                   << ": " << f[0] << " against " << f[1];
             }
         }
+}
+
+// Targets of every kind together, planets repeated and in any order among them, each get
+// target_place's place to the bit.
+TEST(Places, TargetPlacesAreEachTargetsPlace)
+{
+    const target nowhere;
+    const target targets[] = {body_target(body::neptune), star_target(*star_by_key("sirius").found),
+                              body_target(body::mars),    fixed_target(1.2, -0.3),
+                              body_target(body::moon),    body_target(body::mars),
+                              nowhere,                    body_target(body::sun),
+                              body_target(body::venus)};
+    constexpr int count = sizeof targets / sizeof targets[0];
+    const observer o{-30.2 * degree, -70.7 * degree, 2500, 750, -5};
+    const epoch e = make_epoch(utc_instant_jd(2460389.375));
+    place together[count];
+    target_places(targets, count, e, o, together);
+    for (int i = 0; i < count; ++i) {
+        const place alone = target_place(targets[i], e, o);
+        const place& p = together[i];
+        const double fields[][2] = {{p.astrometric.ra(), alone.astrometric.ra()},
+                                    {p.apparent.dec(), alone.apparent.dec()},
+                                    {p.distance, alone.distance},
+                                    {p.elongation, alone.elongation},
+                                    {p.topocentric.ra(), alone.topocentric.ra()},
+                                    {p.horizon.altitude(), alone.horizon.altitude()}};
+        for (const auto& f : fields)
+            EXPECT_TRUE(same(f[0], f[1])) << "target " << i << ": " << f[0] << " against " << f[1];
+    }
 }
 
 // The Sun about the barycentre, from the giants' series cut short, against the same from
