@@ -283,9 +283,6 @@ Real millennia(const Date& D)
     return {T_hi, ((days - back.hi) - back.lo) / a1000};
 }
 
-// vsop87_detail::eval, with a joint table where one is given.
-void evaluate(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig, const Joint_trig* joint);
-
 // [rad] hi + lo brought into [0, 2pi). The turns n are taken off with 2 pi in two parts
 // and n 2 pi formed exactly, so that a secular longitude of 1e5 rad keeps its last digits.
 double reduce_angle(Real x)
@@ -312,13 +309,9 @@ bool vsop87_detail::has_avx2()
 #endif
 }
 
-void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig)
-{
-    evaluate(record, D, r, prec, isa, trig, nullptr);
-}
-
 namespace {
 
+// vsop87_detail::eval, with a joint table where one is given.
 void evaluate(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig, const Joint_trig* joint)
 {
     const Real T = millennia(D);
@@ -401,7 +394,15 @@ Isa best_isa()
 
 } // namespace
 
-void vsop87::eval(const Date& D, double* r, double prec) const { vsop87_detail::eval(*this, D, r, prec, best_isa(), Trig::fewer); }
+void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig)
+{
+    evaluate(record, D, r, prec, isa, trig, nullptr);
+}
+
+void vsop87::eval(const Date& D, double* r, double prec) const
+{
+    vsop87_detail::eval(*this, D, r, prec, best_isa(), Trig::fewer);
+}
 
 void vsop87_eval_together(const vsop87* const records[], int count, const Date& D, double (*r)[6])
 {

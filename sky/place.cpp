@@ -289,10 +289,6 @@ geocentric_place geocentric_stage_from(const target& t, const state& s, const ep
     return out;
 }
 
-} // namespace
-
-namespace {
-
 // The state of t about the Sun at epoch e.
 state target_state_of(const target& t, const epoch& e)
 {
@@ -316,7 +312,10 @@ int planet_of(const target& t)
 
 } // namespace
 
-geocentric_place geocentric_stage(const target& t, const epoch& e) { return geocentric_stage_from(t, target_state_of(t, e), e); }
+geocentric_place geocentric_stage(const target& t, const epoch& e)
+{
+    return geocentric_stage_from(t, target_state_of(t, e), e);
+}
 
 observer_point observer_at(const epoch& e, const observer& o)
 {
