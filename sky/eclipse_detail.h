@@ -7,7 +7,6 @@
 // as the search makes them, so that a search there evaluates the series not at all.
 #pragma once
 
-#include <nuk/export.h>
 
 #include <cstddef>
 #include <vector>
@@ -30,7 +29,7 @@ extern const std::size_t stored_fit_count;
 
 // The fits of every syzygy near a node in [first, last] computed afresh from the
 // series, which the stored ones must equal.
-ASTRO_API std::vector<syzygy_fit> fresh_syzygy_fits(double first, double last);
+std::vector<syzygy_fit> fresh_syzygy_fits(double first, double last);
 
 } // namespace eclipse_detail
 } // namespace Astro
