@@ -4,7 +4,9 @@
 //   eclipse_fit_tables <directory of the series' tables (unused but checked)> <output directory>
 //
 // Each coefficient is written as a hexadecimal floating literal, so the unit holds the
-// fits bit for bit as the search makes them.
+// fits bit for bit as the search makes them on a processor with AVX2 and FMA, whose series
+// kernels the library takes there; elsewhere the last bits differ, so the generator says
+// SKIPPED and writes nothing (the stored fits still hold there, to the series' rounding).
 #include <sky/eclipse_detail.h>
 
 #include <cmath>
@@ -34,6 +36,15 @@ int main(int argc, char** argv)
     if (argc != 3) {
         std::cerr << "usage: eclipse_fit_tables <series directory> <output directory>\n";
         return 2;
+    }
+#if defined(__x86_64__)
+    const bool kernels = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    const bool kernels = false;
+#endif
+    if (!kernels) {
+        std::cout << "SKIPPED: the stored fits are made with the AVX2 and FMA kernels, which this processor lacks\n";
+        return 1;
     }
     const std::string path = std::string(argv[2]) + "/eclipse_fits.cpp";
     std::ofstream out(path);
