@@ -523,8 +523,9 @@ struct local_geometry {
     std::optional<double> c1, c2, greatest, c3, c4;
     local_shadow at{};
 };
-// Searched over [from, to) sampled at step [d], inside the fit.
-local_geometry local_geometry_of(const pair_fit& fit, const vec& site, double from, double to, double step)
+// Greatest eclipse alone, searched over [from, to) sampled at step [d], inside the fit,
+// and the kind it makes.
+local_geometry local_greatest_of(const pair_fit& fit, const vec& site, double from, double to, double step)
 {
     local_geometry l;
     const auto distance = [&](double t) { return local_at(fit, site, t).distance; };
@@ -532,17 +533,26 @@ local_geometry local_geometry_of(const pair_fit& fit, const vec& site, double fr
     if (!l.greatest) return l;
     l.at = local_at(fit, site, *l.greatest);
     if (!(l.at.distance < l.at.penumbra)) return l;
+    l.kind = !(l.at.distance < std::fabs(l.at.umbra)) ? eclipse_kind::solar_partial
+             : l.at.umbra < 0                          ? eclipse_kind::solar_total
+                                                       : eclipse_kind::solar_annular;
+    return l;
+}
+
+// With the contacts too.
+local_geometry local_geometry_of(const pair_fit& fit, const vec& site, double from, double to, double step)
+{
+    local_geometry l = local_greatest_of(fit, site, from, to, step);
+    if (l.kind == eclipse_kind::none) return l;
     const span outer = contacts_of([&](double t) { const local_shadow s = local_at(fit, site, t); return s.distance - s.penumbra; },
                                    from, to, *l.greatest, step);
     l.c1 = outer.begin;
     l.c4 = outer.end;
-    l.kind = eclipse_kind::solar_partial;
-    if (l.at.distance < std::fabs(l.at.umbra)) {
+    if (l.kind != eclipse_kind::solar_partial) {
         const span inner = contacts_of([&](double t) { const local_shadow s = local_at(fit, site, t); return s.distance - std::fabs(s.umbra); },
                                        from, to, *l.greatest, step);
         l.c2 = inner.begin;
         l.c3 = inner.end;
-        l.kind = l.at.umbra < 0 ? eclipse_kind::solar_total : eclipse_kind::solar_annular;
     }
     return l;
 }
@@ -822,7 +832,7 @@ local_solar_eclipse local_circumstances(const solar_eclipse& e, const observer& 
     for (const double sign : {-1.0, 1.0}) {
         observer shifted = o;
         shifted.longitude = std::remainder(o.longitude + sign * turn, 2 * pi);
-        if (local_geometry_of(fit, site_of(shifted), fit.from(), fit.to(), search_step).kind != l.kind)
+        if (local_greatest_of(fit, site_of(shifted), fit.from(), fit.to(), search_step).kind != l.kind)
             out.kind_uncertain = true;
     }
     return out;
