@@ -13,22 +13,19 @@ Pin it to one core for steady numbers: taskset -c 10 bench/form_request_process.
 import argparse
 import os
 import statistics
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sky_now_process import cpu_ms  # noqa: E402  (user + system time of one child)
 
 FORM = ("t.day=24.&t.mon=12.&t.year=1999&t.hour=18h&t.min=5m&t.sec=30s&p.phi.deg=5&p.phi.min=30"
         "&p.phi.sec=0&p.theta.deg=-5&p.theta.min=24&p.theta.sec=0&lat=48.2&lon=16.3")
 
 
-def cpu_ms(program, method):
-    """[ms] user + system time of one request, its page thrown away."""
-    env = dict(os.environ, REQUEST_METHOD=method, QUERY_STRING=FORM)
-    with open(os.devnull, "wb") as sink:
-        child = subprocess.Popen([program], stdin=subprocess.DEVNULL, stdout=sink, stderr=sink, env=env)
-        _, status, usage = os.wait4(child.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{program} failed")
-    return 1000 * (usage.ru_utime + usage.ru_stime)
+def request_ms(program, method):
+    """[ms] one request by the method (GET and PUT read nothing from the standard input)."""
+    os.environ.update(REQUEST_METHOD=method, QUERY_STRING=FORM)
+    return cpu_ms([program])
 
 
 def main():
@@ -43,7 +40,7 @@ def main():
     times = {name: [] for name in runs}
     for _ in range(args.rounds):
         for name, (program, method) in runs.items():
-            times[name].append(cpu_ms(program, method))
+            times[name].append(request_ms(program, method))
     median = {name: statistics.median(t) for name, t in times.items()}
     print(f"user + system time per process, median of {args.rounds} interleaved rounds:")
     for name, t in median.items():
