@@ -22,6 +22,7 @@ using namespace Astro;
 
 constexpr double goal_us = 300;    // [us] the nine bodies with their epoch
 constexpr double tdb_goal_us = 1;  // [us] TDB - TT
+constexpr double nine_goal_us = 40; // [us] the nine bodies with the exact models, the present goal
 
 const instant when = utc_instant_jd(2460389.375); // 2024-03-20 21:00 UTC
 
@@ -122,6 +123,7 @@ int main(int argc, char** argv)
     // The Moon's series alone is its place less the reductions every body has (the Sun's).
     const double nine = reporter.shortest["nine_bodies"];
     const double moon_series = reporter.shortest["one_body moon"] - reporter.shortest["one_body sun"];
+    if (nine > 0) std::printf("nine_bodies against %.0f us: ratio %5.2f\n", nine_goal_us, nine / nine_goal_us);
     if (nine > 0 && moon_series > 0)
         std::printf("nine_bodies less the Moon's series %8.1f us (the Moon's series %.1f us)\n", nine - moon_series,
                     moon_series);
