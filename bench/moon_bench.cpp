@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -20,7 +22,8 @@ namespace {
 
 namespace detail = Astro::moon_detail;
 
-const double precisions[4] = {0, 1e-10, 1e-8, 1e-6};
+const double precisions[] = {0, 1e-13, 1e-12, 5e-12, 1e-11, 2e-11, 1e-10, 1e-8, 1e-6};
+constexpr int precision_count = sizeof precisions / sizeof precisions[0];
 const double bench_jd = 2460310.5; // 2024 January 1, TDB: far enough from J2000 that every power of T counts
 
 std::string prec_label(double prec)
@@ -128,9 +131,29 @@ void plain_loop(benchmark::State& state)
     state.SetLabel(std::to_string(terms.size()) + " terms");
 }
 
+// [us] the shortest time of moon_elp at each prec, the precisions taken in turn over many
+// rounds so that all see the same load of the machine. Each call follows one at another
+// prec, so the cut searches its tables every time: the worst case of the search. Two
+// dates: 2024, and the year -1000 where the powers of T weigh 31^n more.
+std::vector<double> paired_precision_times(double jd, int rounds)
+{
+    using clock = std::chrono::steady_clock;
+    double xyz[6];
+    std::vector<double> best(precision_count, 1e300);
+    for (int i = 0; i < rounds; ++i)
+        for (int p = 0; p < precision_count; ++p) {
+            const auto a = clock::now();
+            Astro::moon_elp(jd, xyz, Astro::elp_fit::de405, precisions[p]);
+            benchmark::DoNotOptimize(xyz);
+            const auto b = clock::now();
+            best[p] = std::min(best[p], std::chrono::duration<double, std::micro>(b - a).count());
+        }
+    return best;
+}
+
 } // namespace
 
-BENCHMARK(moon_elp)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(moon_elp)->DenseRange(0, precision_count - 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(kernels)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(plain_loop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -141,11 +164,23 @@ int main(int argc, char** argv)
 
     const double yardstick = reporter.time("plain_loop");
     std::printf("\nThe Moon at one date, shortest of the repetitions, against the plain loop (one sin a term):\n");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < precision_count; ++i) {
         const std::string what = "moon_elp with velocity, " + prec_label(precisions[i]);
         print_ratio(what.c_str(), reporter.time("moon_elp/" + std::to_string(i)), yardstick);
     }
     print_ratio("SSE2 kernels, prec 0", reporter.time("kernels/0"), yardstick);
     print_ratio("AVX2 kernels, prec 0", reporter.time("kernels/1"), yardstick);
+
+    // Truncation must not cost time: every prec against prec 0.
+    const struct {
+        const char* name;
+        double jd;
+    } dates[] = {{"2024", bench_jd}, {"-1000", 1355817.5}};
+    for (const auto& date : dates) {
+        const std::vector<double> by_prec = paired_precision_times(date.jd, 2000);
+        std::printf("\nmoon_elp in %s at each prec against prec 0, in turn over 2000 rounds (shortest of each):\n",
+                    date.name);
+        for (int i = 0; i < precision_count; ++i) print_ratio(prec_label(precisions[i]).c_str(), by_prec[i], by_prec[0]);
+    }
     return 0;
 }

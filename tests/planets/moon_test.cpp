@@ -282,6 +282,66 @@ TEST(Moon, PrecisionThresholdBoundsTheError)
         }
 }
 
+// The precision of the places holds the direction within 0.1 mas and the distance within
+// 1e-9 of the full series, near 2000 and over the six millennia of the fit (dates at an
+// irrational step, so that they fall at every phase of the Moon's arguments).
+TEST(Moon, PlacePrecisionKeepsATenthOfAMilliarcsecond)
+{
+    const double mas = M_PI / 648e6;
+    struct Span {
+        const char* name;
+        double first, last; // [JD] TDB
+    };
+    const Span spans[] = {{"1900-2100", 2415020.5, 2488069.5}, {"-3000..+3000", 625307.5, 2816787.5}};
+    for (const Span& span : spans) {
+        const double step = (span.last - span.first) / 1500 * 1.000123457;
+        for (double jd = span.first; jd <= span.last; jd += step) {
+            double full[6], cut[6];
+            Astro::moon_elp(jd, full);
+            Astro::moon_elp(jd, cut, elp_fit::de405, Astro::moon_place_prec);
+            const double cross[3] = {cut[1] * full[2] - cut[2] * full[1], cut[2] * full[0] - cut[0] * full[2],
+                                     cut[0] * full[1] - cut[1] * full[0]};
+            const double dot = cut[0] * full[0] + cut[1] * full[1] + cut[2] * full[2];
+            EXPECT_LE(std::atan2(norm(cross), dot), 0.1 * mas) << span.name << ", JD " << jd << ": direction";
+            EXPECT_LE(std::fabs(norm(cut) / norm(full) - 1), 1e-9) << span.name << ", JD " << jd << ": distance";
+        }
+    }
+}
+
+// A thread reuses its last cut while the fit, prec and growth of the powers of T stay: a
+// run of calls that changes one at a time gives, call by call, what a fresh thread gives.
+TEST(Moon, ReusedCutIsTheCutOfTheCall)
+{
+    struct Case {
+        const char* what;
+        double jd; // TDB
+        elp_fit fit;
+        double prec;
+    };
+    const Case cases[] = {
+        {"2024, prec 1e-8", 2460310.5, elp_fit::de405, 1e-8},
+        // a prec between the sizes of a group in the two fits: DE405 keeps it, LLR drops it
+        {"DE405, prec 0.0048974309", 2460310.5, elp_fit::de405, 0.0048974309},
+        {"the same prec, the LLR fit", 2460310.5, elp_fit::llr, 0.0048974309},
+        {"back to DE405", 2460320.5, elp_fit::de405, 0.0048974309},
+        {"prec 1e-8 again", 2460320.5, elp_fit::de405, 1e-8},
+        {"a coarser prec", 2460320.5, elp_fit::de405, 1e-6},
+        {"the full series", 2460320.5, elp_fit::de405, 0},
+        {"prec 1e-6 again", 2460330.5, elp_fit::de405, 1e-6},
+        {"the year 1000, T = -10", 2086302.5, elp_fit::de405, 1e-6},
+        {"a year later, T grown", 2086667.5, elp_fit::de405, 1e-6},
+        {"the year 3000, T = +10", 2816787.5, elp_fit::de405, 1e-6},
+        {"back within a century of 2000", 2451545.0, elp_fit::de405, 1e-6},
+    };
+    constexpr int count = sizeof cases / sizeof cases[0];
+    double in_turn[count][6], fresh[count][6];
+    for (int i = 0; i < count; ++i) Astro::moon_elp(cases[i].jd, in_turn[i], cases[i].fit, cases[i].prec);
+    for (int i = 0; i < count; ++i)
+        std::thread([&, i] { Astro::moon_elp(cases[i].jd, fresh[i], cases[i].fit, cases[i].prec); }).join();
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(in_turn[i][k], fresh[i][k]) << cases[i].what << ", slot " << k;
+}
+
 // Bad input gives NaN everywhere, never a plausible position.
 TEST(Moon, BadInputGivesNaN)
 {
