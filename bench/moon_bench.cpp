@@ -22,14 +22,14 @@ namespace {
 
 namespace detail = Astro::moon_detail;
 
-const double precisions[] = {0, 1e-13, 1e-12, 5e-12, 1e-11, 2e-11, 1e-10, 1e-8, 1e-6};
+const double precisions[] = {0, 1e-13, 1e-12, 5e-12, Astro::moon_place_prec, 2e-11, 1e-10, 1e-8, 1e-6};
 constexpr int precision_count = sizeof precisions / sizeof precisions[0];
 const double bench_jd = 2460310.5; // 2024 January 1, TDB: far enough from J2000 that every power of T counts
 
 std::string prec_label(double prec)
 {
     char label[32];
-    std::snprintf(label, sizeof label, "prec %g", prec);
+    std::snprintf(label, sizeof label, "prec %g%s", prec, prec == Astro::moon_place_prec ? " (places)" : "");
     return label;
 }
 

@@ -87,12 +87,21 @@ struct Sizes {
 };
 
 // The number of leading entries whose size reaches p: the sizes go down, so by binary
-// search, and none where p is at or below the last.
+// search, and none where p is at or below the last. The halving steps choose without a
+// branch, which the processor could not foretell.
 int kept(const std::vector<double>& size, double p)
 {
-    if (p == 0 || size.empty() || size.back() >= p) return static_cast<int>(size.size());
-    return static_cast<int>(std::partition_point(size.begin(), size.end(), [p](double s) { return s >= p; }) -
-                            size.begin());
+    const int n = static_cast<int>(size.size());
+    if (p == 0 || n == 0 || size.back() >= p) return n;
+    // The entries before first reach p; the first below p is among the `left` from first
+    // on, the last entry being one.
+    const double* first = size.data();
+    for (int left = n; left > 1;) {
+        const int half = left / 2;
+        first = first[half - 1] >= p ? first + half : first;
+        left -= half;
+    }
+    return static_cast<int>(first - size.data());
 }
 
 int whole_vectors(int n) { return (n + 3) / 4 * 4; }

@@ -308,6 +308,52 @@ TEST(Moon, PlacePrecisionKeepsATenthOfAMilliarcsecond)
     }
 }
 
+// A term whose size equals prec is kept, one a hair smaller dropped: at the first, a middle
+// and the last entry of a list of groups and of a series (sizes as the tables order them).
+TEST(Moon, PrecisionEqualToASizeKeepsItsTerm)
+{
+    namespace detail = Astro::moon_detail;
+    const detail::Fit& fit = detail::elpmpp02.fit[0];
+    // [rad or 384748 km] the size of entry i of group list l, or of series -1 - l.
+    auto size = [&](int l, int i) {
+        if (l < 0) {
+            const detail::Series& s = fit.series[-1 - l];
+            return detail::amplitude(s.factors[i][0], s.factors[i][1], s.coordinate);
+        }
+        const detail::Groups& g = fit.groups[l];
+        double largest = 0;
+        for (int c = 0, k = 0; c < 3; ++c)
+            if (g.coordinates & 1 << c) {
+                const int coordinates = (g.coordinates & 1) + (g.coordinates >> 1 & 1) + (g.coordinates >> 2 & 1);
+                const double* f = g.factors[i * coordinates + k++];
+                largest = std::max(largest, detail::amplitude(f[0], f[1], c));
+            }
+        return largest;
+    };
+    struct Case {
+        const char* what;
+        int list; // a group list, or -1 - s for series s
+        int entry;
+    };
+    const Case cases[] = {
+        {"the first group of the main problem's V and U", 1, 0},
+        {"a middle group of the perturbations of V and r", 11, 4250},
+        {"the last group of that list", 11, fit.groups[11].n - 1},
+        {"a middle term of the series of V T^1", -1, 600},
+    };
+    const double jd = 2460310.5; // 2024: the powers of T count as 1
+    for (const Case& c : cases) {
+        const double p = size(c.list, c.entry);
+        ASSERT_GT(p, 0) << c.what;
+        double at[6], below[6], above[6];
+        Astro::moon_elp(jd, at, elp_fit::de405, p);
+        Astro::moon_elp(jd, below, elp_fit::de405, std::nextafter(p, 0.0));
+        Astro::moon_elp(jd, above, elp_fit::de405, std::nextafter(p, 1.0));
+        EXPECT_EQ(distance(at, below), 0) << c.what << ", prec " << p << ": kept, as at a smaller prec";
+        EXPECT_GT(distance(at, above), 0) << c.what << ", prec " << p << ": dropped at a larger prec";
+    }
+}
+
 // A thread reuses its last cut while the fit, prec and growth of the powers of T stay: a
 // run of calls that changes one at a time gives, call by call, what a fresh thread gives.
 TEST(Moon, ReusedCutIsTheCutOfTheCall)
