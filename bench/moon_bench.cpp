@@ -85,12 +85,15 @@ void moon_elp(benchmark::State& state)
     state.SetLabel(prec_label(prec));
 }
 
-// The kernels of one instruction set: kernels/0 SSE2, kernels/1 AVX2.
+// The kernels of one instruction set: kernels/0 SSE2, kernels/1 AVX2, kernels/2 AVX-512.
 void kernels(benchmark::State& state)
 {
-    const detail::Isa isa = state.range(0) ? detail::Isa::avx2 : detail::Isa::sse2;
-    if (isa == detail::Isa::avx2 && !(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))) {
-        state.SkipWithError("no AVX2 and FMA on this processor");
+    const detail::Isa isas[] = {detail::Isa::sse2, detail::Isa::avx2, detail::Isa::avx512};
+    const char* const names[] = {"SSE2", "AVX2", "AVX-512"};
+    const detail::Isa isa = isas[state.range(0)];
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if ((isa != detail::Isa::sse2 && !avx2) || (isa == detail::Isa::avx512 && !__builtin_cpu_supports("avx512f"))) {
+        state.SkipWithError("the processor lacks the instruction set");
         return;
     }
     const double T = (bench_jd - 2451545.0) / 36525;
@@ -100,7 +103,7 @@ void kernels(benchmark::State& state)
         benchmark::DoNotOptimize(xyz);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(state.range(0) ? "AVX2" : "SSE2");
+    state.SetLabel(names[state.range(0)]);
 }
 
 // The yardstick: every term, its phase from its multipliers and one sin, summed into the
@@ -154,7 +157,7 @@ std::vector<double> paired_precision_times(double jd, int rounds)
 } // namespace
 
 BENCHMARK(moon_elp)->DenseRange(0, precision_count - 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(kernels)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(kernels)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(plain_loop)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv)
@@ -170,6 +173,8 @@ int main(int argc, char** argv)
     }
     print_ratio("SSE2 kernels, prec 0", reporter.time("kernels/0"), yardstick);
     print_ratio("AVX2 kernels, prec 0", reporter.time("kernels/1"), yardstick);
+    print_ratio("AVX-512 kernels, prec 0", reporter.time("kernels/2"), yardstick);
+    print_ratio("AVX-512 kernels against AVX2", reporter.time("kernels/2"), reporter.time("kernels/1"));
 
     // Truncation must not cost time: every prec against prec 0.
     const struct {

@@ -25,10 +25,21 @@ constexpr double max_prec = 0.01;         // the largest prec taken
 constexpr double span_centuries = 200;    // [Julian centuries] the dates evaluated, from J2000
 using nuk::two_pi;
 
+bool has_avx512()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return vsop87_detail::has_avx2() && __builtin_cpu_supports("avx512f");
+#else
+    return false;
+#endif
+}
+
 const Kernels& kernels(Isa isa)
 {
-    static const bool avx2 = vsop87_detail::has_avx2();
-    return isa == Isa::avx2 && avx2 ? avx2_kernels : sse2_kernels;
+    static const bool avx2 = vsop87_detail::has_avx2(), avx512 = has_avx512();
+    if (isa == Isa::avx512 && avx512) return avx512_kernels;
+    return isa != Isa::sse2 && avx2 ? avx2_kernels : sse2_kernels;
 }
 
 // Room for the rows of the parts: 240 kB, too much for the stack of every thread, so
@@ -131,7 +142,7 @@ struct Cut {
 
 Isa best_isa()
 {
-    static const Isa best = vsop87_detail::has_avx2() ? Isa::avx2 : Isa::sse2;
+    static const Isa best = has_avx512() ? Isa::avx512 : vsop87_detail::has_avx2() ? Isa::avx2 : Isa::sse2;
     return best;
 }
 

@@ -41,7 +41,7 @@ void series_xyz(const Body& body, const Astro::Date& D, double xyz[6])
 {
     if (!body.record) {
         const Astro::dd::Real T = Astro::dd::real(D.J2000()) / 36525.0;
-        Astro::moon_detail::eval(T.hi, xyz, 0, 0, Astro::moon_detail::Isa::avx2, T.lo);
+        Astro::moon_detail::eval(T.hi, xyz, 0, 0, Astro::moon_detail::Isa::avx512, T.lo);
         return;
     }
     double s[6];

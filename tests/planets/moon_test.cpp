@@ -40,6 +40,14 @@ bool has_avx2()
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+bool has_avx512() { return has_avx2() && __builtin_cpu_supports("avx512f"); }
+
+struct Kernel_set {
+    Isa isa;
+    const char* name;
+};
+const Kernel_set kernel_sets[] = {{Isa::sse2, "SSE2"}, {Isa::avx2, "AVX2"}, {Isa::avx512, "AVX-512"}};
+
 // The ten test values published with the theory (see ../shared/elpmpp02/README.md). The
 // dates go in as days from J2000, since a Julian date in one double resolves only 40 us,
 // 4e-5 km of the Moon's path. The published values carry, besides their rounding to
@@ -184,6 +192,7 @@ TEST(Moon, AgreesWithADoubleDoubleSumOfThePublishedTerms)
     if (!probe) GTEST_SKIP() << "the published series files are not at " << series_dir;
     const Reference reference(series_dir);
     if (!has_avx2()) std::puts("no AVX2 and FMA here: the AVX2 kernels run as SSE2");
+    if (!has_avx512()) std::puts("no AVX-512 here: the AVX-512 kernels run as AVX2");
 
     // [Julian centuries] from the year -4000 to +4000; the LLR fit near the present.
     struct Case {
@@ -194,15 +203,45 @@ TEST(Moon, AgreesWithADoubleDoubleSumOfThePublishedTerms)
     for (const Case& c : cases) {
         double ref[6];
         reference.eval(c.T, c.fit, ref);
-        for (const Isa isa : {Isa::sse2, Isa::avx2}) {
+        for (const Kernel_set& k : kernel_sets) {
             double xyz[6];
-            Astro::moon_detail::eval(c.T, xyz, c.fit, 0, isa);
-            const std::string what = std::string(c.fit ? "LLR" : "DE405") + " fit, " +
-                                     (isa == Isa::avx2 ? "AVX2" : "SSE2") + ", T = " + std::to_string(c.T);
+            Astro::moon_detail::eval(c.T, xyz, c.fit, 0, k.isa);
+            const std::string what =
+                std::string(c.fit ? "LLR" : "DE405") + " fit, " + k.name + ", T = " + std::to_string(c.T);
             EXPECT_LE(distance(xyz, ref), 1e-12 * norm(ref)) << what << ": position against double-double";
             EXPECT_LE(distance(xyz + 3, ref + 3), 1e-12 * norm(ref + 3)) << what << ": velocity against double-double";
         }
     }
+}
+
+// The kernels of every instruction set give the same sums, at prec 0 and where a cut
+// leaves a number of parts that does not fill the eight lanes of the last vector (1e-10,
+// 1e-9) or does. Each sum follows one at another date, so that no row of the thread's
+// workspace is left as this date needs it.
+TEST(Moon, KernelsAgreeAtEveryPrec)
+{
+    if (!has_avx512()) std::puts("no AVX-512 here: the AVX-512 kernels run as AVX2");
+    const double dates[] = {-30.5, 0.24, 7.25};             // [Julian centuries]
+    const double precs[] = {0, 1e-12, 1e-10, 1e-9, 1e-8, 1e-6, 1e-4};
+    auto eval = [](double T, double prec, Isa isa, double xyz[6]) {
+        double elsewhere[6];
+        Astro::moon_detail::eval(T + 1.37, elsewhere, 0, 0, isa);
+        Astro::moon_detail::eval(T, xyz, 0, prec, isa);
+    };
+    for (const double T : dates)
+        for (const double prec : precs) {
+            double reference[6];
+            eval(T, prec, Isa::sse2, reference);
+            for (const Kernel_set& k : kernel_sets) {
+                double xyz[6];
+                eval(T, prec, k.isa, xyz);
+                const std::string what = std::string(k.name) + ", T = " + std::to_string(T) + ", prec " +
+                                         std::to_string(prec);
+                EXPECT_LE(distance(xyz, reference), 1e-14 * norm(reference)) << what << ": position against SSE2";
+                EXPECT_LE(distance(xyz + 3, reference + 3), 1e-14 * norm(reference + 3))
+                    << what << ": velocity against SSE2";
+            }
+        }
 }
 
 // The theory against the JPL ephemeris it was fitted to, 1960 ... 2060: tests/data/moon_de405.txt
