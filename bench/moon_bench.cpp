@@ -135,16 +135,17 @@ void plain_loop(benchmark::State& state)
 }
 
 // [us] the shortest time of moon_elp at each prec, the precisions taken in turn over many
-// rounds so that all see the same load of the machine. Each call follows one at another
-// prec, so the cut searches its tables every time: the worst case of the search. Two
-// dates: 2024, and the year -1000 where the powers of T weigh 31^n more.
-std::vector<double> paired_precision_times(double jd, int rounds)
+// rounds so that all see the same load of the machine. Run once, each call follows one at
+// another prec, so the cut searches its tables every time: the worst case. Run twice, the
+// second call is timed and reuses the thread's cut, as a run of dates at one prec does.
+std::vector<double> paired_precision_times(double jd, int rounds, bool twice)
 {
     using clock = std::chrono::steady_clock;
     double xyz[6];
     std::vector<double> best(precision_count, 1e300);
     for (int i = 0; i < rounds; ++i)
         for (int p = 0; p < precision_count; ++p) {
+            if (twice) Astro::moon_elp(jd, xyz, Astro::elp_fit::de405, precisions[p]);
             const auto a = clock::now();
             Astro::moon_elp(jd, xyz, Astro::elp_fit::de405, precisions[p]);
             benchmark::DoNotOptimize(xyz);
@@ -181,11 +182,14 @@ int main(int argc, char** argv)
         const char* name;
         double jd;
     } dates[] = {{"2024", bench_jd}, {"-1000", 1355817.5}};
-    for (const auto& date : dates) {
-        const std::vector<double> by_prec = paired_precision_times(date.jd, 2000);
-        std::printf("\nmoon_elp in %s at each prec against prec 0, in turn over 2000 rounds (shortest of each):\n",
-                    date.name);
-        for (int i = 0; i < precision_count; ++i) print_ratio(prec_label(precisions[i]).c_str(), by_prec[i], by_prec[0]);
-    }
+    for (const auto& date : dates)
+        for (const bool twice : {false, true}) {
+            const std::vector<double> by_prec = paired_precision_times(date.jd, 2000, twice);
+            std::printf("\nmoon_elp in %s at each prec against prec 0, in turn over 2000 rounds (shortest of each), "
+                        "%s:\n",
+                        date.name, twice ? "the cut reused" : "the cut searched each call");
+            for (int i = 0; i < precision_count; ++i)
+                print_ratio(prec_label(precisions[i]).c_str(), by_prec[i], by_prec[0]);
+        }
     return 0;
 }
