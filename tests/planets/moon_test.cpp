@@ -360,10 +360,10 @@ TEST(Moon, PrecisionEqualToASizeKeepsItsTerm)
             return detail::amplitude(s.factors[i][0], s.factors[i][1], s.coordinate);
         }
         const detail::Groups& g = fit.groups[l];
-        double largest = 0;
+        const int coordinates = (g.coordinates & 1) + (g.coordinates >> 1 & 1) + (g.coordinates >> 2 & 1);
+        double largest = 0; // of the group's terms
         for (int c = 0, k = 0; c < 3; ++c)
             if (g.coordinates & 1 << c) {
-                const int coordinates = (g.coordinates & 1) + (g.coordinates >> 1 & 1) + (g.coordinates >> 2 & 1);
                 const double* f = g.factors[i * coordinates + k++];
                 largest = std::max(largest, detail::amplitude(f[0], f[1], c));
             }
