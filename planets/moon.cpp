@@ -74,36 +74,44 @@ double group_amplitude(const Groups& g, int i, int coordinates)
     return size;
 }
 
-// The sizes of the groups and terms of both fits, list by list, as the cut compares them
-// with prec: made once, 200 kB, so that a search reads one double a step.
+// The sizes of the groups and terms of one fit, list by list, as the cut compares them
+// with prec: made on the fit's first cut above 0, 200 kB, so that a search reads one
+// double a step.
 struct Sizes {
-    std::vector<double> groups[2][group_lists], series[2][power_series];
+    std::vector<double> groups[group_lists], series[power_series];
 
-    explicit Sizes(const Tables& t)
+    explicit Sizes(const Fit& fit)
     {
-        for (int f = 0; f < 2; ++f) {
-            for (int l = 0; l < group_lists; ++l) {
-                const Groups& g = t.fit[f].groups[l];
-                const int coordinates = coordinate_count(g.coordinates);
-                for (int i = 0; i < g.n; ++i) groups[f][l].push_back(group_amplitude(g, i, coordinates));
-            }
-            for (int s = 0; s < power_series; ++s) {
-                const Series& series = t.fit[f].series[s];
-                for (int i = 0; i < series.n; ++i)
-                    this->series[f][s].push_back(
-                        amplitude(series.factors[i][0], series.factors[i][1], series.coordinate));
-            }
+        for (int l = 0; l < group_lists; ++l) {
+            const Groups& g = fit.groups[l];
+            const int coordinates = coordinate_count(g.coordinates);
+            for (int i = 0; i < g.n; ++i) groups[l].push_back(group_amplitude(g, i, coordinates));
+        }
+        for (int s = 0; s < power_series; ++s) {
+            const Series& terms = fit.series[s];
+            for (int i = 0; i < terms.n; ++i)
+                series[s].push_back(amplitude(terms.factors[i][0], terms.factors[i][1], terms.coordinate));
         }
     }
 };
 
-// The number of leading entries whose size reaches p: the sizes go down, so by binary
+const Sizes& sizes_of(int fit_index)
+{
+    if (fit_index == 0) {
+        static const Sizes de405(elpmpp02.fit[0]);
+        return de405;
+    }
+    static const Sizes llr(elpmpp02.fit[1]);
+    return llr;
+}
+
+// The number of leading entries whose size reaches p > 0: the sizes go down, so by binary
 // search, and none where p is at or below the last. The halving steps choose without a
 // branch, which the processor could not foretell.
 int kept(const std::vector<double>& size, double p)
 {
     const int n = static_cast<int>(size.size());
-    if (p == 0 || n == 0 || size.back() >= p) return n;
+    if (n == 0 || size.back() >= p) return n;
     // The entries before first reach p; the first below p is among the `left` from first
     // on, the last entry being one.
     const double* first = size.data();
@@ -184,13 +192,12 @@ void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa 
     // alone, that of the series on prec over the date's growth of their powers of T (1 within
     // a century of 2000): each thread keeps its last cut of both, so that a run of dates at
     // one prec searches once.
-    static const Sizes sizes(t);
     thread_local Cut group_cut, series_cut;
     const double grown = std::max(1.0, std::fabs(T));
     if (!group_cut.holds(fit_index, prec, 1)) {
         group_cut.reset(fit_index, prec, 1);
         for (int l = 0; l < group_lists; ++l) {
-            group_cut.kept[l] = kept(sizes.groups[fit_index][l], prec);
+            group_cut.kept[l] = prec == 0 ? fit.groups[l].n : kept(sizes_of(fit_index).groups[l], prec);
             group_cut.need(fit.groups[l].needed, group_cut.kept[l]);
         }
     }
@@ -199,7 +206,7 @@ void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa 
         for (int s = 0; s < power_series; ++s) {
             const Series& series = fit.series[s];
             const double p = grown == 1 ? prec : prec / std::pow(grown, series.power);
-            series_cut.kept[s] = kept(sizes.series[fit_index][s], p);
+            series_cut.kept[s] = prec == 0 ? series.n : kept(sizes_of(fit_index).series[s], p);
             series_cut.need(series.needed, series_cut.kept[s]);
         }
     }
