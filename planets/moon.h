@@ -28,7 +28,7 @@ enum class elp_fit { de405, llr };
 // 20,000 years (200 centuries) from J2000, NaN or infinite, or prec outside [0, 0.01]
 // (NaN too), gives six NaNs. A thread searches the tables for the terms kept only when
 // prec, the fit or (beyond a century of J2000) the date moves on from its last call; a
-// search costs 1-2% of the full sum.
+// search costs at most 2% of the full sum.
 ASTRO_API void moon_elp(double jd_tdb, double xyz[6], elp_fit fit = elp_fit::de405, double prec = 0);
 
 // The prec that keeps the position within 0.1 mas in direction and 1e-9 in distance of
