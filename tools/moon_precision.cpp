@@ -1,7 +1,7 @@
 // How far the Moon's cut series strays from the full one: for each threshold, the largest
 // angle between the cut and the full geocentric position [mas] and the largest relative
 // error of the distance, over evenly spread dates of 1900-2100 and of -3000..+3000 (TDB).
-// Its table chose the precision the places use (sky/place.cpp).
+// Its table chose moon_place_prec (planets/moon.h), the precision of the places.
 //
 //     build/tools/moon_precision
 #include <planets/moon.h>
