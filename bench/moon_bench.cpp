@@ -155,6 +155,26 @@ std::vector<double> paired_precision_times(double jd, int rounds, bool twice)
     return best;
 }
 
+// [us] the shortest time of the full sum on the kernels of each instruction set (SSE2,
+// AVX2, AVX-512), taken in turn over many rounds as above.
+std::vector<double> paired_kernel_times(int rounds)
+{
+    using clock = std::chrono::steady_clock;
+    const detail::Isa isas[] = {detail::Isa::sse2, detail::Isa::avx2, detail::Isa::avx512};
+    const double T = (bench_jd - 2451545.0) / 36525;
+    double xyz[6];
+    std::vector<double> best(3, 1e300);
+    for (int i = 0; i < rounds; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const auto a = clock::now();
+            detail::eval(T, xyz, 0, 0, isas[k]);
+            benchmark::DoNotOptimize(xyz);
+            const auto b = clock::now();
+            best[k] = std::min(best[k], std::chrono::duration<double, std::micro>(b - a).count());
+        }
+    return best;
+}
+
 } // namespace
 
 BENCHMARK(moon_elp)->DenseRange(0, precision_count - 1)->Unit(benchmark::kMicrosecond)->Repetitions(5);
@@ -176,6 +196,13 @@ int main(int argc, char** argv)
     print_ratio("AVX2 kernels, prec 0", reporter.time("kernels/1"), yardstick);
     print_ratio("AVX-512 kernels, prec 0", reporter.time("kernels/2"), yardstick);
     print_ratio("AVX-512 kernels against AVX2", reporter.time("kernels/2"), reporter.time("kernels/1"));
+
+    // Where the processor lacks an instruction set its kernels fall back to the next below.
+    const std::vector<double> by_isa = paired_kernel_times(2000);
+    std::printf("\nThe kernels at prec 0 in turn over 2000 rounds (shortest of each), against AVX2:\n");
+    print_ratio("SSE2", by_isa[0], by_isa[1]);
+    print_ratio("AVX2", by_isa[1], by_isa[1]);
+    if (__builtin_cpu_supports("avx512f")) print_ratio("AVX-512", by_isa[2], by_isa[1]);
 
     // Truncation must not cost time: every prec against prec 0.
     const struct {
