@@ -214,10 +214,10 @@ TEST(Moon, AgreesWithADoubleDoubleSumOfThePublishedTerms)
     }
 }
 
-// The kernels of every instruction set give the same sums, at prec 0 and where a cut
-// leaves a number of parts that does not fill the eight lanes of the last vector (1e-10,
-// 1e-9) or does. Each sum follows one at another date, so that no row of the thread's
-// workspace is left as this date needs it.
+// The kernels of every instruction set give the same sums (AVX-512 the AVX2 bits), at
+// prec 0 and where a cut leaves a number of parts that does not fill the eight lanes of
+// the last vector (1e-10, 1e-9) or does. Each sum follows one at another date, so that no
+// row of the thread's workspace is left as this date needs it.
 TEST(Moon, KernelsAgreeAtEveryPrec)
 {
     if (!has_avx512()) std::puts("no AVX-512 here: the AVX-512 kernels run as AVX2");
@@ -241,6 +241,13 @@ TEST(Moon, KernelsAgreeAtEveryPrec)
                 EXPECT_LE(distance(xyz + 3, reference + 3), 1e-14 * norm(reference + 3))
                     << what << ": velocity against SSE2";
             }
+            // The eight-lane rows do what the four-lane ones do, to the bit: tables stored
+            // from the places (the eclipse fits) come out the same on either.
+            double avx2[6], avx512[6];
+            eval(T, prec, Isa::avx2, avx2);
+            eval(T, prec, Isa::avx512, avx512);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(avx512[i], avx2[i]) << "T = " << T << ", prec " << prec << ", slot " << i << ": AVX-512 bits";
         }
 }
 
