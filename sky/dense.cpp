@@ -11,6 +11,7 @@
 #include <planets/ephemeris.h>
 #include <sky/ecliptic2000.h>
 #include <sky/place_detail.h>
+#include <sky/tdb.h>
 #include <sky/timescale_detail.h>
 
 namespace Astro {
@@ -30,9 +31,6 @@ constexpr int motion_count = 16;    // TDB - TT [s], earth, earth_velocity, sun,
 
 // [d] how far the bodies' fits reach beyond the window: TDB is within 2 ms of TT.
 constexpr double body_margin = 1;
-
-// [d] TDB - TT at the geocentre, where the series does not depend on UT1.
-double tdb_minus_tt(double tt) { return eraDtdb(tt, 0, 0, 0, 0, 0) / day_seconds; }
 
 // A body from its fitted series: heliocentric for a planet, geocentric for the Moon.
 class fitted_body : public target_model {
@@ -136,7 +134,7 @@ dense_window::dense_window(double first_tt, double last_tt, nutation_series seri
                  v[10] = obliquity;
              }),
       motion_(first_tt, last_tt, motion_days, motion_coefficients, motion_count, [series](double tt, double* v) {
-          const double tdb = tt + tdb_minus_tt(tt);
+          const double tdb = tt + tdb_minus_tt(tt) / day_seconds;
           const epoch e = make_epoch(tt, tdb, tt, series);
           v[0] = (tdb - tt) * day_seconds;
           for (int i = 0; i < 3; ++i) {

@@ -72,7 +72,7 @@ public:
     epoch at(const instant& t) const { return at(t.tt, t.ut1); }
 
     // The instant of a Date read as UTC as utc_instant gives it, TDB from the fit (NaN
-    // outside the window): without the 787-term series of TDB - TT, 9 us of its 10.
+    // outside the window).
     instant utc_instant(const Date& utc, const time_overrides& given = {}) const;
 
     // One of the nine bodies as a target whose series are fitted over the window: as
