@@ -45,7 +45,7 @@ void series_xyz(const Fit& fit, double d, double xyz[6])
     if (!fit.record) {
         // T [Julian centuries] in two doubles, so that the fit holds far from 2000 too.
         const dd::Real T = dd::real(d) / 36525.0;
-        moon_detail::eval(T.hi, xyz, 0, 0, moon_detail::Isa::avx2, T.lo);
+        moon_detail::eval(T.hi, xyz, 0, 0, moon_detail::Isa::avx512, T.lo);
         return;
     }
     static const Date j2000(2000, Jan, 1.5);

@@ -7,8 +7,9 @@
 // for Jupiter and Uranus); on each, the coordinates and their rates are interpolated at
 // the Chebyshev nodes. The result is within 1e-12 of the series, relative to the length
 // of the position and of the velocity: measured 1.2e-14 at most for the planets from 1000
-// to 3000, and 1.2e-15 for the Moon from 1000 to 2250 (its series is read with the time
-// in two doubles, as the planets' are).
+// to 3000, and 1.4e-15 for the Moon from -3000 to 3000 (its series is read with the time
+// in two doubles, as the planets' are; in one, the fit would stray by 1e-12 a century
+// from 2000).
 #pragma once
 
 #include <astro/time.h>

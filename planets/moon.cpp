@@ -25,10 +25,21 @@ constexpr double max_prec = 0.01;         // the largest prec taken
 constexpr double span_centuries = 200;    // [Julian centuries] the dates evaluated, from J2000
 using nuk::two_pi;
 
+bool has_avx512()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return vsop87_detail::has_avx2() && __builtin_cpu_supports("avx512f");
+#else
+    return false;
+#endif
+}
+
 const Kernels& kernels(Isa isa)
 {
-    static const bool avx2 = vsop87_detail::has_avx2();
-    return isa == Isa::avx2 && avx2 ? avx2_kernels : sse2_kernels;
+    static const bool avx2 = vsop87_detail::has_avx2(), avx512 = has_avx512();
+    if (isa == Isa::avx512 && avx512) return avx512_kernels;
+    return isa != Isa::sse2 && avx2 ? avx2_kernels : sse2_kernels;
 }
 
 // Room for the rows of the parts: 240 kB, too much for the stack of every thread, so
@@ -48,6 +59,8 @@ struct Workspace {
     }
 };
 
+int coordinate_count(int set) { return (set & 1) + (set >> 1 & 1) + (set >> 2 & 1); }
+
 // [rad] the size of group i: that of its largest term.
 double group_amplitude(const Groups& g, int i, int coordinates)
 {
@@ -61,30 +74,83 @@ double group_amplitude(const Groups& g, int i, int coordinates)
     return size;
 }
 
-// The number of leading entries whose size reaches p, found by bisection: the entries
-// go by decreasing size.
-template <class Size>
-int kept(int n, double p, Size size)
-{
-    if (p == 0) return n;
-    int low = 0, high = n; // entries below low are kept, from high on dropped
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (size(mid) >= p)
-            low = mid + 1;
-        else
-            high = mid;
+// The sizes of the groups and terms of one fit, list by list, as the cut compares them
+// with prec: made on the fit's first cut above 0, 200 kB, so that a search reads one
+// double a step.
+struct Sizes {
+    std::vector<double> groups[group_lists], series[power_series];
+
+    explicit Sizes(const Fit& fit)
+    {
+        for (int l = 0; l < group_lists; ++l) {
+            const Groups& g = fit.groups[l];
+            const int coordinates = coordinate_count(g.coordinates);
+            for (int i = 0; i < g.n; ++i) groups[l].push_back(group_amplitude(g, i, coordinates));
+        }
+        for (int s = 0; s < power_series; ++s) {
+            const Series& terms = fit.series[s];
+            for (int i = 0; i < terms.n; ++i)
+                series[s].push_back(amplitude(terms.factors[i][0], terms.factors[i][1], terms.coordinate));
+        }
     }
-    return low;
+};
+
+const Sizes& sizes_of(int fit_index)
+{
+    if (fit_index == 0) {
+        static const Sizes de405(elpmpp02.fit[0]);
+        return de405;
+    }
+    static const Sizes llr(elpmpp02.fit[1]);
+    return llr;
+}
+
+// The number of leading entries whose size reaches p > 0: the sizes go down, so by binary
+// search, and none where p is at or below the last. The halving steps choose without a
+// branch, which the processor could not foretell.
+int kept(const std::vector<double>& size, double p)
+{
+    const int n = static_cast<int>(size.size());
+    if (n == 0 || size.back() >= p) return n;
+    // The entries before first reach p; the first below p is among the `left` from first
+    // on, the last entry being one.
+    const double* first = size.data();
+    for (int left = n; left > 1;) {
+        const int half = left / 2;
+        first = first[half - 1] >= p ? first + half : first;
+        left -= half;
+    }
+    return static_cast<int>(first - size.data());
 }
 
 int whole_vectors(int n) { return (n + 3) / 4 * 4; }
 
-int coordinate_count(int set) { return (set & 1) + (set >> 1 & 1) + (set >> 2 & 1); }
+// The entries kept of each list at one threshold and growth of the powers of T, and the
+// parts they need (whole vectors of them).
+struct Cut {
+    int fit = -1;   // none yet
+    double prec = 0, grown = 0;
+    int kept[std::max(group_lists, power_series)] = {};
+    int delaunay_parts = 0, planet_parts = 0;
+
+    bool holds(int f, double p, double g) const { return fit == f && prec == p && grown == g; }
+    void reset(int f, double p, double g)
+    {
+        fit = f, prec = p, grown = g;
+        delaunay_parts = planet_parts = 0;
+    }
+    // Takes in the parts needed by the first n entries of a list.
+    void need(const unsigned short (*needed)[2], int n)
+    {
+        if (n == 0) return;
+        delaunay_parts = std::max(delaunay_parts, whole_vectors(needed[n - 1][0]));
+        planet_parts = std::max(planet_parts, whole_vectors(needed[n - 1][1]));
+    }
+};
 
 Isa best_isa()
 {
-    static const Isa best = vsop87_detail::has_avx2() ? Isa::avx2 : Isa::sse2;
+    static const Isa best = has_avx512() ? Isa::avx512 : vsop87_detail::has_avx2() ? Isa::avx2 : Isa::sse2;
     return best;
 }
 
@@ -122,29 +188,32 @@ void moon_detail::eval(double T, double xyz[6], int fit_index, double prec, Isa 
     const double delaunay_arg_rate[delaunay_count] = {arg_rate[0], arg_rate[1], arg_rate[2], arg_rate[3],
                                                       arg_rate[12]};
 
-    // The groups and terms kept, and the parts they need.
-    int kept_groups[group_lists], kept_terms[power_series];
-    int delaunay_parts = 0, planet_parts = 0;
-    auto need = [&](const unsigned short (*needed)[2], int n) {
-        if (n == 0) return;
-        delaunay_parts = std::max(delaunay_parts, whole_vectors(needed[n - 1][0]));
-        planet_parts = std::max(planet_parts, whole_vectors(needed[n - 1][1]));
-    };
-    for (int l = 0; l < group_lists; ++l) {
-        const Groups& g = fit.groups[l];
-        const int coordinates = coordinate_count(g.coordinates);
-        kept_groups[l] = kept(g.n, prec, [&](int i) { return group_amplitude(g, i, coordinates); });
-        need(g.needed, kept_groups[l]);
-    }
+    // The groups and terms kept, and the parts they need. The groups' cut depends on prec
+    // alone, that of the series on prec over the date's growth of their powers of T (1 within
+    // a century of 2000): each thread keeps its last cut of both, so that a run of dates at
+    // one prec searches once.
+    thread_local Cut group_cut, series_cut;
     const double grown = std::max(1.0, std::fabs(T));
-    for (int s = 0; s < power_series; ++s) {
-        const Series& series = fit.series[s];
-        const double p = prec / std::pow(grown, series.power);
-        kept_terms[s] = kept(series.n, p, [&](int i) {
-            return amplitude(series.factors[i][0], series.factors[i][1], series.coordinate);
-        });
-        need(series.needed, kept_terms[s]);
+    if (!group_cut.holds(fit_index, prec, 1)) {
+        group_cut.reset(fit_index, prec, 1);
+        for (int l = 0; l < group_lists; ++l) {
+            group_cut.kept[l] = prec == 0 ? fit.groups[l].n : kept(sizes_of(fit_index).groups[l], prec);
+            group_cut.need(fit.groups[l].needed, group_cut.kept[l]);
+        }
     }
+    if (!series_cut.holds(fit_index, prec, grown)) {
+        series_cut.reset(fit_index, prec, grown);
+        for (int s = 0; s < power_series; ++s) {
+            const Series& series = fit.series[s];
+            const double p = grown == 1 ? prec : prec / std::pow(grown, series.power);
+            series_cut.kept[s] = prec == 0 ? series.n : kept(sizes_of(fit_index).series[s], p);
+            series_cut.need(series.needed, series_cut.kept[s]);
+        }
+    }
+    const int* const kept_groups = group_cut.kept;
+    const int* const kept_terms = series_cut.kept;
+    const int delaunay_parts = std::max(group_cut.delaunay_parts, series_cut.delaunay_parts);
+    const int planet_parts = std::max(group_cut.planet_parts, series_cut.planet_parts);
 
     thread_local const Workspace w(t);
     k.delaunay_rows(t.delaunay_multiplier, t.delaunay_parts, delaunay_parts, delaunay_arg, delaunay_arg_rate,

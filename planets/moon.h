@@ -26,8 +26,18 @@ enum class elp_fit { de405, llr };
 // J2000, with A in radians for longitude and latitude and, for distance, in units of
 // 384747.96 km. The velocity is the derivative of the terms kept. A date more than
 // 20,000 years (200 centuries) from J2000, NaN or infinite, or prec outside [0, 0.01]
-// (NaN too), gives six NaNs.
+// (NaN too), gives six NaNs. A thread searches the tables for the terms kept only when
+// prec, the fit or (beyond a century of J2000) the date moves on from its last call; a
+// search costs at most 2% of the full sum.
 ASTRO_API void moon_elp(double jd_tdb, double xyz[6], elp_fit fit = elp_fit::de405, double prec = 0);
+
+// The prec that keeps the position within 0.1 mas in direction and 1e-9 in distance of
+// the full series (prec 0), which places use: measured at most 0.035 mas and 2.0e-10 over
+// 1900-2100 and -3000..+3000 (100,003 dates each, DE405 fit; tools/moon_precision prints
+// the table), the velocity within 3.2e-10. Errors climb steeply above it: 1.5e-11 gives
+// 1.25e-9 in distance, 5e-11 0.6 mas. It drops only the smallest 0.3 % of the terms, so
+// it saves little time (the series' own terms reach down to about 1e-11).
+constexpr double moon_place_prec = 1e-11;
 
 // The same (DE405/DE406 fit) as a geocentric direction on the ecliptic of J2000, longitude
 // in [0, 2pi) and latitude [rad], and distance [AU], at a Date read as TDB, like Sun2000.

@@ -100,13 +100,14 @@ struct Kernels {
 
 extern const Kernels sse2_kernels;   // any x86-64
 extern const Kernels avx2_kernels;   // with fused multiply-add; only where AVX2 and FMA are
+extern const Kernels avx512_kernels; // the same with the parts' rows on eight lanes; only where AVX-512F is too
 
 // The instruction set of the kernels, to be chosen by tests and benchmarks.
-enum class Isa { sse2, avx2 };
+enum class Isa { sse2, avx2, avx512 };
 
 // moon_elp at T + T_lo [Julian centuries of TDB from J2000] with fit 0 (DE405/DE406) or 1
-// (LLR) on the given kernels; avx2 falls back to sse2 where the processor lacks AVX2 and
-// FMA. T_lo carries what T rounded leaves of the time: the mean longitude moves 8400 rad a
+// (LLR) on the given kernels; avx512 falls back to avx2 where the processor lacks
+// AVX-512F, and avx2 to sse2 where it lacks AVX2 and FMA. T_lo carries what T rounded leaves of the time: the mean longitude moves 8400 rad a
 // century, so T alone moves the Moon by 1e-12 of its distance a century from 2000.
 void eval(double T, double xyz[6], int fit, double prec, Isa isa, double T_lo = 0);
 

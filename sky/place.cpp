@@ -199,7 +199,7 @@ state body_state(body b, const epoch& e)
     if (b == body::moon) {
         // Geocentric [km], [km/d]: the Moon's heliocentric state is the Earth's plus it.
         double m[6], p[3], v[3];
-        moon_elp(e.tdb, m);
+        moon_elp(e.tdb, m, elp_fit::de405, moon_place_prec);
         for (int i = 0; i < 3; ++i) {
             m[i] /= iau_au_km;
             m[i + 3] /= iau_au_km;

@@ -41,7 +41,7 @@ void series_xyz(const Body& body, const Astro::Date& D, double xyz[6])
 {
     if (!body.record) {
         const Astro::dd::Real T = Astro::dd::real(D.J2000()) / 36525.0;
-        Astro::moon_detail::eval(T.hi, xyz, 0, 0, Astro::moon_detail::Isa::avx2, T.lo);
+        Astro::moon_detail::eval(T.hi, xyz, 0, 0, Astro::moon_detail::Isa::avx512, T.lo);
         return;
     }
     double s[6];
@@ -83,6 +83,9 @@ TEST(Ephemeris, FollowsTheSeriesToOnePartIn1e12)
         {"1850, T = -0.15", -54787.3, 40},
         {"1000, T = -1", -365250.5, 70},
         {"2250, T = 2.5", 91312.5, 40},
+        {"3000, T = 10", 365250.5, 40},
+        {"-1000, T = -30", -1095750.5, 40},
+        {"-3000, T = -50", -1826250.5, 40},
         {"one day", 1234.25, 1},
     };
     const double tol = 1e-12;

@@ -40,6 +40,14 @@ bool has_avx2()
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+bool has_avx512() { return has_avx2() && __builtin_cpu_supports("avx512f"); }
+
+struct Kernel_set {
+    Isa isa;
+    const char* name;
+};
+const Kernel_set kernel_sets[] = {{Isa::sse2, "SSE2"}, {Isa::avx2, "AVX2"}, {Isa::avx512, "AVX-512"}};
+
 // The ten test values published with the theory (see ../shared/elpmpp02/README.md). The
 // dates go in as days from J2000, since a Julian date in one double resolves only 40 us,
 // 4e-5 km of the Moon's path. The published values carry, besides their rounding to
@@ -184,6 +192,7 @@ TEST(Moon, AgreesWithADoubleDoubleSumOfThePublishedTerms)
     if (!probe) GTEST_SKIP() << "the published series files are not at " << series_dir;
     const Reference reference(series_dir);
     if (!has_avx2()) std::puts("no AVX2 and FMA here: the AVX2 kernels run as SSE2");
+    if (!has_avx512()) std::puts("no AVX-512 here: the AVX-512 kernels run as AVX2");
 
     // [Julian centuries] from the year -4000 to +4000; the LLR fit near the present.
     struct Case {
@@ -194,15 +203,52 @@ TEST(Moon, AgreesWithADoubleDoubleSumOfThePublishedTerms)
     for (const Case& c : cases) {
         double ref[6];
         reference.eval(c.T, c.fit, ref);
-        for (const Isa isa : {Isa::sse2, Isa::avx2}) {
+        for (const Kernel_set& k : kernel_sets) {
             double xyz[6];
-            Astro::moon_detail::eval(c.T, xyz, c.fit, 0, isa);
-            const std::string what = std::string(c.fit ? "LLR" : "DE405") + " fit, " +
-                                     (isa == Isa::avx2 ? "AVX2" : "SSE2") + ", T = " + std::to_string(c.T);
+            Astro::moon_detail::eval(c.T, xyz, c.fit, 0, k.isa);
+            const std::string what =
+                std::string(c.fit ? "LLR" : "DE405") + " fit, " + k.name + ", T = " + std::to_string(c.T);
             EXPECT_LE(distance(xyz, ref), 1e-12 * norm(ref)) << what << ": position against double-double";
             EXPECT_LE(distance(xyz + 3, ref + 3), 1e-12 * norm(ref + 3)) << what << ": velocity against double-double";
         }
     }
+}
+
+// The kernels of every instruction set give the same sums (AVX-512 the AVX2 bits), at
+// prec 0 and where a cut leaves a number of parts that does not fill the eight lanes of
+// the last vector (1e-10, 1e-9) or does. Each sum follows one at another date, so that no
+// row of the thread's workspace is left as this date needs it.
+TEST(Moon, KernelsAgreeAtEveryPrec)
+{
+    if (!has_avx512()) std::puts("no AVX-512 here: the AVX-512 kernels run as AVX2");
+    const double dates[] = {-30.5, 0.24, 7.25};             // [Julian centuries]
+    const double precs[] = {0, 1e-12, 1e-10, 1e-9, 1e-8, 1e-6, 1e-4};
+    auto eval = [](double T, double prec, Isa isa, double xyz[6]) {
+        double elsewhere[6];
+        Astro::moon_detail::eval(T + 1.37, elsewhere, 0, 0, isa);
+        Astro::moon_detail::eval(T, xyz, 0, prec, isa);
+    };
+    for (const double T : dates)
+        for (const double prec : precs) {
+            double reference[6];
+            eval(T, prec, Isa::sse2, reference);
+            for (const Kernel_set& k : kernel_sets) {
+                double xyz[6];
+                eval(T, prec, k.isa, xyz);
+                const std::string what = std::string(k.name) + ", T = " + std::to_string(T) + ", prec " +
+                                         std::to_string(prec);
+                EXPECT_LE(distance(xyz, reference), 1e-14 * norm(reference)) << what << ": position against SSE2";
+                EXPECT_LE(distance(xyz + 3, reference + 3), 1e-14 * norm(reference + 3))
+                    << what << ": velocity against SSE2";
+            }
+            // The eight-lane rows do what the four-lane ones do, to the bit: tables stored
+            // from the places (the eclipse fits) come out the same on either.
+            double avx2[6], avx512[6];
+            eval(T, prec, Isa::avx2, avx2);
+            eval(T, prec, Isa::avx512, avx512);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(avx512[i], avx2[i]) << "T = " << T << ", prec " << prec << ", slot " << i << ": AVX-512 bits";
+        }
 }
 
 // The theory against the JPL ephemeris it was fitted to, 1960 ... 2060: tests/data/moon_de405.txt
@@ -280,6 +326,112 @@ TEST(Moon, PrecisionThresholdBoundsTheError)
                 last_error = error;
             }
         }
+}
+
+// The precision of the places holds the direction within 0.1 mas and the distance within
+// 1e-9 of the full series, near 2000 and over the six millennia of the fit (dates at an
+// irrational step, so that they fall at every phase of the Moon's arguments).
+TEST(Moon, PlacePrecisionKeepsATenthOfAMilliarcsecond)
+{
+    const double mas = M_PI / 648e6;
+    struct Span {
+        const char* name;
+        double first, last; // [JD] TDB
+    };
+    const Span spans[] = {{"1900-2100", 2415020.5, 2488069.5}, {"-3000..+3000", 625307.5, 2816787.5}};
+    for (const Span& span : spans) {
+        const double step = (span.last - span.first) / 1500 * 1.000123457;
+        for (double jd = span.first; jd <= span.last; jd += step) {
+            double full[6], cut[6];
+            Astro::moon_elp(jd, full);
+            Astro::moon_elp(jd, cut, elp_fit::de405, Astro::moon_place_prec);
+            const double cross[3] = {cut[1] * full[2] - cut[2] * full[1], cut[2] * full[0] - cut[0] * full[2],
+                                     cut[0] * full[1] - cut[1] * full[0]};
+            const double dot = cut[0] * full[0] + cut[1] * full[1] + cut[2] * full[2];
+            EXPECT_LE(std::atan2(norm(cross), dot), 0.1 * mas) << span.name << ", JD " << jd << ": direction";
+            EXPECT_LE(std::fabs(norm(cut) / norm(full) - 1), 1e-9) << span.name << ", JD " << jd << ": distance";
+        }
+    }
+}
+
+// A term whose size equals prec is kept, one a hair smaller dropped: at the first, a middle
+// and the last entry of a list of groups and of a series (sizes as the tables order them).
+TEST(Moon, PrecisionEqualToASizeKeepsItsTerm)
+{
+    namespace detail = Astro::moon_detail;
+    const detail::Fit& fit = detail::elpmpp02.fit[0];
+    // [rad or 384748 km] the size of entry i of group list l, or of series -1 - l.
+    auto size = [&](int l, int i) {
+        if (l < 0) {
+            const detail::Series& s = fit.series[-1 - l];
+            return detail::amplitude(s.factors[i][0], s.factors[i][1], s.coordinate);
+        }
+        const detail::Groups& g = fit.groups[l];
+        const int coordinates = (g.coordinates & 1) + (g.coordinates >> 1 & 1) + (g.coordinates >> 2 & 1);
+        double largest = 0; // of the group's terms
+        for (int c = 0, k = 0; c < 3; ++c)
+            if (g.coordinates & 1 << c) {
+                const double* f = g.factors[i * coordinates + k++];
+                largest = std::max(largest, detail::amplitude(f[0], f[1], c));
+            }
+        return largest;
+    };
+    struct Case {
+        const char* what;
+        int list; // a group list, or -1 - s for series s
+        int entry;
+    };
+    const Case cases[] = {
+        {"the first group of the main problem's V and U", 1, 0},
+        {"a middle group of the perturbations of V and r", 11, 4250},
+        {"the last group of that list", 11, fit.groups[11].n - 1},
+        {"a middle term of the series of V T^1", -1, 600},
+    };
+    const double jd = 2460310.5; // 2024: the powers of T count as 1
+    for (const Case& c : cases) {
+        const double p = size(c.list, c.entry);
+        ASSERT_GT(p, 0) << c.what;
+        double at[6], below[6], above[6];
+        Astro::moon_elp(jd, at, elp_fit::de405, p);
+        Astro::moon_elp(jd, below, elp_fit::de405, std::nextafter(p, 0.0));
+        Astro::moon_elp(jd, above, elp_fit::de405, std::nextafter(p, 1.0));
+        EXPECT_EQ(distance(at, below), 0) << c.what << ", prec " << p << ": kept, as at a smaller prec";
+        EXPECT_GT(distance(at, above), 0) << c.what << ", prec " << p << ": dropped at a larger prec";
+    }
+}
+
+// A thread reuses its last cut while the fit, prec and growth of the powers of T stay: a
+// run of calls that changes one at a time gives, call by call, what a fresh thread gives.
+TEST(Moon, ReusedCutIsTheCutOfTheCall)
+{
+    struct Case {
+        const char* what;
+        double jd; // TDB
+        elp_fit fit;
+        double prec;
+    };
+    const Case cases[] = {
+        {"2024, prec 1e-8", 2460310.5, elp_fit::de405, 1e-8},
+        // a prec between the sizes of a group in the two fits: DE405 keeps it, LLR drops it
+        {"DE405, prec 0.0048974309", 2460310.5, elp_fit::de405, 0.0048974309},
+        {"the same prec, the LLR fit", 2460310.5, elp_fit::llr, 0.0048974309},
+        {"back to DE405", 2460320.5, elp_fit::de405, 0.0048974309},
+        {"prec 1e-8 again", 2460320.5, elp_fit::de405, 1e-8},
+        {"a coarser prec", 2460320.5, elp_fit::de405, 1e-6},
+        {"the full series", 2460320.5, elp_fit::de405, 0},
+        {"prec 1e-6 again", 2460330.5, elp_fit::de405, 1e-6},
+        {"the year 1000, T = -10", 2086302.5, elp_fit::de405, 1e-6},
+        {"a year later, T grown", 2086667.5, elp_fit::de405, 1e-6},
+        {"the year 3000, T = +10", 2816787.5, elp_fit::de405, 1e-6},
+        {"back within a century of 2000", 2451545.0, elp_fit::de405, 1e-6},
+    };
+    constexpr int count = sizeof cases / sizeof cases[0];
+    double in_turn[count][6], fresh[count][6];
+    for (int i = 0; i < count; ++i) Astro::moon_elp(cases[i].jd, in_turn[i], cases[i].fit, cases[i].prec);
+    for (int i = 0; i < count; ++i)
+        std::thread([&, i] { Astro::moon_elp(cases[i].jd, fresh[i], cases[i].fit, cases[i].prec); }).join();
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(in_turn[i][k], fresh[i][k]) << cases[i].what << ", slot " << k;
 }
 
 // Bad input gives NaN everywhere, never a plausible position.
