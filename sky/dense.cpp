@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <erfa.h>
 #include <erfam.h>
 #include <planets/ephemeris.h>
+#include <planets/moon.h>
 #include <sky/ecliptic2000.h>
 #include <sky/place_detail.h>
 #include <sky/timescale_detail.h>
@@ -20,16 +22,23 @@ namespace {
 using nuk::pi;
 constexpr double day_seconds = 86400; // [s]
 
-// The intervals [d] and coefficients of the fits (see dense.h).
-constexpr double frame_days = 8;
-constexpr int frame_coefficients = 16;
+// The intervals [d] and nodes of the fits, from the errors measured over 1900-2100 (see
+// dense.h): the frame and the Earth carry the Moon's short periods, TDB - TT only some
+// microseconds of them.
+constexpr double tdb_days = 128;
+constexpr int tdb_nodes = 16;
+constexpr double frame_days = 32;
+constexpr int frame_nodes = 28;
 constexpr int frame_count = 11;     // npb row by row, equation of the origins, obliquity
-constexpr double motion_days = 32;
-constexpr int motion_coefficients = 32;
-constexpr int motion_count = 16;    // TDB - TT [s], earth, earth_velocity, sun, sun_velocity, the apparent Sun on ICRS axes
+constexpr double earth_days = 32;
+constexpr int earth_nodes = 24;
+constexpr int earth_count = 15;     // earth, earth_velocity, sun, sun_velocity, the apparent Sun on ICRS axes
+constexpr double moon_days = 32;
+constexpr int moon_nodes = 22;      // with the rates: 44 coefficients
 
 // [d] how far the bodies' fits reach beyond the window: TDB is within 2 ms of TT.
 constexpr double body_margin = 1;
+constexpr double window_margin = 1e-3;
 
 // [d] TDB - TT at the geocentre, where the series does not depend on UT1.
 double tdb_minus_tt(double tt) { return eraDtdb(tt, 0, 0, 0, 0, 0) / day_seconds; }
@@ -69,38 +78,176 @@ private:
     ephemeris fit;
 };
 
+// One of the nine bodies other than the Sun from its series fitted on ICRS axes with their
+// rates: geocentric for the Moon, heliocentric for a planet.
+class fitted_series : public target_model {
+public:
+    fitted_series(body b, double first_tdb, double last_tdb)
+        : moon(b == body::moon), fit(first_tdb, last_tdb, interval(b).days, interval(b).nodes, 3, node(b), true)
+    {
+    }
+
+    target_state state(const epoch& e) const override
+    {
+        double v[6];
+        fit.eval(e.tdb, v);
+        target_state s;
+        s.origin = moon ? target_origin::geocentre : target_origin::sun;
+        for (int i = 0; i < 3; ++i) {
+            s.position[i] = v[i];
+            s.velocity[i] = v[3 + i];
+        }
+        return s;
+    }
+
+private:
+    struct intervals {
+        double days;
+        int nodes; // 2 coefficients each
+    };
+    // From the largest errors over 1900-2100 (see dense.h).
+    static intervals interval(body b)
+    {
+        switch (b) {
+        case body::moon: return {moon_days, moon_nodes};
+        case body::mercury: return {16, 12};
+        case body::venus:
+        case body::mars:
+        case body::saturn: return {64, 12};
+        case body::neptune: return {64, 16};
+        default: return {128, 16}; // Jupiter, Uranus
+        }
+    }
+
+    static std::function<void(double, double*)> node(body b)
+    {
+        if (b == body::moon)
+            return [](double tdb, double* v) {
+                double m[6];
+                moon_elp(tdb, m);
+                for (double& x : m) x /= iau_au_km; // [km] to [AU]
+                elpmpp02_to_icrs(m, v);
+                elpmpp02_to_icrs(m + 3, v + 3);
+            };
+        return [b](double tdb, double* v) { place_detail::planet_state(b, tdb, v, v + 3); };
+    }
+
+    bool moon;
+    chebyshev_fit fit;
+};
+
+// [rad] the Earth rotation angle at the UT1 Julian date (IAU 2000, as eraEra00), in [0, 2pi).
+double earth_rotation_angle(double ut1)
+{
+    const double d = ut1 - 2451545.0, turns = 0.7790572732640 + 0.00273781191135448 * d + (d - std::floor(d));
+    return 2 * pi * (turns - std::floor(turns));
+}
+
+// cos(pi i / (2 n)) for i in [0, 4 n): every cosine the transforms of n points take.
+std::vector<double> quarter_cosines(int n)
+{
+    std::vector<double> c(static_cast<std::size_t>(4 * n));
+    for (int i = 0; i < 4 * n; ++i) c[static_cast<std::size_t>(i)] = std::cos(pi * i / (2.0 * n));
+    return c;
+}
+
+// The coefficients c[j * stride + m] of the count functions from their values s[k *
+// count + m] at the n nodes cos(pi (k + 1/2) / n): the discrete cosine transform.
+void chebyshev_coefficients(const double* s, int n, int count, int stride, double* c)
+{
+    const std::vector<double> cosines = quarter_cosines(n);
+    for (int j = 0; j < n; ++j) {
+        const double scale = (j == 0 ? 1.0 : 2.0) / n;
+        double* cj = c + static_cast<std::ptrdiff_t>(j) * stride;
+        for (int m = 0; m < count; ++m) cj[m] = 0;
+        for (int k = 0; k < n; ++k) {
+            const double w = scale * cosines[static_cast<std::size_t>(j * (2 * k + 1) % (4 * n))];
+            for (int m = 0; m < count; ++m) cj[m] += w * s[k * count + m];
+        }
+    }
+}
+
+// The weights that take the values f_k and the derivatives d_k at the n nodes x_k to the
+// polynomial of degree 2n - 1 that has them (Hermite), at the 2n nodes y_i of twice as many:
+// p(y_i) = sum_k value[i][k] f_k + rate[i][k] d_k, from the Lagrange polynomials l_k of the
+// x_k: value = (1 - y x_k) / (1 - x_k^2) l_k(y)^2 (Fejer's form), rate = (y - x_k) l_k(y)^2.
+struct hermite_weights {
+    std::vector<double> value, rate; // [2n][n]
+
+    explicit hermite_weights(int n) : value(static_cast<std::size_t>(2 * n * n)), rate(value.size())
+    {
+        for (int i = 0; i < 2 * n; ++i) {
+            const double y = std::cos(pi * (i + 0.5) / (2 * n));
+            const double tn = std::cos(pi * (2 * i + 1) / 4.0); // T_n(y), +-1/sqrt(2)
+            for (int k = 0; k < n; ++k) {
+                const double theta = pi * (k + 0.5) / n, x = std::cos(theta), sine = std::sin(theta);
+                // l_k(y) = T_n(y) / (T_n'(x_k) (y - x_k)), T_n'(x_k) = n (-1)^k / sin(theta_k)
+                const double d = y - x, l = tn * (k % 2 ? -sine : sine) / (n * d), l2 = l * l;
+                value[static_cast<std::size_t>(i * n + k)] = (1 - y * x) / (sine * sine) * l2;
+                rate[static_cast<std::size_t>(i * n + k)] = d * l2;
+            }
+        }
+    }
+};
+
 } // namespace
 
 chebyshev_fit::chebyshev_fit(double first, double last, double days, int n, int count,
-                             const std::function<void(double jd, double* out)>& f)
-    : first_(first), last_(last), days_(days), n_(n), count_(count)
+                             const std::function<void(double jd, double* out)>& f, bool rates)
+    : first_(first), last_(last), n_(rates ? 2 * n : n), count_(rates ? 2 * count : count)
 {
-    if (!(first <= last) || !std::isfinite(first) || !std::isfinite(last)) {
+    if (!(first <= last) || !std::isfinite(first) || !std::isfinite(last) || !(days > 0) || n < 1 ||
+        count < 1 || n_ > most_coefficients || count_ > most_functions) {
         first_ = 0, last_ = -1;
         return;
     }
     intervals_ = std::max(1L, static_cast<long>(std::ceil((last - first) / days)));
-    // cos(pi j (k + 1/2) / n): the discrete cosine transform from the values at the nodes
-    // tau_k = cos(pi (k + 1/2) / n) to the coefficients.
-    std::vector<double> dct(static_cast<std::size_t>(n) * n);
-    for (int j = 0; j < n; ++j)
-        for (int k = 0; k < n; ++k) dct[static_cast<std::size_t>(j * n + k)] = std::cos(pi * j * (k + 0.5) / n);
-    c_.assign(static_cast<std::size_t>(intervals_) * n * count, 0.0);
-    std::vector<double> values(static_cast<std::size_t>(n) * count);
+    days_ = last > first ? (last - first) / static_cast<double>(intervals_) : days;
+    stride_ = (count_ + lane_count - 1) / lane_count * lane_count;
+    std::vector<double> all(static_cast<std::size_t>(intervals_) * n_ * stride_);
+    const int given = rates ? 2 * count : count; // what f writes at a node
+    std::vector<double> values(static_cast<std::size_t>(n) * given), samples;
+    std::optional<hermite_weights> weights;
+    if (rates) {
+        weights.emplace(n);
+        samples.resize(static_cast<std::size_t>(n_) * count);
+    }
     for (long i = 0; i < intervals_; ++i) {
-        const double a = first + static_cast<double>(i) * days;
+        const double a = first + static_cast<double>(i) * days_;
         for (int k = 0; k < n; ++k)
-            f(a + days * (std::cos(pi * (k + 0.5) / n) + 1) / 2, &values[static_cast<std::size_t>(k) * count]);
-        double* c = &c_[static_cast<std::size_t>(i) * n * count];
-        for (int j = 0; j < n; ++j) {
-            const double scale = (j == 0 ? 1.0 : 2.0) / n;
+            f(a + days_ * (std::cos(pi * (k + 0.5) / n) + 1) / 2, &values[static_cast<std::size_t>(k) * given]);
+        double* c = &all[static_cast<std::size_t>(i) * n_ * stride_];
+        if (!rates) {
+            chebyshev_coefficients(values.data(), n, count, stride_, c);
+            continue;
+        }
+        // The rates per unit of the interval's variable, then the polynomial at 2n nodes.
+        const double half = days_ / 2;
+        for (int p = 0; p < n_; ++p)
             for (int m = 0; m < count; ++m) {
                 double s = 0;
-                for (int k = 0; k < n; ++k) s += values[static_cast<std::size_t>(k * count + m)] * dct[static_cast<std::size_t>(j * n + k)];
-                c[j * count + m] = scale * s;
+                for (int k = 0; k < n; ++k) {
+                    const std::size_t w = static_cast<std::size_t>(p * n + k);
+                    const double* v = &values[static_cast<std::size_t>(k) * given];
+                    s += weights->value[w] * v[m] + weights->rate[w] * half * v[count + m];
+                }
+                samples[static_cast<std::size_t>(p * count + m)] = s;
             }
+        chebyshev_coefficients(samples.data(), n_, count, stride_, c);
+        // The derivative's coefficients, d_j = d_(j+2) + 2 (j + 1) c_(j+1), per day.
+        for (int m = 0; m < count; ++m) {
+            double later = 0, next = 0; // d_(j+2), d_(j+1)
+            for (int j = n_ - 2; j >= 0; --j) {
+                const double d = later + 2 * (j + 1) * c[(j + 1) * stride_ + m];
+                later = next;
+                next = d;
+                c[j * stride_ + count + m] = d / half;
+            }
+            c[count + m] /= 2;
         }
     }
+    c_.resize(all.size() / lane_count);
+    for (std::size_t k = 0; k < all.size(); ++k) c_[k / lane_count][k % lane_count] = all[k];
 }
 
 void chebyshev_fit::eval(double jd, double* out) const
@@ -110,23 +257,46 @@ void chebyshev_fit::eval(double jd, double* out) const
         return;
     }
     const long i = std::min(intervals_ - 1, static_cast<long>((jd - first_) / days_));
-    const double tau = 2 * (jd - (first_ + static_cast<double>(i) * days_)) / days_ - 1, two_tau = 2 * tau;
-    const double* c = &c_[static_cast<std::size_t>(i) * n_ * count_];
-    // Clenshaw's recurrence, all functions side by side.
-    constexpr int most = 16;
-    double b1[most] = {}, b2[most] = {};
-    for (int j = n_ - 1; j >= 1; --j)
-        for (int m = 0; m < count_; ++m) {
-            const double b = two_tau * b1[m] - b2[m] + c[j * count_ + m];
-            b2[m] = b1[m];
-            b1[m] = b;
+    const double tau = 2 * (jd - (first_ + static_cast<double>(i) * days_)) / days_ - 1;
+    // T_j(tau) four at a time, T_(j+4) = 2 T_4 T_j - T_(j-4), after the first eight
+    // from the products T_(a+b) = 2 T_a T_b - T_(a-b).
+    using pair = double __attribute__((vector_size(2 * sizeof(double))));
+    pair t[most_coefficients / 2 + 4];
+    const double t2 = 2 * tau * tau - 1, t3 = 2 * tau * t2 - tau, t4 = 2 * t2 * t2 - 1;
+    pair low0 = {1, tau}, low1 = {t2, t3}, high0 = {t4, 2 * t2 * t3 - tau}, high1 = {2 * t3 * t3 - 1, 2 * t3 * t4 - tau};
+    t[0] = low0, t[1] = low1, t[2] = high0, t[3] = high1;
+    for (int j = 4; 2 * j < n_; j += 2) {
+        const pair next0 = 2 * t4 * high0 - low0, next1 = 2 * t4 * high1 - low1;
+        low0 = high0, low1 = high1, high0 = next0, high1 = next1;
+        t[j] = next0, t[j + 1] = next1;
+    }
+    const double* tj = &t[0][0];
+    // The sums over j, lane_count functions side by side, in four partial sums each.
+    const int blocks = stride_ / lane_count;
+    const lanes* c = c_.data() + static_cast<std::ptrdiff_t>(i) * n_ * blocks;
+    double sum[most_functions];
+    for (int b = 0; b < blocks; ++b) {
+        const lanes* cb = c + b;
+        lanes s0 = cb[0], s1 = {}, s2 = {}, s3 = {};
+        int j = 1;
+        for (; j + 3 < n_; j += 4) {
+            s0 += cb[j * blocks] * tj[j];
+            s1 += cb[(j + 1) * blocks] * tj[j + 1];
+            s2 += cb[(j + 2) * blocks] * tj[j + 2];
+            s3 += cb[(j + 3) * blocks] * tj[j + 3];
         }
-    for (int m = 0; m < count_; ++m) out[m] = tau * b1[m] - b2[m] + c[m];
+        for (; j < n_; ++j) s0 += cb[j * blocks] * tj[j];
+        const lanes total = (s0 + s1) + (s2 + s3);
+        for (int q = 0; q < lane_count; ++q) sum[b * lane_count + q] = total[q];
+    }
+    std::copy(sum, sum + count_, out);
 }
 
 dense_window::dense_window(double first_tt, double last_tt, nutation_series series)
     : first_(first_tt), last_(last_tt),
-      frame_(first_tt, last_tt, frame_days, frame_coefficients, frame_count,
+      tdb_(first_tt - window_margin, last_tt + window_margin, tdb_days, tdb_nodes, 1,
+           [](double tt, double* v) { v[0] = tdb_minus_tt(tt) * day_seconds; }),
+      frame_(first_tt, last_tt, frame_days, frame_nodes, frame_count,
              [series](double tt, double* v) {
                  double npb[3][3], gast, obliquity;
                  place_detail::frame_of_date(tt, tt, series, npb, gast, obliquity);
@@ -135,52 +305,59 @@ dense_window::dense_window(double first_tt, double last_tt, nutation_series seri
                  v[9] = std::remainder(eraEra00(tt, 0) - gast, 2 * pi);
                  v[10] = obliquity;
              }),
-      motion_(first_tt, last_tt, motion_days, motion_coefficients, motion_count, [series](double tt, double* v) {
-          const double tdb = tt + tdb_minus_tt(tt);
-          const epoch e = make_epoch(tt, tdb, tt, series);
-          v[0] = (tdb - tt) * day_seconds;
-          for (int i = 0; i < 3; ++i) {
-              v[1 + i] = e.earth[i];
-              v[4 + i] = e.earth_velocity[i];
-              v[7 + i] = e.sun[i];
-              v[10 + i] = e.sun_velocity[i];
-              // The apparent Sun back on ICRS axes: free of the nutation's short periods.
-              v[13 + i] = e.npb[0][i] * e.sun_apparent[0] + e.npb[1][i] * e.sun_apparent[1] +
-                          e.npb[2][i] * e.sun_apparent[2];
-          }
-      })
+      earth_(first_tt - window_margin, last_tt + window_margin, earth_days, earth_nodes, earth_count,
+             [](double tdb, double* v) {
+                 // On ICRS axes: the apparent Sun free of the nutation's short periods.
+                 epoch e{};
+                 e.tdb = tdb;
+                 e.npb[0][0] = e.npb[1][1] = e.npb[2][2] = 1;
+                 place_detail::earth_and_sun(e);
+                 for (int i = 0; i < 3; ++i) {
+                     v[i] = e.earth[i];
+                     v[3 + i] = e.earth_velocity[i];
+                     v[6 + i] = e.sun[i];
+                     v[9 + i] = e.sun_velocity[i];
+                     v[12 + i] = e.sun_apparent[i];
+                 }
+             })
 {
 }
 
 epoch dense_window::at(double tt, double ut1) const
 {
-    double f[frame_count], m[motion_count];
-    frame_.eval(tt, f);
-    motion_.eval(tt, m);
     epoch e;
+    if (!(tt >= first_ && tt <= last_)) {
+        std::fill_n(&e.tt, sizeof e / sizeof(double), std::numeric_limits<double>::quiet_NaN());
+        return e;
+    }
+    double dt, f[frame_count], m[earth_count];
+    tdb_.eval(tt, &dt);
+    frame_.eval(tt, f);
     e.tt = tt;
     e.ut1 = ut1;
-    e.tdb = tt + m[0] / day_seconds;
+    e.tdb = tt + dt / day_seconds;
+    earth_.eval(e.tdb, m);
     for (int i = 0; i < 9; ++i) e.npb[i / 3][i % 3] = f[i];
-    e.gast = eraAnp(eraEra00(ut1, 0) - f[9]);
+    e.gast = earth_rotation_angle(ut1) - f[9];
+    e.gast -= 2 * pi * std::floor(e.gast / (2 * pi));
     e.obliquity = f[10];
     for (int i = 0; i < 3; ++i) {
-        e.earth[i] = m[1 + i];
-        e.earth_velocity[i] = m[4 + i];
-        e.sun[i] = m[7 + i];
-        e.sun_velocity[i] = m[10 + i];
+        e.earth[i] = m[i];
+        e.earth_velocity[i] = m[3 + i];
+        e.sun[i] = m[6 + i];
+        e.sun_velocity[i] = m[9 + i];
     }
     for (int i = 0; i < 3; ++i)
-        e.sun_apparent[i] = e.npb[i][0] * m[13] + e.npb[i][1] * m[14] + e.npb[i][2] * m[15];
+        e.sun_apparent[i] = e.npb[i][0] * m[12] + e.npb[i][1] * m[13] + e.npb[i][2] * m[14];
     return e;
 }
 
 instant dense_window::utc_instant(const Date& utc, const time_overrides& given) const
 {
     instant t = timescale_detail::utc_instant_without_tdb(utc, given);
-    double m[motion_count];
-    motion_.eval(t.tt, m);
-    t.tdb = t.tt + m[0] / day_seconds;
+    double dt;
+    tdb_.eval(t.tt, &dt);
+    t.tdb = t.tt + dt / day_seconds;
     return t;
 }
 
@@ -206,6 +383,12 @@ void fit_slow_planets(std::vector<target>& targets, double first_tt, double last
             t.model = fitted_body_target(*t.which, first_tt, last_tt).model;
 }
 
-target dense_window::body_target(body b) const { return fitted_body_target(b, first_, last_); }
+target dense_window::body_target(body b) const
+{
+    target t = Astro::body_target(b);
+    if (b != body::sun && first_ <= last_)
+        t.model = std::make_shared<fitted_series>(b, first_ - window_margin, last_ + window_margin);
+    return t;
+}
 
 } // namespace Astro

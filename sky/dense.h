@@ -26,19 +26,34 @@ namespace Astro {
 // Piecewise Chebyshev fits of some functions of one date over a span, interval by interval.
 class ASTRO_API chebyshev_fit {
 public:
+    // The most coefficients a function may have, and the most functions, rates counted.
+    static constexpr int most_coefficients = 128;
+    static constexpr int most_functions = 32;
+
     chebyshev_fit() = default;
-    // Fits the `count` functions f(jd, out[count]) over [first, last] [d] on intervals of
-    // `days` with n coefficients each, from their values at the Chebyshev nodes.
+    // Fits the `count` functions f(jd, out) over [first, last] [d], cut into equal
+    // intervals of at most `days`, from their values at the n Chebyshev nodes of each: n
+    // coefficients a function. With rates, f writes the functions' rates [per day] after
+    // their values (out[2 count]), and each function takes 2n coefficients from the same
+    // n nodes (Hermite interpolation: half the nodes for the same error), its rate the
+    // derivative of its polynomial. A span that is not finite or reversed, or more than
+    // most_coefficients a function, holds no dates.
     chebyshev_fit(double first, double last, double days, int n, int count,
-                  const std::function<void(double jd, double* out)>& f);
-    // The count values at jd; NaN outside [first, last].
+                  const std::function<void(double jd, double* out)>& f, bool rates = false);
+    // The count values at jd, and after them their count rates [per day] for a fit with
+    // rates; NaN outside [first, last].
     void eval(double jd, double* out) const;
 
 private:
     double first_ = 0, last_ = -1, days_ = 1;
-    int n_ = 0, count_ = 0;
+    int n_ = 0, count_ = 0; // coefficients a function; functions, rates counted
+    int stride_ = 0;        // count_ rounded up to whole lanes
     long intervals_ = 0;
-    std::vector<double> c_; // interval by interval, coefficient j of function m at j * count + m
+    // Interval by interval, coefficient j of function m at j * stride_ + m, each interval
+    // on whole lanes.
+    static constexpr int lane_count = 2;
+    using lanes = double __attribute__((vector_size(lane_count * sizeof(double))));
+    std::vector<lanes> c_;
 };
 
 // One of the nine bodies as a target whose series are fitted over the TT Julian dates
@@ -81,8 +96,9 @@ public:
 
 private:
     double first_, last_;
-    chebyshev_fit frame_;  // npb (9), equation of the origins, obliquity
-    chebyshev_fit motion_; // TDB - TT, the Earth's place and velocity, the Sun's
+    chebyshev_fit tdb_;   // TDB - TT [s] of TT
+    chebyshev_fit frame_; // of TT: npb (9), the equation of the origins, the obliquity
+    chebyshev_fit earth_; // of TDB: the Earth's and the Sun's states, the apparent Sun on ICRS axes
 };
 
 } // namespace Astro

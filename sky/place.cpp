@@ -167,9 +167,23 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     e.tdb = tdb;
     e.ut1 = ut1;
     place_detail::frame_of_date(tt, ut1, series, e.npb, e.gast, e.obliquity);
+    place_detail::earth_and_sun(e);
+    return e;
+}
 
-    const state earth = vsop_state(EARTH_DATA_2, tdb);
-    sun_about_barycentre(tdb, e.sun, e.sun_velocity);
+void place_detail::planet_state(body b, double tdb, double p[3], double v[3])
+{
+    const state s = vsop_state(*planet_records[static_cast<int>(b) - static_cast<int>(body::mercury)], tdb);
+    for (int i = 0; i < 3; ++i) {
+        p[i] = s.p[i];
+        v[i] = s.v[i];
+    }
+}
+
+void place_detail::earth_and_sun(epoch& e)
+{
+    const state earth = vsop_state(EARTH_DATA_2, e.tdb);
+    sun_about_barycentre(e.tdb, e.sun, e.sun_velocity);
     for (int i = 0; i < 3; ++i) {
         e.earth[i] = earth.p[i];
         e.earth_velocity[i] = earth.v[i] + e.sun_velocity[i];
@@ -179,7 +193,6 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     double q[3], g[3];
     retard(sun, false, e.sun_velocity, e.earth, q, g);
     apparent_direction(g, q, false, e.earth, e.earth_velocity, e.npb, e.sun_apparent);
-    return e;
 }
 
 namespace {
