@@ -194,15 +194,18 @@ struct hermite_weights {
 
 chebyshev_fit::chebyshev_fit(double first, double last, double days, int n, int count,
                              const std::function<void(double jd, double* out)>& f, bool rates)
-    : first_(first), last_(last), n_(rates ? 2 * n : n), count_(rates ? 2 * count : count)
+    : first_(first), last_(last), count_(rates ? 2 * count : count)
 {
     if (!(first <= last) || !std::isfinite(first) || !std::isfinite(last) || !(days > 0) || n < 1 ||
-        count < 1 || n_ > most_coefficients || count_ > most_functions) {
+        count < 1 || (rates ? 2 * n : n) > most_coefficients || count_ > most_functions) {
         first_ = 0, last_ = -1;
         return;
     }
     intervals_ = std::max(1L, static_cast<long>(std::ceil((last - first) / days)));
     days_ = last > first ? (last - first) / static_cast<double>(intervals_) : days;
+    // Shorter intervals take fewer nodes: the periods they must follow fill less of them.
+    n = std::min(n, static_cast<int>(std::ceil(n * (0.25 + 0.75 * days_ / days))));
+    n_ = rates ? 2 * n : n;
     stride_ = (count_ + lane_count - 1) / lane_count * lane_count;
     std::vector<double> all(static_cast<std::size_t>(intervals_) * n_ * stride_);
     const int given = rates ? 2 * count : count; // what f writes at a node
@@ -250,7 +253,8 @@ chebyshev_fit::chebyshev_fit(double first, double last, double days, int n, int 
     for (std::size_t k = 0; k < all.size(); ++k) c_[k / lane_count][k % lane_count] = all[k];
 }
 
-void chebyshev_fit::eval(double jd, double* out) const
+// Built for the x86-64-v3 level too (AVX2 and fused multiply-adds), chosen at load time.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void chebyshev_fit::eval(double jd, double* out) const
 {
     if (!(jd >= first_ && jd <= last_)) {
         std::fill(out, out + count_, std::numeric_limits<double>::quiet_NaN());

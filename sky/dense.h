@@ -33,7 +33,8 @@ public:
     chebyshev_fit() = default;
     // Fits the `count` functions f(jd, out) over [first, last] [d], cut into equal
     // intervals of at most `days`, from their values at the n Chebyshev nodes of each: n
-    // coefficients a function. With rates, f writes the functions' rates [per day] after
+    // coefficients a function (an interval shorter than `days` takes n (1/4 + 3/4 of its
+    // share of `days`) nodes, rounded up: the fits' errors measured so stay as small). With rates, f writes the functions' rates [per day] after
     // their values (out[2 count]), and each function takes 2n coefficients from the same
     // n nodes (Hermite interpolation: half the nodes for the same error), its rate the
     // derivative of its polynomial. A span that is not finite or reversed, or more than

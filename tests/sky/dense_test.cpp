@@ -60,6 +60,10 @@ TEST(DenseWindow, AgreesWithTheExactPlaces)
         {"a year across 2000", 2451300.25, 400, nutation_series::iau2000a},
         {"two months of 1900", 2415020.5, 60, nutation_series::iau2000a},
         {"a month of 2100, IAU 2000B", 2488069.5, 31, nutation_series::iau2000b},
+        // 1,000 hourly instants: intervals shorter than the fits' longest, with fewer nodes.
+        {"six weeks of 2024", 2460310.5, 41.7, nutation_series::iau2000a},
+        {"eleven years from 2024", 2460310.5, 4167, nutation_series::iau2000a},
+        {"half a year of 2150", 2506330.5, 183, nutation_series::iau2000a},
     };
     struct Site {
         const char* name;
@@ -91,6 +95,89 @@ TEST(DenseWindow, AgreesWithTheExactPlaces)
                                      std::to_string(i));
             }
         }
+    }
+}
+
+// Fits of functions known everywhere: a polynomial of the fit's degree comes back to
+// rounding, with its rate where the fit takes rates (Hermite: 2n coefficients from n
+// nodes); a sine of 7 periods an interval, which 24 coefficients cannot follow, comes back
+// from 24 nodes with their rates.
+TEST(ChebyshevFit, KnownFunctions)
+{
+    struct Case {
+        const char* name;
+        double first, last, days;
+        int nodes;
+        bool rates;
+        int degree;      // of the polynomial; -1 for the sine of period 9 days
+        double largest;  // error of the value
+    };
+    const Case cases[] = {
+        {"polynomial of degree n - 1 from n nodes", 0, 40, 40, 12, false, 11, 1e-12},
+        {"polynomial of degree 2n - 1 from n nodes with rates", 0, 40, 40, 12, true, 23, 1e-12},
+        {"the same on three intervals", -7, 113, 40, 12, true, 23, 1e-12},
+        {"a span of one point", 5, 5, 40, 6, true, 11, 1e-12},
+        {"a sine, 48 coefficients from 24 nodes", 0, 64, 64, 24, true, -1, 1e-11},
+        {"a sine on intervals shortened to 48 days", 0, 96, 64, 24, true, -1, 1e-11},
+    };
+    // The polynomial sum of x^k / (k + 1) for k up to degree, x = (t - 50) / 70, or sin(2 pi t / 9).
+    const auto value = [](int degree, double t, double& rate) {
+        if (degree < 0) {
+            const double w = 2 * 3.141592653589793 / 9;
+            rate = w * std::cos(w * t);
+            return std::sin(w * t);
+        }
+        const double x = (t - 50) / 70;
+        double v = 0, d = 0, power = 1; // power = x^k
+        for (int k = 0; k <= degree; ++k) {
+            if (k < degree) d += (k + 1) * power / (k + 2) / 70;
+            v += power / (k + 1);
+            power *= x;
+        }
+        rate = d;
+        return v;
+    };
+    for (const Case& c : cases) {
+        const chebyshev_fit fit(c.first, c.last, c.days, c.nodes, 1,
+                                [&](double t, double* out) { out[0] = value(c.degree, t, out[1]); }, c.rates);
+        double value_error = 0, rate_error = 0;
+        for (int i = 0; i <= 500; ++i) {
+            const double t = c.first + (c.last - c.first) * i / 500;
+            double rate;
+            const double v = value(c.degree, t, rate);
+            double got[2];
+            fit.eval(t, got);
+            value_error = std::max(value_error, std::fabs(got[0] - v));
+            if (c.rates) rate_error = std::max(rate_error, std::fabs(got[1] - rate));
+        }
+        EXPECT_LT(value_error, c.largest) << c.name;
+        EXPECT_LT(rate_error, 100 * c.largest) << c.name;
+    }
+}
+
+// A fit that cannot hold its dates gives NaN at every date.
+TEST(ChebyshevFit, NothingToFit)
+{
+    struct Case {
+        const char* name;
+        double first, last, days;
+        int nodes;
+        bool rates;
+    };
+    const Case cases[] = {
+        {"reversed", 10, 0, 8, 8, false},
+        {"NaN end", 0, NAN, 8, 8, false},
+        {"infinite start", -INFINITY, 0, 8, 8, false},
+        {"no interval length", 0, 10, 0, 8, false},
+        {"no nodes", 0, 10, 8, 0, false},
+        {"more coefficients than it holds", 0, 10, 8, chebyshev_fit::most_coefficients / 2 + 1, true},
+    };
+    for (const Case& c : cases) {
+        const chebyshev_fit fit(c.first, c.last, c.days, c.nodes, 1, [](double t, double* out) { out[0] = out[1] = t; },
+                                c.rates);
+        double got[2] = {0, 0};
+        fit.eval(5, got);
+        EXPECT_TRUE(std::isnan(got[0])) << c.name;
     }
 }
 
