@@ -28,11 +28,14 @@ constexpr double day_seconds = 86400; // [s]
 constexpr double tdb_days = 128;
 constexpr int tdb_nodes = 16;
 constexpr double frame_days = 32;
-constexpr int frame_nodes = 28;
+constexpr int frame_nodes = 26;
 constexpr int frame_count = 11;     // npb row by row, equation of the origins, obliquity
 constexpr double earth_days = 32;
-constexpr int earth_nodes = 24;
-constexpr int earth_count = 15;     // earth, earth_velocity, sun, sun_velocity, the apparent Sun on ICRS axes
+constexpr int earth_nodes = 22;
+constexpr int earth_count = 9;      // earth, earth_velocity, the apparent Sun on ICRS axes
+constexpr double sun_days = 128;
+constexpr int sun_nodes = 10;
+constexpr int sun_count = 6;        // sun, sun_velocity
 constexpr double moon_days = 32;
 constexpr int moon_nodes = 22;      // with the rates: 44 coefficients
 
@@ -309,19 +312,25 @@ dense_window::dense_window(double first_tt, double last_tt, nutation_series seri
                  v[9] = std::remainder(eraEra00(tt, 0) - gast, 2 * pi);
                  v[10] = obliquity;
              }),
+      sun_(first_tt - window_margin, last_tt + window_margin, sun_days, sun_nodes, sun_count,
+           [](double tdb, double* v) { place_detail::barycentric_sun(tdb, v, v + 3); }),
       earth_(first_tt - window_margin, last_tt + window_margin, earth_days, earth_nodes, earth_count,
-             [](double tdb, double* v) {
+             [this](double tdb, double* v) {
                  // On ICRS axes: the apparent Sun free of the nutation's short periods.
                  epoch e{};
                  e.tdb = tdb;
                  e.npb[0][0] = e.npb[1][1] = e.npb[2][2] = 1;
-                 place_detail::earth_and_sun(e);
+                 double sun[sun_count];
+                 sun_.eval(tdb, sun);
+                 for (int i = 0; i < 3; ++i) {
+                     e.sun[i] = sun[i];
+                     e.sun_velocity[i] = sun[3 + i];
+                 }
+                 place_detail::earth_from_sun(e);
                  for (int i = 0; i < 3; ++i) {
                      v[i] = e.earth[i];
                      v[3 + i] = e.earth_velocity[i];
-                     v[6 + i] = e.sun[i];
-                     v[9 + i] = e.sun_velocity[i];
-                     v[12 + i] = e.sun_apparent[i];
+                     v[6 + i] = e.sun_apparent[i];
                  }
              })
 {
@@ -334,13 +343,14 @@ epoch dense_window::at(double tt, double ut1) const
         std::fill_n(&e.tt, sizeof e / sizeof(double), std::numeric_limits<double>::quiet_NaN());
         return e;
     }
-    double dt, f[frame_count], m[earth_count];
+    double dt, f[frame_count], m[earth_count], sun[sun_count];
     tdb_.eval(tt, &dt);
     frame_.eval(tt, f);
     e.tt = tt;
     e.ut1 = ut1;
     e.tdb = tt + dt / day_seconds;
     earth_.eval(e.tdb, m);
+    sun_.eval(e.tdb, sun);
     for (int i = 0; i < 9; ++i) e.npb[i / 3][i % 3] = f[i];
     e.gast = earth_rotation_angle(ut1) - f[9];
     e.gast -= 2 * pi * std::floor(e.gast / (2 * pi));
@@ -348,11 +358,11 @@ epoch dense_window::at(double tt, double ut1) const
     for (int i = 0; i < 3; ++i) {
         e.earth[i] = m[i];
         e.earth_velocity[i] = m[3 + i];
-        e.sun[i] = m[6 + i];
-        e.sun_velocity[i] = m[9 + i];
+        e.sun[i] = sun[i];
+        e.sun_velocity[i] = sun[3 + i];
     }
     for (int i = 0; i < 3; ++i)
-        e.sun_apparent[i] = e.npb[i][0] * m[12] + e.npb[i][1] * m[13] + e.npb[i][2] * m[14];
+        e.sun_apparent[i] = e.npb[i][0] * m[6] + e.npb[i][1] * m[7] + e.npb[i][2] * m[8];
     return e;
 }
 

@@ -99,7 +99,8 @@ private:
     double first_, last_;
     chebyshev_fit tdb_;   // TDB - TT [s] of TT
     chebyshev_fit frame_; // of TT: npb (9), the equation of the origins, the obliquity
-    chebyshev_fit earth_; // of TDB: the Earth's and the Sun's states, the apparent Sun on ICRS axes
+    chebyshev_fit sun_;   // of TDB: the Sun's state about the barycentre
+    chebyshev_fit earth_; // of TDB: the Earth's state, the apparent Sun on ICRS axes
 };
 
 } // namespace Astro

@@ -167,9 +167,12 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     e.tdb = tdb;
     e.ut1 = ut1;
     place_detail::frame_of_date(tt, ut1, series, e.npb, e.gast, e.obliquity);
-    place_detail::earth_and_sun(e);
+    place_detail::barycentric_sun(e.tdb, e.sun, e.sun_velocity);
+    place_detail::earth_from_sun(e);
     return e;
 }
+
+void place_detail::barycentric_sun(double tdb, double p[3], double v[3]) { sun_about_barycentre(tdb, p, v); }
 
 void place_detail::planet_state(body b, double tdb, double p[3], double v[3])
 {
@@ -180,10 +183,9 @@ void place_detail::planet_state(body b, double tdb, double p[3], double v[3])
     }
 }
 
-void place_detail::earth_and_sun(epoch& e)
+void place_detail::earth_from_sun(epoch& e)
 {
     const state earth = vsop_state(EARTH_DATA_2, e.tdb);
-    sun_about_barycentre(e.tdb, e.sun, e.sun_velocity);
     for (int i = 0; i < 3; ++i) {
         e.earth[i] = earth.p[i];
         e.earth_velocity[i] = earth.v[i] + e.sun_velocity[i];
