@@ -3,6 +3,7 @@ built and installed into the package by the project's CMake build (see pyproject
 import os
 import pathlib
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -28,7 +29,10 @@ class cmake_build(build_ext):
             "-DASTRO_BUILD_TESTS=OFF", "-DASTRO_BUILD_BENCHMARKS=OFF", "-DASTRO_BUILD_EXAMPLES=OFF",
             "-DASTRO_BUILD_PYTHON=ON", f"-DPython3_EXECUTABLE={sys.executable}",
             f"-DCMAKE_INSTALL_PREFIX={stage}", "-DCMAKE_INSTALL_LIBDIR:PATH=astrosky/lib",
-            "-DASTRO_PYTHON_INSTALL_DIR:PATH=.")
+            "-DASTRO_PYTHON_INSTALL_DIR:PATH=.",
+            # Settings of the builder's own, after ours so that they win (the CMAKE_ARGS
+            # convention of Python packages built with CMake).
+            *shlex.split(os.environ.get("CMAKE_ARGS", "")))
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
         run("cmake", "--build", build, "--target", "astrosky_core", "--parallel", jobs)
         for component in ("runtime", "python"):

@@ -5,9 +5,11 @@ processes: the user and system time of each child from os.wait4, in interleaved 
 `astro-sky --help` for the start-up alone.
 
     cmake --build build --target sky_now_bench
-    bench/sky_now_process.py [--program build/apps/astro-sky/astro-sky] [--rounds 60]
+    bench/sky_now_process.py [--program build/apps/astro-sky/astro-sky] [--rounds 60] [--compare OTHER]
 
-Prints the median of each and the ratio PyEphem / astro-sky (the goal is at least 8x).
+Prints the median of each and the ratio PyEphem / astro-sky (the goal is at least 8x); with
+--compare, another build of astro-sky (an older one) runs in the same rounds, and the
+ratio of the two is printed too.
 PyEphem is Debian's python3-ephem, installed here through apt-get when missing.
 """
 import argparse
@@ -49,6 +51,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", default="build/apps/astro-sky/astro-sky")
     parser.add_argument("--rounds", type=int, default=60)
+    parser.add_argument("--compare", help="another astro-sky measured in the same rounds")
     args = parser.parse_args()
     install_pyephem()
     commands = {
@@ -56,6 +59,9 @@ def main():
         "astro-sky --help": [args.program, "--help"],
         "python3 + PyEphem": [PYTHON, os.path.join(HERE, "pyephem_sky_now.py")],
     }
+    if args.compare:
+        commands["other astro-sky"] = [args.compare]
+        commands["other --help"] = [args.compare, "--help"]
     times = {name: [] for name in commands}
     for _ in range(args.rounds):
         for name, command in commands.items():
@@ -66,6 +72,9 @@ def main():
         print(f"  {name:20} {t:8.2f} ms  (least {min(times[name]):.2f} ms)")
     ratio = median["python3 + PyEphem"] / median["astro-sky"]
     print(f"PyEphem / astro-sky: {ratio:.2f}x (goal 8x)")
+    if args.compare:
+        print(f"PyEphem / other astro-sky: {median['python3 + PyEphem'] / median['other astro-sky']:.2f}x; "
+              f"other / astro-sky: {median['other astro-sky'] / median['astro-sky']:.2f}x")
 
 
 if __name__ == "__main__":

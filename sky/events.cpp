@@ -27,9 +27,10 @@ const char* const kind_keys[] = {"rise", "set", "transit", "civil-dawn", "civil-
 
 // The interpolated places come in blocks of a fixed grid of TT, each reaching a margin
 // beyond its ends for the samples outside a window, so that what a window finds does not
-// depend on the windows asked before. The last block of each kind is kept for the next
-// call on the same thread (a calendar asks day after day): one entry for each of the
-// three searches, and the same result as a block made afresh.
+// depend on the windows asked before. The last two blocks of each kind are kept for the
+// next call on the same thread (a calendar asks day after day; the sky now searches its
+// day, the next day and a half and the next phase, which may reach into the next block):
+// two entries for each of the three searches, and the same result as a block made afresh.
 constexpr double block_days = 8;            // [d]
 constexpr double block_margin = 0.6;        // [d] beyond a block: more than either step
 constexpr double block_origin = 2451545;    // [d] J2000.0 TT, one of the block ends
@@ -60,20 +61,28 @@ struct block_key {
     }
 };
 
-struct block_cache {
+struct cached_block {
     block_key key;
     std::optional<motion> places;
+};
+
+// The newest block replaces the older of the two.
+struct block_cache {
+    cached_block entries[2];
+    int newest = 0;
 };
 
 const motion& block(block_cache& cache, const std::vector<target>& targets, double index, const event_options& options)
 {
     block_key key{ids_of(targets), index, options.times.dut1, options.times.delta_t, options.series};
-    if (!cache.places || !(cache.key == key)) {
-        const double a = block_origin + index * block_days;
-        cache.places.emplace(targets, a - block_margin, a + block_days + block_margin, options.times, options.series);
-        cache.key = std::move(key);
-    }
-    return *cache.places;
+    for (const cached_block& c : cache.entries)
+        if (c.places && c.key == key) return *c.places;
+    cache.newest = 1 - cache.newest;
+    cached_block& c = cache.entries[cache.newest];
+    const double a = block_origin + index * block_days;
+    c.places.emplace(targets, a - block_margin, a + block_days + block_margin, options.times, options.series);
+    c.key = std::move(key);
+    return *c.places;
 }
 
 // Calls search(c0, c1, m) for each piece [c0, c1) of the window [from, to) in one block,
@@ -119,8 +128,8 @@ event at_crossing(const motion& m, std::size_t i, double tt, event_kind kind, co
     return {m.targets()[i].which, kind, utc_of_tt(tt, times), x.azimuth, x.altitude, i};
 }
 
-// The events' last block on this thread, which the phases and the seasons read too where
-// it is the block they need and holds their bodies: a day's events, phases and seasons
+// The events' last two blocks on this thread, which the phases and the seasons read too where
+// one is the block they need and holds their bodies: a day's events, phases and seasons
 // then make one block instead of three, with the same places as their own would hold.
 block_cache& events_cache()
 {
@@ -152,18 +161,24 @@ std::vector<event> quarters(block_cache& cache, const std::vector<target>& bodie
         const double a = block_origin + k * block_days;
         const double c0 = std::max(from, a), c1 = std::min(to, a + block_days);
         if (!(c1 > c0)) continue;
-        const block_cache& shared = events_cache();
-        bool held = shared.places &&
-                    shared.key == block_key{shared.key.targets, k, options.times.dut1, options.times.delta_t, options.series};
         std::size_t in_shared[2] = {0, 0};
-        for (std::size_t j = 0; held && j < bodies.size(); ++j) {
-            const std::optional<std::size_t> i = index_in(*shared.places, *bodies[j].which);
-            held = i.has_value();
-            in_shared[j] = i.value_or(0);
+        const motion* shared = nullptr;
+        for (const cached_block& c : events_cache().entries) {
+            bool held = c.places &&
+                        c.key == block_key{c.key.targets, k, options.times.dut1, options.times.delta_t, options.series};
+            for (std::size_t j = 0; held && j < bodies.size(); ++j) {
+                const std::optional<std::size_t> i = index_in(*c.places, *bodies[j].which);
+                held = i.has_value();
+                in_shared[j] = i.value_or(0);
+            }
+            if (held) {
+                shared = &*c.places;
+                break;
+            }
         }
         const std::size_t own[2] = {0, 1};
-        const std::size_t* at = held ? in_shared : own;
-        const motion& m = held ? *shared.places : block(cache, bodies, k, options);
+        const std::size_t* at = shared ? in_shared : own;
+        const motion& m = shared ? *shared : block(cache, bodies, k, options);
         for (int q = 0; q < 4; ++q) {
             const double target = q * pi / 2;
             const auto f = [&](double t) { return std::sin(difference(m, at, t) - target); };

@@ -7,10 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <optional>
-#include <set>
-#include <sstream>
 
 namespace Astro {
 
@@ -27,8 +25,11 @@ std::optional<double> iso6709_angle(std::string_view& text, std::size_t degree_d
     if (text.size() < length || (text[0] != '+' && text[0] != '-')) return std::nullopt;
     for (std::size_t i = 1; i < length; ++i)
         if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    // Read in place: the tables have hundreds of rows, read at every start of a program.
     const auto digits = [&](std::size_t from, std::size_t count) {
-        return static_cast<double>(std::stoi(std::string(text.substr(from, count))));
+        int value = 0;
+        for (std::size_t i = from; i < from + count; ++i) value = 10 * value + (text[i] - '0');
+        return static_cast<double>(value);
     };
     const double degrees = digits(1, degree_digits), minutes = digits(1 + degree_digits, 2),
                  seconds = with_seconds ? digits(3 + degree_digits, 2) : 0;
@@ -52,16 +53,16 @@ std::optional<std::pair<double, double>> iso6709_point(std::string_view text)
     return std::make_pair(*lat, *lon);
 }
 
-// The tab-separated fields of a line.
-std::vector<std::string_view> fields_of(std::string_view line)
+// The first `count` tab-separated fields of a line into fields; how many it has, up to count.
+std::size_t fields_of(std::string_view line, std::string_view* fields, std::size_t count)
 {
-    std::vector<std::string_view> fields;
-    while (true) {
+    for (std::size_t n = 0; n < count; ++n) {
         const std::size_t tab = line.find('\t');
-        fields.push_back(line.substr(0, tab));
-        if (tab == std::string_view::npos) return fields;
+        fields[n] = line.substr(0, tab);
+        if (tab == std::string_view::npos) return n + 1;
         line.remove_prefix(tab + 1);
     }
+    return count;
 }
 
 // "America/Argentina/Buenos_Aires" -> "Buenos Aires".
@@ -102,11 +103,16 @@ bool names_zone(const std::string& wanted, const std::string& zone)
 
 std::string read_file(const std::string& path, bool& ok)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ok = in.good() || in.eof();
-    return ok ? text.str() : std::string();
+    // The C library's stream: no locale or stream buffers to set up for one read.
+    std::string text;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ok = in != nullptr;
+    if (!in) return text;
+    char chunk[16384];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, got);
+    ok = !std::ferror(in);
+    std::fclose(in);
+    return ok ? text : std::string();
 }
 
 } // namespace
@@ -120,8 +126,8 @@ std::vector<principal_place> read_principal_places(std::string_view text)
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string_view> fields = fields_of(line);
-        if (fields.size() < 3 || fields[2].empty() || fields[2].find(' ') != std::string_view::npos) continue;
+        std::string_view fields[3];
+        if (fields_of(line, fields, 3) < 3 || fields[2].empty() || fields[2].find(' ') != std::string_view::npos) continue;
         const auto point = iso6709_point(fields[1]);
         if (!point) continue;
         places.push_back({city_of(fields[2]), std::string(fields[2]), point->first, point->second});
@@ -146,10 +152,20 @@ principal_place_table read_principal_place_table(const std::string& directory)
         table.error = (ok ? "no principal locations in " : "cannot read ") + main_file;
         return table;
     }
-    std::set<std::string> zones;
-    for (const principal_place& p : table.places) zones.insert(p.zone);
-    for (principal_place& p : read_principal_places(read_file(directory + "/zone.tab", ok)))
-        if (zones.insert(p.zone).second) table.places.push_back(std::move(p));
+    std::vector<principal_place> more = read_principal_places(read_file(directory + "/zone.tab", ok));
+    // Room for all first, so that the names seen below stay where they are.
+    table.places.reserve(table.places.size() + more.size());
+    std::vector<std::string_view> zones;
+    for (const principal_place& p : table.places) zones.push_back(p.zone);
+    std::sort(zones.begin(), zones.end());
+    // The rows of zone.tab for the zones still missing, each zone once (its first row).
+    const std::ptrdiff_t main_rows = static_cast<std::ptrdiff_t>(table.places.size());
+    for (principal_place& p : more) {
+        const auto same_zone = [&p](const principal_place& q) { return q.zone == p.zone; };
+        if (!std::binary_search(zones.begin(), zones.end(), std::string_view(p.zone)) &&
+            std::none_of(table.places.begin() + main_rows, table.places.end(), same_zone))
+            table.places.push_back(std::move(p));
+    }
     return table;
 }
 

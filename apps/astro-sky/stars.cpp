@@ -42,6 +42,8 @@ std::vector<body_row> star_rows(const settings& s, const sky_instant& t, const s
         for (const star* x : up)
             if (std::find(chosen.begin(), chosen.end(), x) == chosen.end()) chosen.push_back(x);
     }
+    // No stars, no search: the day's phases and seasons would be searched for nothing.
+    if (chosen.empty()) return {};
     std::vector<target> targets;
     for (const star* x : chosen) targets.push_back(star_target(*x));
     const local_day day = events_of_day(day_of(t.utc, s.zone), targets, s.where, s.zone, s.given, s.horizon);

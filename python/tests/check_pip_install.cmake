@@ -28,6 +28,9 @@ unset(ENV{PYTHONPATH})
 unset(ENV{LD_LIBRARY_PATH})
 set(ENV{PIP_DISABLE_PIP_VERSION_CHECK} 1)
 set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} ${JOBS})
+# Unoptimised: this checks what pip installs and that it loads, not its speed, and the
+# optimised build would take twice the processor time.
+set(ENV{CMAKE_ARGS} "-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0")
 run(${PYTHON} -m venv --system-site-packages ${venv})
 run(${venv}/bin/pip install --no-build-isolation --no-index ${source})
 file(REMOVE_RECURSE ${source})

@@ -213,6 +213,13 @@ TEST(PrincipalPlaces, TableOfAFolder)
     EXPECT_EQ(both.places[0].zone, "Europe/Berlin");
     EXPECT_EQ(both.places[1].zone, "Europe/Oslo");
     EXPECT_EQ(both.directory, folder.path);
+
+    // A zone that zone.tab lists twice comes once, from its first row.
+    folder.write("/zone.tab", "NO\t+5955+01045\tEurope/Oslo\nSJ\t+7800+01600\tEurope/Oslo\n");
+    const principal_place_table twice = read_principal_place_table(folder.path);
+    ASSERT_EQ(twice.places.size(), 2u);
+    EXPECT_EQ(twice.places[1].zone, "Europe/Oslo");
+    EXPECT_NEAR(twice.places[1].latitude, 59 + 55.0 / 60, 1e-12);
 }
 
 // The system's table, where the system has one.
