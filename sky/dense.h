@@ -1,15 +1,22 @@
 // Places at many instants of one window through fits: the frame of date (the bias-
 // precession-nutation matrix, the equation of the origins, the true obliquity), TDB - TT,
-// the Earth's and the Sun's states and the bodies' series are fitted once over the window
-// by Chebyshev polynomials on intervals, and every instant then costs a few evaluations
-// of them and the vector pipeline of place.h. make_epoch and body_target give the exact
-// results; this is for dense series (ephemerides, samplings, searches).
+// the Sun's and the Earth's states and the bodies' series are fitted once over the window
+// by Chebyshev polynomials on intervals, each input on intervals of its own, and every
+// instant then costs a few evaluations of them and the vector pipeline of place.h.
+// make_epoch and body_target give the exact results; this is for dense series
+// (ephemerides, samplings, searches).
 //
-// Accuracy against the exact pipeline: the frame within 1e-13 rad (8-day intervals of 16
-// coefficients; the nutation's shortest periods are some 5 days), TDB - TT within 1 ns,
-// the Earth and the Sun within 1e-13 of their distances (32-day intervals of 32), the
-// bodies as planets/ephemeris.h (1e-12 of the series): places within 0.01 mas and
-// distances within 1e-11 (measured), far inside the 1 mas that tests/sky/dense_test.cpp checks.
+// Intervals and nodes, from the largest errors of fits spread over 1900-2150: the frame
+// 32 days of 28 nodes (within 3e-11 rad; the nutation's shortest periods are some 5 days),
+// TDB - TT 128 days of 16 (1 us), the Sun about the barycentre 128 days of 10 (2e-8 AU,
+// the jumps of its truncated series), the Earth with the apparent Sun 32 days of 22
+// (3e-11 AU), the Moon 32 days of 22 nodes with the series' rates (44 coefficients, 1e-10
+// of its distance), the planets 16 (Mercury) to 128 days of 12 to 16 nodes with rates.
+// A window shorter than an interval takes fewer nodes. Per day of window the setup costs
+// some 0.9 evaluations of the frame (6 us each), 0.7 of the Earth's series (3 us), 0.13 of
+// TDB - TT (9 us), and for the Moon 0.7 evaluations of its series (42 us). Places within
+// 0.02 mas and distances within 1e-10 of the exact ones (measured), far inside the 1 mas
+// and 1e-9 that tests/sky/dense_test.cpp checks.
 #pragma once
 
 #include <nuk/export.h>
@@ -91,8 +98,9 @@ public:
     // outside the window): without the 787-term series of TDB - TT, 9 us of its 10.
     instant utc_instant(const Date& utc, const time_overrides& given = {}) const;
 
-    // One of the nine bodies as a target whose series are fitted over the window: as
-    // body_target(b) in every field, with a model from the fit (the Sun needs none).
+    // One of the nine bodies as a target whose series are fitted over the window (on ICRS
+    // axes, with their rates; see above): as body_target(b) in every field, with a model
+    // from the fit (the Sun needs none). Each call fits anew: take one per window.
     target body_target(body b) const;
 
 private:
