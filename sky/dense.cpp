@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
 #include <erfa.h>
-#include <erfam.h>
 #include <planets/ephemeris.h>
 #include <planets/moon.h>
 #include <sky/ecliptic2000.h>
@@ -22,9 +22,9 @@ namespace {
 using nuk::pi;
 constexpr double day_seconds = 86400; // [s]
 
-// The intervals [d] and nodes of the fits, from the errors measured over 1900-2100 (see
-// dense.h): the frame and the Earth carry the Moon's short periods, TDB - TT only some
-// microseconds of them.
+// The intervals [d] and nodes of the fits, from the largest errors of fits spread over
+// 1900-2150 (see dense.h): the frame and the Earth carry the Moon's short periods, TDB - TT
+// and the Sun about the barycentre only small or slow terms.
 constexpr double tdb_days = 128;
 constexpr int tdb_nodes = 16;
 constexpr double frame_days = 32;
@@ -36,12 +36,11 @@ constexpr int earth_count = 9;      // earth, earth_velocity, the apparent Sun o
 constexpr double sun_days = 128;
 constexpr int sun_nodes = 10;
 constexpr int sun_count = 6;        // sun, sun_velocity
-constexpr double moon_days = 32;
-constexpr int moon_nodes = 22;      // with the rates: 44 coefficients
 
-// [d] how far the bodies' fits reach beyond the window: TDB is within 2 ms of TT.
-constexpr double body_margin = 1;
+// [d] how far the window's fits of TDB reach beyond its span of TT (TDB is within 2 ms of
+// TT), and those of fitted_body_target beyond the span it is given.
 constexpr double window_margin = 1e-3;
+constexpr double body_margin = 1;
 
 // [d] TDB - TT at the geocentre, where the series does not depend on UT1.
 double tdb_minus_tt(double tt) { return eraDtdb(tt, 0, 0, 0, 0, 0) / day_seconds; }
@@ -105,14 +104,14 @@ public:
 
 private:
     struct intervals {
-        double days;
-        int nodes; // 2 coefficients each
+        double days; // [d]
+        int nodes;   // two coefficients each, with the rates
     };
-    // From the largest errors over 1900-2100 (see dense.h).
+    // From the largest errors of fits spread over 1900-2150 (see dense.h).
     static intervals interval(body b)
     {
         switch (b) {
-        case body::moon: return {moon_days, moon_nodes};
+        case body::moon: return {32, 22};
         case body::mercury: return {16, 12};
         case body::venus:
         case body::mars:
@@ -138,6 +137,17 @@ private:
     bool moon;
     chebyshev_fit fit;
 };
+
+// Four sums side by side.
+using lanes = double __attribute__((vector_size(4 * sizeof(double))));
+
+// sum += c[0 ... 3] t, c aligned as a double.
+__attribute__((always_inline)) inline void add(lanes& sum, const double* c, double t)
+{
+    lanes v;
+    std::memcpy(&v, c, sizeof v);
+    sum += v * t;
+}
 
 // [rad] the Earth rotation angle at the UT1 Julian date (IAU 2000, as eraEra00), in [0, 2pi).
 double earth_rotation_angle(double ut1)
@@ -252,8 +262,7 @@ chebyshev_fit::chebyshev_fit(double first, double last, double days, int n, int 
             c[count + m] /= 2;
         }
     }
-    c_.resize(all.size() / lane_count);
-    for (std::size_t k = 0; k < all.size(); ++k) c_[k / lane_count][k % lane_count] = all[k];
+    c_ = std::move(all);
 }
 
 // Built for the x86-64-v3 level too (AVX2 and fused multiply-adds), chosen at load time.
@@ -279,22 +288,22 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void chebyshev_fit::
     }
     const double* tj = &t[0][0];
     // The sums over j, lane_count functions side by side, in four partial sums each.
-    const int blocks = stride_ / lane_count;
-    const lanes* c = c_.data() + static_cast<std::ptrdiff_t>(i) * n_ * blocks;
+    const double* c = c_.data() + static_cast<std::ptrdiff_t>(i) * n_ * stride_;
     double sum[most_functions];
-    for (int b = 0; b < blocks; ++b) {
-        const lanes* cb = c + b;
-        lanes s0 = cb[0], s1 = {}, s2 = {}, s3 = {};
+    for (int b = 0; b < stride_; b += lane_count) {
+        const double* cb = c + b;
+        lanes s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        add(s0, cb, 1);
         int j = 1;
         for (; j + 3 < n_; j += 4) {
-            s0 += cb[j * blocks] * tj[j];
-            s1 += cb[(j + 1) * blocks] * tj[j + 1];
-            s2 += cb[(j + 2) * blocks] * tj[j + 2];
-            s3 += cb[(j + 3) * blocks] * tj[j + 3];
+            add(s0, cb + j * stride_, tj[j]);
+            add(s1, cb + (j + 1) * stride_, tj[j + 1]);
+            add(s2, cb + (j + 2) * stride_, tj[j + 2]);
+            add(s3, cb + (j + 3) * stride_, tj[j + 3]);
         }
-        for (; j < n_; ++j) s0 += cb[j * blocks] * tj[j];
+        for (; j < n_; ++j) add(s0, cb + j * stride_, tj[j]);
         const lanes total = (s0 + s1) + (s2 + s3);
-        for (int q = 0; q < lane_count; ++q) sum[b * lane_count + q] = total[q];
+        for (int q = 0; q < lane_count; ++q) sum[b + q] = total[q];
     }
     std::copy(sum, sum + count_, out);
 }

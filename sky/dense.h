@@ -57,11 +57,8 @@ private:
     int n_ = 0, count_ = 0; // coefficients a function; functions, rates counted
     int stride_ = 0;        // count_ rounded up to whole lanes
     long intervals_ = 0;
-    // Interval by interval, coefficient j of function m at j * stride_ + m, each interval
-    // on whole lanes.
-    static constexpr int lane_count = 2;
-    using lanes = double __attribute__((vector_size(lane_count * sizeof(double))));
-    std::vector<lanes> c_;
+    static constexpr int lane_count = 4; // functions summed side by side
+    std::vector<double> c_; // interval by interval, coefficient j of function m at j * stride_ + m
 };
 
 // One of the nine bodies as a target whose series are fitted over the TT Julian dates
