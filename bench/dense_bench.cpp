@@ -1,6 +1,7 @@
 // Places of one body at many instants: through the fits of a window (sky/dense.h) against
 // the exact pipeline, per instant, one core. The fitted path is timed after its setup and
-// with it, over 100,000 hourly instants (some 11 years) and over 1,000 (six weeks); the
+// with it, over 100,000 hourly instants (some 11 years) and over 1,000 (six weeks), and the
+// setup alone per day of window; the
 // ratios to the exact path come at the end, with the 1.5 us goal, and those of
 // astronomy-engine and PyEphem doing the same in this run (bench/ephemeris_peers.py, which
 // installs them where missing; --no-peers leaves them out).
@@ -76,6 +77,21 @@ void fitted_window(benchmark::State& state)
     state.SetLabel(body_key(b));
 }
 
+// The setup alone over 100,000 hourly instants: the window's fits (range(0) -1: frame,
+// time scales, the Earth and the Sun) or those of one body's series; timed per day.
+void setup(benchmark::State& state)
+{
+    const double days = 100000 * hour;
+    if (state.range(0) < 0) {
+        for (auto _ : state) benchmark::DoNotOptimize(dense_window(first_tt, first_tt + days));
+    } else {
+        const dense_window w(first_tt, first_tt + days);
+        for (auto _ : state) benchmark::DoNotOptimize(w.body_target(bodies[state.range(0)]));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * days));
+}
+
+BENCHMARK(setup)->DenseRange(-1, 1)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(exact)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(fitted)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(fitted_window)->ArgsProduct({{0, 1}, {1000, 100000}})->Unit(benchmark::kMillisecond)->Repetitions(3);
@@ -183,7 +199,10 @@ int main(int argc, char** argv)
         }
     Ratio_reporter reporter;
     if (!run_benchmarks(argc, argv, reporter)) return 1;
-    const double goal_us = 1.5;
+    const double goal_us = 1.5, days = 100000 * hour;
+    std::printf("\nthe setup per day of window [us]: the window's fits %.1f, Mars %.1f, the Moon %.1f\n",
+                reporter.time("setup/-1") * 1e3 / days, reporter.time("setup/0") * 1e3 / days,
+                reporter.time("setup/1") * 1e3 / days);
     for (int b = 0; b < 2; ++b) {
         const std::string k = std::to_string(b);
         const char* name = body_key(bodies[b]);
