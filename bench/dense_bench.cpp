@@ -1,10 +1,9 @@
 // Places of one body at many instants: through the fits of a window (sky/dense.h) against
 // the exact pipeline, per instant, one core. The fitted path is timed after its setup and
 // with it, over 100,000 hourly instants (some 11 years) and over 1,000 (six weeks), and the
-// setup alone per day of window; the
-// ratios to the exact path come at the end, with the 1.5 us goal, and those of
-// astronomy-engine and PyEphem doing the same in this run (bench/ephemeris_peers.py, which
-// installs them where missing; --no-peers leaves them out).
+// setup alone per day of window; the ratios to the exact path come at the end, with the
+// 1.5 us goal, and those of astronomy-engine and PyEphem doing the same in this run
+// (bench/ephemeris_peers.py, which installs them where missing; --no-peers leaves them out).
 #include <sky/dense.h>
 
 #include "ratio_reporter.h"
