@@ -138,8 +138,14 @@ TEST(ChebyshevFit, KnownFunctions)
         return v;
     };
     for (const Case& c : cases) {
-        const chebyshev_fit fit(c.first, c.last, c.days, c.nodes, 1,
-                                [&](double t, double* out) { out[0] = value(c.degree, t, out[1]); }, c.rates);
+        const chebyshev_fit fit(
+            c.first, c.last, c.days, c.nodes, 1,
+            [&](double t, double* out) {
+                double rate;
+                out[0] = value(c.degree, t, rate);
+                if (c.rates) out[1] = rate; // values, then rates
+            },
+            c.rates);
         double value_error = 0, rate_error = 0;
         for (int i = 0; i <= 500; ++i) {
             const double t = c.first + (c.last - c.first) * i / 500;
@@ -173,8 +179,14 @@ TEST(ChebyshevFit, NothingToFit)
         {"more coefficients than it holds", 0, 10, 8, chebyshev_fit::most_coefficients / 2 + 1, true},
     };
     for (const Case& c : cases) {
-        const chebyshev_fit fit(c.first, c.last, c.days, c.nodes, 1, [](double t, double* out) { out[0] = out[1] = t; },
-                                c.rates);
+        const bool rates = c.rates;
+        const chebyshev_fit fit(
+            c.first, c.last, c.days, c.nodes, 1,
+            [rates](double t, double* out) {
+                out[0] = t;
+                if (rates) out[1] = 1;
+            },
+            rates);
         double got[2] = {0, 0};
         fit.eval(5, got);
         EXPECT_TRUE(std::isnan(got[0])) << c.name;
