@@ -27,6 +27,8 @@ constexpr double day_seconds = 86400; // [s]
 // and the Sun about the barycentre only small or slow terms.
 constexpr double tdb_days = 128;
 constexpr int tdb_nodes = 16;
+constexpr double cio_days = 64;     // the series of the CIO locator s, without -XY/2
+constexpr int cio_nodes = 20;
 constexpr double frame_days = 32;
 constexpr int frame_nodes = 28;
 constexpr int frame_count = 11;     // npb row by row, equation of the origins, obliquity
@@ -203,6 +205,23 @@ struct hermite_weights {
     }
 };
 
+// The frame of date over [first_tt, last_tt]: npb row by row, the equation of the origins
+// (a function of TT alone), the true obliquity.
+chebyshev_fit frame_fit(double first_tt, double last_tt, nutation_series series)
+{
+    // The series of the CIO locator s: slow, so fitted on its own longer intervals.
+    const chebyshev_fit cio(first_tt, last_tt, cio_days, cio_nodes, 1,
+                            [](double tt, double* v) { v[0] = eraS06(tt, 0, 0, 0); });
+    return chebyshev_fit(first_tt, last_tt, frame_days, frame_nodes, frame_count, [&](double tt, double* v) {
+        double npb[3][3], obliquity, s;
+        place_detail::precession_nutation(tt, series, npb, obliquity);
+        for (int i = 0; i < 9; ++i) v[i] = npb[i / 3][i % 3];
+        cio.eval(tt, &s);
+        v[9] = eraEors(npb, s - npb[2][0] * npb[2][1] / 2); // s as eraS06 gives it: less XY/2
+        v[10] = obliquity;
+    });
+}
+
 } // namespace
 
 chebyshev_fit::chebyshev_fit(double first, double last, double days, int n, int count,
@@ -312,15 +331,7 @@ dense_window::dense_window(double first_tt, double last_tt, nutation_series seri
     : first_(first_tt), last_(last_tt),
       tdb_(first_tt - window_margin, last_tt + window_margin, tdb_days, tdb_nodes, 1,
            [](double tt, double* v) { v[0] = tdb_minus_tt(tt) * day_seconds; }),
-      frame_(first_tt, last_tt, frame_days, frame_nodes, frame_count,
-             [series](double tt, double* v) {
-                 double npb[3][3], gast, obliquity;
-                 place_detail::frame_of_date(tt, tt, series, npb, gast, obliquity);
-                 for (int i = 0; i < 9; ++i) v[i] = npb[i / 3][i % 3];
-                 // The equation of the origins, a function of TT alone, taken near 0.
-                 v[9] = std::remainder(eraEra00(tt, 0) - gast, 2 * pi);
-                 v[10] = obliquity;
-             }),
+      frame_(frame_fit(first_tt, last_tt, series)),
       sun_(first_tt - window_margin, last_tt + window_margin, sun_days, sun_nodes, sun_count,
            [](double tdb, double* v) { place_detail::barycentric_sun(tdb, v, v + 3); }),
       earth_(first_tt - window_margin, last_tt + window_margin, earth_days, earth_nodes, earth_count,

@@ -7,16 +7,17 @@
 // (ephemerides, samplings, searches).
 //
 // Intervals and nodes, from the largest errors of fits spread over 1900-2150: the frame
-// 32 days of 28 nodes (within 3e-11 rad; the nutation's shortest periods are some 5 days),
-// TDB - TT 128 days of 16 (1 us), the Sun about the barycentre 128 days of 10 (2e-8 AU,
-// the jumps of its truncated series), the Earth with the apparent Sun 32 days of 22
-// (3e-11 AU), the Moon 32 days of 22 nodes with the series' rates (44 coefficients, 1e-10
-// of its distance), the planets 16 (Mercury) to 128 days of 12 to 16 nodes with rates.
-// A window shorter than an interval takes fewer nodes. Per day of window the setup costs
-// some 0.9 evaluations of the frame (6 us each), 0.7 of the Earth's series (3 us), 0.13 of
-// TDB - TT (9 us), and for the Moon 0.7 evaluations of its series (42 us). Places within
-// 0.02 mas and distances within 1e-10 of the exact ones (measured), far inside the 1 mas
-// and 1e-9 that tests/sky/dense_test.cpp checks.
+// 32 days of 28 nodes (within 3e-11 rad; the nutation's shortest periods are some 5 days)
+// with the series of the CIO locator s apart on 64 days of 20, TDB - TT 128 days of 16
+// (1 us), the Sun about the barycentre 128 days of 10 (2e-8 AU, the jumps of its
+// truncated series), the Earth with the apparent Sun 32 days of 22 (3e-11 AU), the Moon 32
+// days of 22 nodes with the series' rates (44 coefficients, 1e-10 of its distance), the
+// planets 16 (Mercury) to 128 days of 12 to 16 nodes with rates. A window shorter than an
+// interval takes fewer nodes. Per day of window the setup costs some 0.9 evaluations of
+// the frame (4.4 us each, 4 of them the nutation), 0.7 of the Earth's series (3 us), 0.13
+// of TDB - TT (9 us): 9 us in all; and 0.7 evaluations of the Moon's series (42 us), 0.2 of
+// Mars's (6 us). Places within 0.02 mas and distances within 1e-10 of the exact ones
+// (measured), far inside the 1 mas and 1e-9 that tests/sky/dense_test.cpp checks.
 #pragma once
 
 #include <nuk/export.h>

@@ -147,6 +147,12 @@ radec to_radec(const double v[3])
 void place_detail::frame_of_date(double tt, double ut1, nutation_series series, double npb[3][3], double& gast,
                                  double& obliquity)
 {
+    precession_nutation(tt, series, npb, obliquity);
+    gast = eraGst06(ut1, 0, tt, 0, npb);
+}
+
+void place_detail::precession_nutation(double tt, nutation_series series, double npb[3][3], double& obliquity)
+{
     double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
     if (series == nutation_series::iau2000a) {
         const nutation_angles n = nutation_2006a(tt);
@@ -156,7 +162,6 @@ void place_detail::frame_of_date(double tt, double ut1, nutation_series series, 
         eraNut00b(tt, 0, &dpsi, &deps);
     }
     eraPn06(tt, 0, dpsi, deps, &epsa, rb, rp, rbp, rn, npb);
-    gast = eraGst06(ut1, 0, tt, 0, npb);
     obliquity = epsa + deps;
 }
 
