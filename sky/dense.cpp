@@ -336,7 +336,8 @@ dense_window::dense_window(double first_tt, double last_tt, nutation_series seri
            [](double tdb, double* v) { place_detail::barycentric_sun(tdb, v, v + 3); }),
       earth_(first_tt - window_margin, last_tt + window_margin, earth_days, earth_nodes, earth_count,
              [this](double tdb, double* v) {
-                 // On ICRS axes: the apparent Sun free of the nutation's short periods.
+                 // The Sun from its fit (sun_ comes first); the apparent Sun on ICRS axes,
+                 // free of the nutation's short periods.
                  epoch e{};
                  e.tdb = tdb;
                  e.npb[0][0] = e.npb[1][1] = e.npb[2][2] = 1;
