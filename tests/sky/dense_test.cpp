@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <erfa.h>
 #include <gtest/gtest.h>
@@ -191,6 +193,31 @@ TEST(ChebyshevFit, NothingToFit)
         fit.eval(5, got);
         EXPECT_TRUE(std::isnan(got[0])) << c.name;
     }
+}
+
+// One window and one fitted target shared by eight threads give every place as one thread
+// does: the fits hold no state that their evaluations change.
+TEST(DenseWindow, EightThreadsMatchOne)
+{
+    const double first = 2460310.5, hour = 1.0 / 24;
+    const int n = 4000, threads = 8;
+    const dense_window fits(first, first + n * hour);
+    const target moon = fits.body_target(body::moon);
+    observer o;
+    o.latitude = 0.84, o.longitude = 0.29;
+    const auto altitude = [&](int i) {
+        const double tt = first + hour * i;
+        return target_place(moon, fits.at(tt, tt - 69.2 / 86400), o).horizon.altitude();
+    };
+    std::vector<double> serial(n), shared(n);
+    for (int i = 0; i < n; ++i) serial[static_cast<std::size_t>(i)] = altitude(i);
+    std::vector<std::thread> pool;
+    for (int k = 0; k < threads; ++k)
+        pool.emplace_back([&, k] {
+            for (int i = k; i < n; i += threads) shared[static_cast<std::size_t>(i)] = altitude(i);
+        });
+    for (std::thread& t : pool) t.join();
+    for (int i = 0; i < n; ++i) EXPECT_EQ(shared[static_cast<std::size_t>(i)], serial[static_cast<std::size_t>(i)]) << i;
 }
 
 // The instants of UTC dates: as the time scales give them, TDB within two roundings of the
