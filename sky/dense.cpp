@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 
 #include <erfa.h>
 #include <planets/ephemeris.h>
 #include <planets/moon.h>
+#include <sky/dense_detail.h>
 #include <sky/ecliptic2000.h>
 #include <sky/place_detail.h>
 #include <sky/timescale_detail.h>
@@ -140,17 +140,6 @@ private:
     chebyshev_fit fit;
 };
 
-// Four sums side by side.
-using lanes = double __attribute__((vector_size(4 * sizeof(double))));
-
-// sum += c[0 ... 3] t, c aligned as a double.
-__attribute__((always_inline)) inline void add(lanes& sum, const double* c, double t)
-{
-    lanes v;
-    std::memcpy(&v, c, sizeof v);
-    sum += v * t;
-}
-
 // [rad] the Earth rotation angle at the UT1 Julian date (IAU 2000, as eraEra00), in [0, 2pi).
 double earth_rotation_angle(double ut1)
 {
@@ -205,41 +194,19 @@ struct hermite_weights {
     }
 };
 
-// out[m] = sum over j < n of c[j * stride + m] T_j(tau) for m < count (stride a multiple
-// of four, count no more than stride). Built for the x86-64-v3 level
-// too (AVX2 and fused multiply-adds), chosen at load time.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void chebyshev_sums(const double* c, int n, int stride,
-                                                                              int count, double tau, double* out)
+static_assert(chebyshev_fit::most_coefficients <= dense_detail::most_coefficients);
+
+// The sums on the kernel built for AVX2 and FMA where the processor has them.
+dense_detail::sums_kernel sums_kernel()
 {
-    // T_j(tau) four at a time, T_(j+4) = 2 T_4 T_j - T_(j-4), after the first eight
-    // from the products T_(a+b) = 2 T_a T_b - T_(a-b).
-    using pair = double __attribute__((vector_size(2 * sizeof(double))));
-    double t[chebyshev_fit::most_coefficients + 8];
-    const double t2 = 2 * tau * tau - 1, t3 = 2 * tau * t2 - tau, t4 = 2 * t2 * t2 - 1;
-    pair low0 = {1, tau}, low1 = {t2, t3}, high0 = {t4, 2 * t2 * t3 - tau}, high1 = {2 * t3 * t3 - 1, 2 * t3 * t4 - tau};
-    const auto keep = [&t](int j, pair p) { std::memcpy(&t[j], &p, sizeof p); };
-    keep(0, low0), keep(2, low1), keep(4, high0), keep(6, high1);
-    for (int j = 8; j < n; j += 4) {
-        const pair next0 = 2 * t4 * high0 - low0, next1 = 2 * t4 * high1 - low1;
-        low0 = high0, low1 = high1, high0 = next0, high1 = next1;
-        keep(j, next0), keep(j + 2, next1);
-    }
-    // The sums over j, four functions side by side, in four partial sums each.
-    for (int b = 0; b < stride; b += 4) {
-        const double* cb = c + b;
-        lanes s0 = {}, s1 = {}, s2 = {}, s3 = {};
-        add(s0, cb, 1);
-        int j = 1;
-        for (; j + 3 < n; j += 4) {
-            add(s0, cb + j * stride, t[j]);
-            add(s1, cb + (j + 1) * stride, t[j + 1]);
-            add(s2, cb + (j + 2) * stride, t[j + 2]);
-            add(s3, cb + (j + 3) * stride, t[j + 3]);
-        }
-        for (; j < n; ++j) add(s0, cb + j * stride, t[j]);
-        const lanes total = (s0 + s1) + (s2 + s3);
-        for (int q = 0; q < 4 && b + q < count; ++q) out[b + q] = total[q];
-    }
+    static const dense_detail::sums_kernel best = [] {
+#if defined(__x86_64__)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return dense_detail::avx2_sums;
+#endif
+        return dense_detail::sse2_sums;
+    }();
+    return best;
 }
 
 // The frame of date over [first_tt, last_tt]: npb row by row, the equation of the origins
@@ -329,7 +296,7 @@ void chebyshev_fit::eval(double jd, double* out) const
     }
     const long i = std::min(intervals_ - 1, static_cast<long>((jd - first_) / days_));
     const double tau = 2 * (jd - (first_ + static_cast<double>(i) * days_)) / days_ - 1;
-    chebyshev_sums(c_.data() + static_cast<std::ptrdiff_t>(i) * n_ * stride_, n_, stride_, count_, tau, out);
+    sums_kernel()(c_.data() + static_cast<std::ptrdiff_t>(i) * n_ * stride_, n_, stride_, count_, tau, out);
 }
 
 dense_window::dense_window(double first_tt, double last_tt, nutation_series series)

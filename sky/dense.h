@@ -58,7 +58,7 @@ private:
     int n_ = 0, count_ = 0; // coefficients a function; functions, rates counted
     int stride_ = 0;        // count_ rounded up to whole lanes
     long intervals_ = 0;
-    static constexpr int lane_count = 4; // functions summed side by side (see dense.cpp)
+    static constexpr int lane_count = 4; // functions summed side by side (sky/dense_detail.h)
     std::vector<double> c_; // interval by interval, coefficient j of function m at j * stride_ + m
 };
 
