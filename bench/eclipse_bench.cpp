@@ -1,6 +1,7 @@
 // Speed of the eclipse searches: every solar and lunar eclipse of 1,000 years against the
-// 2 s goal, and one local solar eclipse's circumstances against the 10 ms goal. Ends with
-// the shortest time of each over the repetitions and its ratio to the goal.
+// 2 s goal (150 of them, 1950-2100, from the stored fits), and one local solar eclipse's
+// circumstances against the 10 ms goal. Ends with the shortest time of each over the
+// repetitions and its ratio to the goal.
 #include "bench/ratio_reporter.h"
 
 #include <sky/eclipse.h>

@@ -1,4 +1,5 @@
 #include <sky/eclipse.h>
+#include <sky/eclipse_detail.h>
 
 #include <nuk/math.h>
 
@@ -240,20 +241,69 @@ lunation lunation_of(double k)
 constexpr double gamma_margin = 0.03; // beyond the rough gamma's error
 double lunation_number(double tt) { return (tt - 2451550.09766) / 29.530588861; }
 
-// The syzygies of [from, to) near enough a node for an eclipse: half-integer lunations
-// (full Moons) when full, integers (new Moons) otherwise.
+// Whether lunation k (a half-integer: a full Moon) may hold an eclipse: within the limits
+// beyond which the penumbra misses the Earth, or the Moon the penumbra.
+bool near_node(double k)
+{
+    const lunation l = lunation_of(k);
+    const bool full = k != std::floor(k);
+    const double limit = full ? 1.5573 + l.u : 1.5433 + l.u;
+    return l.near_node && std::fabs(l.gamma) <= limit + gamma_margin;
+}
+
+// The lunation of the new or full Moon nearest tt: the mean lunation is within 0.7 d of
+// the true syzygy, half a month less.
+double new_moon_of(double tt) { return std::round(lunation_number(tt)); }
+double full_moon_of(double tt) { return std::round(lunation_number(tt) - 0.5) + 0.5; }
+
+// The lunations of [from, to) near enough a node for an eclipse: half-integers (full
+// Moons) when full, integers (new Moons) otherwise.
 template <class Visit>
 void near_node_syzygies(double from, double to, bool full, Visit visit)
 {
     if (!(from < to) || !std::isfinite(from) || !std::isfinite(to)) return;
     const double offset = full ? 0.5 : 0;
-    for (double k = std::floor(lunation_number(from)) - 1 + offset; k <= lunation_number(to) + 1; ++k) {
-        const lunation l = lunation_of(k);
-        // Beyond every eclipse limit: the penumbra misses the Earth, the Moon the penumbra.
-        const double limit = full ? 1.5573 + l.u : 1.5433 + l.u;
-        if (!l.near_node || std::fabs(l.gamma) > limit + gamma_margin) continue;
-        visit(l.tt);
-    }
+    for (double k = std::floor(lunation_number(from)) - 1 + offset; k <= lunation_number(to) + 1; ++k)
+        if (near_node(k)) visit(k);
+}
+
+// The fit of the Moon and the Sun around lunation k, as the search makes it.
+pair_fit fresh_fit(double k) { return fit_pair(moon_target(), lunation_of(k).tt, syzygy_half); }
+
+pair_fit from_stored(const eclipse_detail::syzygy_fit& s)
+{
+    pair_fit f{lunation_of(s.lunation).tt, syzygy_half, {}, {}, {}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < nodes; ++j) {
+            f.body[i].c[j] = s.moon[i][j];
+            f.sun[i].c[j] = s.sun[i][j];
+        }
+    for (int j = 0; j < nodes; ++j) f.gast.c[j] = s.gast[j];
+    return f;
+}
+
+// The fit around lunation k: the stored one where the table holds it, else fitted and kept
+// among the last few on this thread, so that the local circumstances of the eclipses just
+// found do not fit them again.
+pair_fit fit_of_lunation(double k)
+{
+    using eclipse_detail::stored_fits;
+    const eclipse_detail::syzygy_fit* end = stored_fits + eclipse_detail::stored_fit_count;
+    const eclipse_detail::syzygy_fit* at = std::lower_bound(
+        stored_fits, end, k, [](const eclipse_detail::syzygy_fit& f, double v) { return f.lunation < v; });
+    if (at != end && at->lunation == k) return from_stored(*at);
+    struct kept {
+        double k = NAN;
+        pair_fit fit;
+    };
+    thread_local std::array<kept, 8> recent{};
+    thread_local std::size_t next = 0;
+    for (const kept& r : recent)
+        if (r.k == k) return r.fit;
+    const pair_fit f = fresh_fit(k);
+    recent[next] = {k, f};
+    next = (next + 1) % recent.size();
+    return f;
 }
 
 // ---- Lunar eclipses ----
@@ -274,9 +324,9 @@ shadow shadow_at(const pair_fit& fit, double tt, shadow_rule rule)
     return {d, danjon * pm + ss + ps, danjon * pm - ss + ps, moon};
 }
 
-std::optional<lunar_eclipse> lunar_eclipse_near(double syzygy, double from, double to, shadow_rule rule)
+std::optional<lunar_eclipse> lunar_eclipse_near(double k, double from, double to, shadow_rule rule)
 {
-    const pair_fit fit = fit_pair(moon_target(), syzygy, syzygy_half);
+    const pair_fit fit = fit_of_lunation(k);
     const auto distance = [&](double t) { return shadow_at(fit, t, rule).distance; };
     const std::optional<double> g = least(distance, fit.from() + search_step, fit.to() - search_step);
     if (!g || !(*g >= from && *g < to)) return std::nullopt;
@@ -473,8 +523,9 @@ struct local_geometry {
     std::optional<double> c1, c2, greatest, c3, c4;
     local_shadow at{};
 };
-// Searched over [from, to) sampled at step [d], inside the fit.
-local_geometry local_geometry_of(const pair_fit& fit, const vec& site, double from, double to, double step)
+// Greatest eclipse alone, searched over [from, to) sampled at step [d], inside the fit,
+// and the kind it makes.
+local_geometry local_greatest_of(const pair_fit& fit, const vec& site, double from, double to, double step)
 {
     local_geometry l;
     const auto distance = [&](double t) { return local_at(fit, site, t).distance; };
@@ -482,17 +533,26 @@ local_geometry local_geometry_of(const pair_fit& fit, const vec& site, double fr
     if (!l.greatest) return l;
     l.at = local_at(fit, site, *l.greatest);
     if (!(l.at.distance < l.at.penumbra)) return l;
+    l.kind = !(l.at.distance < std::fabs(l.at.umbra)) ? eclipse_kind::solar_partial
+             : l.at.umbra < 0                          ? eclipse_kind::solar_total
+                                                       : eclipse_kind::solar_annular;
+    return l;
+}
+
+// With the contacts too.
+local_geometry local_geometry_of(const pair_fit& fit, const vec& site, double from, double to, double step)
+{
+    local_geometry l = local_greatest_of(fit, site, from, to, step);
+    if (l.kind == eclipse_kind::none) return l;
     const span outer = contacts_of([&](double t) { const local_shadow s = local_at(fit, site, t); return s.distance - s.penumbra; },
                                    from, to, *l.greatest, step);
     l.c1 = outer.begin;
     l.c4 = outer.end;
-    l.kind = eclipse_kind::solar_partial;
-    if (l.at.distance < std::fabs(l.at.umbra)) {
+    if (l.kind != eclipse_kind::solar_partial) {
         const span inner = contacts_of([&](double t) { const local_shadow s = local_at(fit, site, t); return s.distance - std::fabs(s.umbra); },
                                        from, to, *l.greatest, step);
         l.c2 = inner.begin;
         l.c3 = inner.end;
-        l.kind = l.at.umbra < 0 ? eclipse_kind::solar_total : eclipse_kind::solar_annular;
     }
     return l;
 }
@@ -506,9 +566,9 @@ observer at_place(double latitude, double longitude)
     return o;
 }
 
-std::optional<solar_eclipse> solar_eclipse_near(double syzygy, double from, double to)
+std::optional<solar_eclipse> solar_eclipse_near(double k, double from, double to)
 {
-    const pair_fit fit = fit_pair(moon_target(), syzygy, syzygy_half);
+    const pair_fit fit = fit_of_lunation(k);
     const auto r2 = [&](double t) {
         const besselian b = elements(fit.at(t));
         return b.x * b.x + b.y * b.y;
@@ -610,27 +670,38 @@ std::optional<solar_eclipse> solar_eclipse_near(double syzygy, double from, doub
 
 // ---- Local circumstances ----
 
-contact_sky sky_at(std::optional<double> tt, const observer& o, body b)
+// Where the observer sees the fitted body (sun false) or the Sun at tt: the fitted
+// geocentric vector less the site turned by the fitted sidereal time, on the local horizon
+// of the geodetic latitude; airless, without the diurnal aberration (under 0.4").
+contact_sky sky_at(const pair_fit& fit, bool sun, std::optional<double> tt, const observer& o)
 {
     contact_sky c;
     if (!tt) return c;
     c.when = instant_of(*tt);
-    const place p = body_place(b, epoch_of(*tt), o);
-    c.altitude = p.horizon.altitude();
-    c.azimuth = p.horizon.azimuth();
+    const pair_fit::sample s = fit.at(*tt);
+    const double cg = std::cos(s.gast), sg = std::sin(s.gast);
+    const vec f = site_of(o);
+    const vec d = minus(sun ? s.sun : s.body, {f[0] * cg - f[1] * sg, f[0] * sg + f[1] * cg, f[2]});
+    const double last = s.gast + o.longitude;
+    const double cl = std::cos(last), sl = std::sin(last), cp = std::cos(o.latitude), sp = std::sin(o.latitude);
+    const double north = dot(d, {-sp * cl, -sp * sl, cp}), east = dot(d, {-sl, cl, 0});
+    const double up = dot(d, {cp * cl, cp * sl, sp});
+    c.altitude = std::atan2(up, std::hypot(north, east));
+    const double azimuth = std::atan2(east, north);
+    c.azimuth = azimuth < 0 ? azimuth + 2 * pi : azimuth;
     c.above_horizon = c.altitude > 0;
     return c;
 }
 
 // The Sun in the observer's sky at the contacts and greatest of a geometry.
 template <class Seen, class Geometry>
-void sun_at_contacts(Seen& out, const Geometry& g, const observer& o)
+void sun_at_contacts(Seen& out, const Geometry& g, const pair_fit& fit, const observer& o)
 {
-    out.c1 = sky_at(g.c1, o, body::sun);
-    out.c2 = sky_at(g.c2, o, body::sun);
-    out.greatest = sky_at(g.greatest, o, body::sun);
-    out.c3 = sky_at(g.c3, o, body::sun);
-    out.c4 = sky_at(g.c4, o, body::sun);
+    out.c1 = sky_at(fit, true, g.c1, o);
+    out.c2 = sky_at(fit, true, g.c2, o);
+    out.greatest = sky_at(fit, true, g.greatest, o);
+    out.c3 = sky_at(fit, true, g.c3, o);
+    out.c4 = sky_at(fit, true, g.c4, o);
 }
 
 // ---- Transits ----
@@ -687,8 +758,8 @@ double earth_radii(body b) { return body_radius_km(b) / earth_radius_km; }
 std::vector<lunar_eclipse> lunar_eclipses(double from, double to, shadow_rule rule)
 {
     std::vector<lunar_eclipse> out;
-    near_node_syzygies(from, to, true, [&](double tt) {
-        if (auto e = lunar_eclipse_near(tt, from, to, rule)) out.push_back(*e);
+    near_node_syzygies(from, to, true, [&](double k) {
+        if (auto e = lunar_eclipse_near(k, from, to, rule)) out.push_back(*e);
     });
     return out;
 }
@@ -696,8 +767,8 @@ std::vector<lunar_eclipse> lunar_eclipses(double from, double to, shadow_rule ru
 std::vector<solar_eclipse> solar_eclipses(double from, double to)
 {
     std::vector<solar_eclipse> out;
-    near_node_syzygies(from, to, false, [&](double tt) {
-        if (auto e = solar_eclipse_near(tt, from, to)) out.push_back(*e);
+    near_node_syzygies(from, to, false, [&](double k) {
+        if (auto e = solar_eclipse_near(k, from, to)) out.push_back(*e);
     });
     return out;
 }
@@ -749,11 +820,11 @@ local_solar_eclipse local_circumstances(const solar_eclipse& e, const observer& 
     out.kind = eclipse_kind::none;
     out.magnitude = out.obscuration = NAN;
     if (observer_error(o) || !e.greatest.valid()) return out;
-    const pair_fit fit = fit_pair(moon_target(), e.greatest.tt, syzygy_half);
+    const pair_fit fit = fit_of_lunation(new_moon_of(e.greatest.tt));
     const local_geometry l = local_geometry_of(fit, site_of(o), fit.from(), fit.to(), search_step);
     if (l.kind == eclipse_kind::none) return out;
     out.kind = l.kind;
-    sun_at_contacts(out, l, o);
+    sun_at_contacts(out, l, fit, o);
     out.magnitude = magnitude_of(l.at);
     out.obscuration = obscuration_of(l.at);
     // The Earth turned by Delta T's uncertainty either way carries the site along the path.
@@ -761,7 +832,7 @@ local_solar_eclipse local_circumstances(const solar_eclipse& e, const observer& 
     for (const double sign : {-1.0, 1.0}) {
         observer shifted = o;
         shifted.longitude = std::remainder(o.longitude + sign * turn, 2 * pi);
-        if (local_geometry_of(fit, site_of(shifted), fit.from(), fit.to(), search_step).kind != l.kind)
+        if (local_greatest_of(fit, site_of(shifted), fit.from(), fit.to(), search_step).kind != l.kind)
             out.kind_uncertain = true;
     }
     return out;
@@ -770,9 +841,10 @@ local_solar_eclipse local_circumstances(const solar_eclipse& e, const observer& 
 local_lunar_eclipse local_circumstances(const lunar_eclipse& e, const observer& o)
 {
     local_lunar_eclipse out;
-    if (observer_error(o)) return out;
+    if (observer_error(o) || !e.greatest.valid()) return out;
+    const pair_fit fit = fit_of_lunation(full_moon_of(e.greatest.tt));
     const auto at = [&](const eclipse_instant& i) {
-        return sky_at(i.valid() ? std::optional<double>(i.tt) : std::nullopt, o, body::moon);
+        return sky_at(fit, false, i.valid() ? std::optional<double>(i.tt) : std::nullopt, o);
     };
     out.p1 = at(e.p1);
     out.u1 = at(e.u1);
@@ -793,8 +865,30 @@ local_transit local_circumstances(const transit& t, const observer& o)
     const pair_fit fit = fit_pair(body_target(b), t.greatest.tt, transit_half);
     const transit_geometry g = transit_geometry_of(fit, earth_radii(b), site_of(o));
     out.least_separation = g.least_separation;
-    sun_at_contacts(out, g, o);
+    sun_at_contacts(out, g, fit, o);
     return out;
 }
+
+namespace eclipse_detail {
+
+std::vector<syzygy_fit> fresh_syzygy_fits(double first, double last)
+{
+    std::vector<syzygy_fit> out;
+    for (double k = std::floor(first * 2) / 2; k <= last; k += 0.5) {
+        if (!near_node(k)) continue;
+        const pair_fit f = fresh_fit(k);
+        syzygy_fit s{k, {}, {}, {}};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < nodes; ++j) {
+                s.moon[i][j] = f.body[i].c[j];
+                s.sun[i][j] = f.sun[i].c[j];
+            }
+        for (int j = 0; j < nodes; ++j) s.gast[j] = f.gast.c[j];
+        out.push_back(s);
+    }
+    return out;
+}
+
+} // namespace eclipse_detail
 
 } // namespace Astro

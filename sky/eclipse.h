@@ -5,7 +5,11 @@
 // Moon (VSOP87B, ELP/MPP02, sky/place.h) or of the planet. Around each candidate syzygy the
 // apparent vectors (true equator and equinox of date) are sampled at four Chebyshev nodes
 // over +-0.3 d and fitted by cubic polynomials (error under 0.1 km for the Moon),
-// and the Earth's rotation angle likewise; every quantity below is computed from these fits.
+// and the Earth's rotation angle likewise; every quantity below is computed from these fits,
+// the observer's view of the Sun and the Moon at the contacts too (within 1" of
+// body_place: no diurnal aberration). The fits of the syzygies of 1950 to 2100 are stored
+// (sky/eclipse_detail.h), bit for bit as made here, so that a search in those years costs no
+// series; elsewhere the last few fitted are kept on each thread for the local circumstances.
 // - Solar eclipses use Besselian elements formed from the fitted vectors: the shadow axis
 //   joins the apparent Moon and Sun; x, y, the axis direction (a, d), the half-angles f1, f2
 //   and the radii l1, l2 of the penumbra and umbra on the fundamental plane. The Moon is a

@@ -27,5 +27,9 @@ struct star_sky {
 // The places of star_catalogue()'s stars, in its order, at epoch e for observer o; NaN
 // throughout for an impossible observer (observer_error is not null).
 ASTRO_API std::vector<star_sky> star_sky_places(const epoch& e, const observer& o);
+// The same for the stars down to V = faintest alone: the others (and those without a
+// magnitude) are NaN and cost nothing, their paths not made, so that a chart of the stars
+// to V = 4.5 (some 900 of them) costs a tenth of the catalogue in a process that draws it once.
+ASTRO_API std::vector<star_sky> star_sky_places(const epoch& e, const observer& o, double faintest);
 
 } // namespace Astro

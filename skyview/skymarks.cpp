@@ -70,7 +70,7 @@ std::string star_label(const char* catalogue)
 std::vector<chart_star> star_marks(const epoch& e, const observer& o, double faintest, double named)
 {
     const star_list stars = star_catalogue();
-    const std::vector<star_sky> sky = star_sky_places(e, o);
+    const std::vector<star_sky> sky = star_sky_places(e, o, faintest);
     std::vector<chart_star> out;
     for (std::size_t i = 0; i < stars.size(); ++i) {
         const star& s = stars[i];

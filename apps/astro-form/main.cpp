@@ -85,12 +85,19 @@ int main()
         where.latitude = deg_to_rad(form.latitude);
         where.longitude = deg_to_rad(form.longitude);
         const sky_instant t = at_utc(form.instant, time_overrides{});
-        const std::vector<body> bodies(std::begin(all_bodies), std::end(all_bodies));
+        const std::vector<target> bodies = body_targets(std::vector<body>(std::begin(all_bodies), std::end(all_bodies)));
+        // The position typed is catalogue coordinates (ICRS, J2000), or a direction of date
+        // where that is chosen; it is searched with the bodies, after them, so that the day's
+        // events, phases and seasons come from one set of places.
+        std::vector<target> searched = bodies;
+        if (form.position_ok)
+            searched.push_back(form.of_date ? fixed_target_of_date(form.position.ra(), form.position.dec(), "position")
+                                            : fixed_target(form.position.ra(), form.position.dec(), "position"));
         // The horizon typed, else the standard one of the searches.
         // Rise and set at the standard -34' below the local horizon, as astro-sky's --horizon.
         const double horizon = event_options{}.horizon + (std::isnan(form.horizon) ? 0 : deg_to_rad(form.horizon));
         const local_day day =
-            events_of_day(day_of(t.utc, form.zone), bodies, where, form.zone, time_overrides{}, horizon);
+            events_of_day(day_of(t.utc, form.zone), searched, where, form.zone, time_overrides{}, horizon);
         const std::vector<body_row> rows = body_rows(t, bodies, where, day);
         const text_table cells = body_table(rows, form.zone);
         page.tables.push_back(
@@ -99,16 +106,8 @@ int main()
         page.stars = star_marks(t.frame, where);
         page.tables.push_back(next_eclipses_table(form.instant, where, 5, form.zone));
         if (form.position_ok) {
-            // The position typed is catalogue coordinates (ICRS, J2000), or a direction of date
-            // where that is chosen; its rise, transit and set on the local day come from the
-            // same search as the bodies'.
-            const target typed = form.of_date
-                                     ? fixed_target_of_date(form.position.ra(), form.position.dec(), "position")
-                                     : fixed_target(form.position.ra(), form.position.dec(), "position");
-            const place seen = target_place(typed, t.frame, where);
-            const body_day times = target_day_of(events_of_day(day_of(t.utc, form.zone), std::vector<target>{typed},
-                                                               where, form.zone, time_overrides{}, horizon),
-                                                 0);
+            const place seen = target_place(searched.back(), t.frame, where);
+            const body_day times = target_day_of(day, bodies.size());
             page_table table;
             table.caption = caption_with_zone(utf8(typed_caption.Text()), form.zone);
             table.header = {"", utf8(azimuth_label.Text()), utf8(altitude_label.Text()), utf8(rise_label.Text()),

@@ -1,6 +1,6 @@
 # Installs the build tree into a fresh prefix and runs the installed astro-form there as a
-# web server runs it, with a CGI request in its environment: it must find the installed
-# libraries from its own place, with no run path into the build folder.
+# web server runs it, with a CGI request in its environment: it holds the project's
+# libraries itself and needs nothing from the build folder.
 #   cmake -DBUILD_DIR=build -DWORK_DIR=dir -P check_installed_form.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -13,22 +13,21 @@ if(NOT EXISTS ${program})
   message(FATAL_ERROR "astro-form is not installed in ${prefix}/bin")
 endif()
 
+# The project's libraries are linked in: it needs no run path, loads none of them, and
+# nothing it loads comes from the build folder.
 run(readelf -d ${program})
-if(NOT out MATCHES "\\(RPATH\\)[^\n]*\\$ORIGIN/\\.\\./lib")
-  message(FATAL_ERROR "the installed astro-form has no run path from its own place:\n${out}")
-endif()
 string(FIND "${out}" "${BUILD_DIR}" into_build)
 if(NOT into_build EQUAL -1)
   message(FATAL_ERROR "the installed astro-form has a run path into the build folder:\n${out}")
 endif()
-
-# Each library it loads comes from the prefix, not from the build folder.
 run(env -u LD_LIBRARY_PATH ldd ${program})
-foreach(library nuk astro planets sky)
-  if(NOT out MATCHES "lib${library}\\.so\\.[0-9]+ => ${prefix}/")
-    message(FATAL_ERROR "lib${library} is not loaded from ${prefix}:\n${out}")
-  endif()
-endforeach()
+if(out MATCHES "lib(nuk|astro|planets|sky)\\.so" OR out MATCHES "not found")
+  message(FATAL_ERROR "the installed astro-form loads the project's libraries or misses one:\n${out}")
+endif()
+string(FIND "${out}" "${BUILD_DIR}" from_build)
+if(NOT from_build EQUAL -1)
+  message(FATAL_ERROR "the installed astro-form loads a library from the build folder:\n${out}")
+endif()
 
 # A GET request for Vienna's sky at the March equinox of 2024.
 run(env -i REQUEST_METHOD=GET SCRIPT_NAME=/astro-form

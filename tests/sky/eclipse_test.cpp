@@ -1,6 +1,7 @@
 // Eclipses and transits against Espenak's catalogues 1701-2000 (tests/data, made from
 // ../shared/eclipses by tools/espenak_eclipses.py), and the local circumstances.
 #include <sky/eclipse.h>
+#include <sky/place.h>
 #include <sky/timescale.h>
 
 #include <gtest/gtest.h>
@@ -424,3 +425,62 @@ TEST(Eclipses, DanjonAndChauvenet)
 }
 
 } // namespace
+
+namespace {
+
+// [rad] the angle between two directions given by azimuth and altitude.
+double apart(double az1, double alt1, double az2, double alt2)
+{
+    const double c = std::sin(alt1) * std::sin(alt2) + std::cos(alt1) * std::cos(alt2) * std::cos(az1 - az2);
+    return std::acos(std::clamp(c, -1.0, 1.0));
+}
+
+} // namespace
+
+// Where the observer sees the Sun or the Moon at each contact, from the search's fits,
+// agrees with the full reduction of body_place at that instant, for eclipses inside and
+// outside the years of the stored fits and observers north, south and near the pole.
+TEST(LocalEclipses, TheSkyAtTheContactsAsTheFullPlaces)
+{
+    struct Case {
+        const char* name;
+        double from, to;             // [TT JD] a window holding one eclipse of the kind
+        bool solar;
+        double latitude, longitude;  // [deg]
+    };
+    const Case cases[] = {
+        {"lunar 2000-01-21 from Vienna", 2451564.5, 2451565.5, false, 48.2, 16.3},
+        {"lunar 2028-12-31 from Sydney", 2462136.5, 2462137.5, false, -33.87, 151.21},
+        {"lunar 2028-12-31 near the pole", 2462136.5, 2462137.5, false, 89.5, -40},
+        {"lunar 1910-11-17 from Quito (before the stored years)", 2418992.5, 2418993.5, false, -0.2, -78.5},
+        {"solar 2026-08-12 from Reykjavik", 2461264.5, 2461265.5, true, 64.15, -21.94},
+        {"solar 2026-08-12 from Burgos", 2461264.5, 2461265.5, true, 42.34, -3.70},
+        {"solar 1927-06-29 from Giggleswick (before the stored years)", 2425060.5, 2425061.5, true, 54.07, -2.29},
+    };
+    for (const Case& c : cases) {
+        const observer o = at(c.latitude, c.longitude);
+        std::vector<contact_sky> seen;
+        if (c.solar) {
+            const local_solar_eclipse l = local_circumstances(only_solar(c.from, c.to), o);
+            ASSERT_NE(l.kind, eclipse_kind::none) << c.name;
+            seen = {l.c1, l.c2, l.greatest, l.c3, l.c4};
+        } else {
+            const std::vector<lunar_eclipse> found = lunar_eclipses(c.from, c.to);
+            ASSERT_EQ(found.size(), 1u) << c.name;
+            const local_lunar_eclipse l = local_circumstances(found.front(), o);
+            seen = {l.p1, l.u1, l.u2, l.greatest, l.u3, l.u4, l.p4};
+        }
+        int compared = 0;
+        for (const contact_sky& s : seen) {
+            if (!s.when.valid()) continue;
+            ++compared;
+            const place p = body_place(c.solar ? body::sun : body::moon, make_epoch(tt_instant(s.when.tt)), o);
+            const double off = apart(s.azimuth, s.altitude, p.horizon.azimuth(), p.horizon.altitude());
+            EXPECT_LT(off, 1.0 * deg / 3600) << c.name << " at TT JD " << s.when.tt;
+            EXPECT_EQ(s.above_horizon, p.horizon.altitude() > 0) << c.name << " at TT JD " << s.when.tt;
+            EXPECT_GE(s.azimuth, 0) << c.name;
+            EXPECT_LT(s.azimuth, 2 * M_PI) << c.name;
+        }
+        EXPECT_GE(compared, 3) << c.name;
+    }
+}

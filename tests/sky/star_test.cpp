@@ -252,3 +252,54 @@ TEST(StarPlaces, AllAtOnceAgreeWithTargetPlace)
 }
 
 } // namespace
+
+// The bright stars alone: each star to the magnitude has the place of the whole
+// catalogue's call, bit for bit, and every other star (fainter, or without a magnitude) is
+// NaN; an impossible observer leaves them all NaN.
+TEST(StarPlaces, BrightOnesAloneAsInTheWholeCatalogue)
+{
+    struct Case {
+        const char* what;
+        double faintest;
+    };
+    const Case cases[] = {
+        {"the chart's 4.5", 4.5},
+        {"Sirius alone", -1.4},
+        {"none", -3},
+        {"NaN takes none", NAN},
+    };
+    const star_list stars = star_catalogue();
+    observer o;
+    o.latitude = 48.2 * degree;
+    o.longitude = 16.3 * degree;
+    const epoch e = make_epoch(tt_instant(2451537.25));
+    const std::vector<star_sky> all = star_sky_places(e, o);
+    for (const Case& c : cases) {
+        const std::vector<star_sky> some = star_sky_places(e, o, c.faintest);
+        ASSERT_EQ(some.size(), stars.size()) << c.what;
+        for (std::size_t i = 0; i < stars.size(); ++i) {
+            if (stars[i].magnitude <= c.faintest) {
+                ASSERT_EQ(some[i].ra, all[i].ra) << c.what << ", HIP " << stars[i].hip;
+                ASSERT_EQ(some[i].dec, all[i].dec) << c.what << ", HIP " << stars[i].hip;
+                ASSERT_EQ(some[i].azimuth, all[i].azimuth) << c.what << ", HIP " << stars[i].hip;
+                ASSERT_EQ(some[i].altitude, all[i].altitude) << c.what << ", HIP " << stars[i].hip;
+            } else {
+                ASSERT_TRUE(std::isnan(some[i].ra) && std::isnan(some[i].altitude)) << c.what << ", HIP " << stars[i].hip;
+            }
+        }
+    }
+    // Sirius (HIP 32349) is the one star brighter than -1.4.
+    const std::vector<star_sky> sirius = star_sky_places(e, o, -1.4);
+    std::size_t placed = 0;
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (!std::isnan(sirius[i].ra)) {
+            ++placed;
+            EXPECT_EQ(stars[i].hip, 32349);
+        }
+    EXPECT_EQ(placed, 1u);
+    observer impossible;
+    impossible.latitude = 2;
+    const std::vector<star_sky> none = star_sky_places(e, impossible, 4.5);
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        ASSERT_TRUE(std::isnan(none[i].ra) && std::isnan(none[i].azimuth)) << "HIP " << stars[i].hip;
+}
