@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace Astro {
 
@@ -177,24 +179,37 @@ double (*frequency_table())[4]
     return table->row;
 }
 
+// Sines and cosines made beforehand for several records at one date (see
+// vsop87_eval_together): the table and, term for term, each term's row in it.
+struct Joint_trig {
+    const double (*table)[4];
+    const unsigned short* index;
+};
+
 // The sums of every block of a record with shared-frequency tables, given how many
-// terms of each block are kept.
+// terms of each block are kept; from the joint table where one is given and the record
+// would take the shared path.
 void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables, const vsop87_fast::Kernels& kernels,
-                 Real T, const int* kept, Trig trig, Block_sums* sums)
+                 Real T, const int* kept, Trig trig, const Joint_trig* joint, Block_sums* sums)
 {
     int kept_total = 0;
     for (int j = 0; j < record.n; ++j) kept_total += kept[j];
     const bool shared = trig == Trig::shared || (trig == Trig::fewer && kept_total > tables.frequencies);
 
-    double(*table)[4] = nullptr;
-    if (shared) {
-        table = frequency_table();
-        kernels.frequency_trig(tables.frequency, tables.frequencies, T.hi, T.lo, table);
+    const double(*table)[4] = nullptr;
+    const unsigned short* all_index = tables.index;
+    if (shared && joint) {
+        table = joint->table;
+        all_index = joint->index;
+    } else if (shared) {
+        double(*own)[4] = frequency_table();
+        kernels.frequency_trig(tables.frequency, tables.frequencies, T.hi, T.lo, own);
+        table = own;
     }
 
     for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j) {
         const double(*terms)[2] = tables.terms + first;
-        const unsigned short* index = tables.index + first;
+        const unsigned short* index = (shared ? all_index : tables.index) + first;
         sums[j] = block_sums(kept[j], [&](int begin, int end) {
             if (!shared)
                 return kernels.sum_per_term(terms + begin, index + begin, end - begin, tables.frequency, T.hi, T.lo);
@@ -205,6 +220,67 @@ void vector_sums(const vsop87& record, const vsop87_fast::Shared_tables& tables,
             return Sums{a_cos_b * entry[0] + a_sin_b * entry[1], a_cos_b * entry[2] + a_sin_b * entry[3]};
         });
     }
+}
+
+// The frequencies of the eight generated records in one table, each once (6401 of 9355),
+// and per record the row of each of its terms' frequency. The records enter in the order
+// of `order`, the Earth's last: the places take the Earth from their epoch and the seven
+// others together, which need only the rows before the Earth's own (6112).
+struct Joint_frequencies {
+    static constexpr int order[8] = {0, 1, 3, 4, 5, 6, 7, 2};
+    std::vector<double> frequency;        // padded with 0 to a multiple of 4
+    std::vector<unsigned short> index[8]; // by planet number, term for term
+    int rows[8] = {};                     // by planet number: the rows up to its last one
+};
+
+const Joint_frequencies& joint_frequencies()
+{
+    static const Joint_frequencies joint = [] {
+        const vsop87_fast::Shared_tables* const own[8] = {
+            &vsop87_fast::MERCURY_SHARED, &vsop87_fast::VENUS_SHARED,  &vsop87_fast::EARTH_SHARED,
+            &vsop87_fast::MARS_SHARED,    &vsop87_fast::JUPITER_SHARED, &vsop87_fast::SATURN_SHARED,
+            &vsop87_fast::URANUS_SHARED,  &vsop87_fast::NEPTUNE_SHARED,
+        };
+        Joint_frequencies j;
+        std::map<double, int> row_of;
+        for (int planet : Joint_frequencies::order) {
+            const vsop87_fast::Shared_tables& t = *own[planet];
+            int terms = 0;
+            for (int b = 0; b < t.record->n; ++b) terms += t.record->T[b]->n;
+            for (int i = 0; i < terms; ++i) {
+                const double C = t.frequency[t.index[i]];
+                const auto found = row_of.emplace(C, static_cast<int>(j.frequency.size())).first;
+                if (found->second == static_cast<int>(j.frequency.size())) j.frequency.push_back(C);
+                j.index[planet].push_back(static_cast<unsigned short>(found->second));
+            }
+            j.rows[planet] = static_cast<int>(j.frequency.size() + 3) / 4 * 4;
+        }
+        j.frequency.resize((j.frequency.size() + 3) / 4 * 4, 0.0);
+        return j;
+    }();
+    return joint;
+}
+
+// The joint table's rows, one table per thread, allocated on the thread's first joint
+// evaluation (200 kB).
+double (*joint_table(std::size_t rows))[4]
+{
+    struct alignas(32) Row {
+        double v[4];
+    };
+    thread_local std::unique_ptr<Row[]> table;
+    if (!table) table.reset(new Row[rows]);
+    return reinterpret_cast<double(*)[4]>(table.get());
+}
+
+// [Julian millennia] T = T_hi + T_lo from J2000: the phases C T of Mercury reach 1e5 rad
+// at |T| = 4, and T rounded would move them by up to 1e-11 rad.
+Real millennia(const Date& D)
+{
+    const double days = D.J2000();
+    const double T_hi = days / a1000;
+    const Real back = two_prod(T_hi, a1000);
+    return {T_hi, ((days - back.hi) - back.lo) / a1000};
 }
 
 // [rad] hi + lo brought into [0, 2pi). The turns n are taken off with 2 pi in two parts
@@ -233,14 +309,12 @@ bool vsop87_detail::has_avx2()
 #endif
 }
 
-void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig)
+namespace {
+
+// vsop87_detail::eval, with a joint table where one is given.
+void evaluate(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig, const Joint_trig* joint)
 {
-    // [Julian millennia] T = T_hi + T_lo: the phases C T of Mercury reach 1e5 rad at
-    // |T| = 4, and T rounded would move them by up to 1e-11 rad.
-    const double days = D.J2000();
-    const double T_hi = days / a1000;
-    const Real back = two_prod(T_hi, a1000);
-    const Real T = {T_hi, ((days - back.hi) - back.lo) / a1000};
+    const Real T = millennia(D);
 
     double ct[8];
     double* t = ct + 1; // t[-1] = 0 makes the rate of the power-0 blocks come out right
@@ -292,7 +366,7 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
         Block_sums sums[vsop87_fast::max_blocks];
         for (int j = 0, first = 0; j < record.n; first += record.T[j]->n, ++j)
             kept[j] = kept_terms(tables->running_min + first, record.T[j]->n, threshold(*record.T[j]));
-        vector_sums(record, *tables, kernels(isa), T, kept, trig, sums);
+        vector_sums(record, *tables, kernels(isa), T, kept, trig, joint, sums);
         for (int j = 0; j < record.n; ++j) add_block(*record.T[j], sums[j]);
     } else {
         for (int j = 0; j < record.n; ++j) {
@@ -311,10 +385,50 @@ void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double 
     if (k >= 0) r[k] = reduce_angle(angle + Real{angle_rest, 0});
 }
 
+// The instruction set of the public calls.
+Isa best_isa()
+{
+    static const Isa best = vsop87_detail::has_avx2() ? Isa::avx2 : Isa::sse2;
+    return best;
+}
+
+} // namespace
+
+void vsop87_detail::eval(const vsop87& record, const Date& D, double* r, double prec, Isa isa, Trig trig)
+{
+    evaluate(record, D, r, prec, isa, trig, nullptr);
+}
+
 void vsop87::eval(const Date& D, double* r, double prec) const
 {
-    static const vsop87_detail::Isa best = vsop87_detail::has_avx2() ? Isa::avx2 : Isa::sse2;
-    vsop87_detail::eval(*this, D, r, prec, best, Trig::fewer);
+    vsop87_detail::eval(*this, D, r, prec, best_isa(), Trig::fewer);
+}
+
+void vsop87_eval_together(const vsop87* const records[], int count, const Date& D, double (*r)[6])
+{
+    const Joint_frequencies& joint = joint_frequencies();
+    int rows = 0, own_rows = 0;
+    for (int i = 0; i < count; ++i)
+        if (const vsop87_fast::Shared_tables* t = shared_tables_of(*records[i])) {
+            rows = std::max(rows, joint.rows[records[i]->planet]);
+            own_rows += t->frequencies;
+        }
+    if (own_rows <= rows) { // a set the joint table does not pay for, such as one record
+        for (int i = 0; i < count; ++i) records[i]->eval(D, r[i], 0);
+        return;
+    }
+    const Real T = millennia(D);
+    double(*table)[4] = joint_table(joint.frequency.size());
+    kernels(best_isa()).frequency_trig(joint.frequency.data(), rows, T.hi, T.lo, table);
+    for (int i = 0; i < count; ++i) {
+        const vsop87& record = *records[i];
+        if (!shared_tables_of(record)) {
+            record.eval(D, r[i], 0);
+            continue;
+        }
+        const Joint_trig given{table, joint.index[record.planet].data()};
+        evaluate(record, D, r[i], 0, best_isa(), Trig::fewer, &given);
+    }
 }
 
 } // namespace Astro

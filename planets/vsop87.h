@@ -33,6 +33,13 @@ struct ASTRO_API vsop87 {
     void eval(const Date& D, double* r, double prec) const;
 };
 
+// eval(D, r[i], 0) of each of count records at one date, the same to the bit, where the
+// sine and cosine of a frequency that several of the eight generated records share is made
+// once: the seven planets but the Earth share 2516 of their 8628 frequencies, some 5 us of
+// their 30. A record that is not one of the eight, and a set that shares too little (one
+// record), is evaluated alone.
+ASTRO_API void vsop87_eval_together(const vsop87* const records[], int count, const Date& D, double (*r)[6]);
+
 // The VSOP87B records of the eight planets.
 extern ASTRO_API const vsop87 MERCURY_DATA_2;
 extern ASTRO_API const vsop87 VENUS_DATA_2;

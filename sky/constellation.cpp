@@ -2,6 +2,7 @@
 
 #include <sky/constellation_detail.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <erfa.h>
@@ -65,10 +66,11 @@ const constellation* constellation_of(const double v[3], const constellation_fra
     if (ra < 0) ra += 24;
     if (ra >= 24) ra = 0; // -0 and the least negative angles round up to 24
     const double dec = std::atan2(b[2], rho) * (180 / 3.141592653589793); // [deg]
-    for (std::size_t i = 0; i < boundary_count; ++i) {
-        const auto& row = boundaries[i];
-        if (dec >= row.lower_dec && ra >= row.lower_ra && ra < row.upper_ra) return &constellations[row.index];
-    }
+    // The rows above dec cannot take it: start at the first at or below it.
+    const auto* const end = boundaries + boundary_count;
+    const auto* row = std::partition_point(boundaries, end, [dec](const auto& r) { return r.lower_dec > dec; });
+    for (; row != end; ++row)
+        if (ra >= row->lower_ra && ra < row->upper_ra) return &constellations[row->index];
     return nullptr;
 }
 

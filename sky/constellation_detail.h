@@ -9,7 +9,8 @@ namespace Astro {
 namespace constellation_detail {
 
 // One row of Roman's table, B1875.0: a direction with lower_ra <= ra < upper_ra and
-// dec >= lower_dec lies in constellations[index] unless an earlier row took it.
+// dec >= lower_dec lies in constellations[index] unless an earlier row took it. The rows
+// come by lower_dec never rising (the generator checks it).
 struct boundary_row {
     double lower_ra, upper_ra; // [h]
     double lower_dec;          // [deg]

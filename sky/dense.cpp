@@ -13,6 +13,7 @@
 #include <sky/dense_detail.h>
 #include <sky/ecliptic2000.h>
 #include <sky/place_detail.h>
+#include <sky/tdb.h>
 #include <sky/timescale_detail.h>
 
 namespace Astro {
@@ -43,9 +44,6 @@ constexpr int sun_count = 6;        // sun, sun_velocity
 // TT), and those of fitted_body_target beyond the span it is given.
 constexpr double window_margin = 1e-3;
 constexpr double body_margin = 1;
-
-// [d] TDB - TT at the geocentre, where the series does not depend on UT1.
-double tdb_minus_tt(double tt) { return eraDtdb(tt, 0, 0, 0, 0, 0) / day_seconds; }
 
 // A body from its fitted series: heliocentric for a planet, geocentric for the Moon.
 class fitted_body : public target_model {
@@ -302,7 +300,7 @@ void chebyshev_fit::eval(double jd, double* out) const
 dense_window::dense_window(double first_tt, double last_tt, nutation_series series)
     : first_(first_tt), last_(last_tt),
       tdb_(first_tt - window_margin, last_tt + window_margin, tdb_days, tdb_nodes, 1,
-           [](double tt, double* v) { v[0] = tdb_minus_tt(tt) * day_seconds; }),
+           [](double tt, double* v) { v[0] = tdb_minus_tt(tt); }),
       frame_(frame_fit(first_tt, last_tt, series)),
       sun_(first_tt - window_margin, last_tt + window_margin, sun_days, sun_nodes, sun_count,
            [](double tdb, double* v) { place_detail::barycentric_sun(tdb, v, v + 3); }),

@@ -14,9 +14,8 @@
 // days of 22 nodes with the series' rates (44 coefficients, 1e-10 of its distance), the
 // planets 16 (Mercury) to 128 days of 12 to 16 nodes with rates. A window shorter than an
 // interval takes fewer nodes. Per day of window the setup costs some 0.9 evaluations of
-// the frame (4.4 us each, 4 of them the nutation), 0.7 of the Earth's series (3 us), 0.13
-// of TDB - TT (9 us): 9 us in all; and 0.7 evaluations of the Moon's series (42 us), 0.2 of
-// Mars's (6 us). Places within 0.02 mas and distances within 1e-10 of the exact ones
+// the frame (4.4 us each, 4 of them the nutation) and 0.7 of the Earth's series (3 us):
+// some 9 us in all; and 0.7 evaluations of the Moon's series (42 us), 0.2 of Mars's (6 us). Places within 0.02 mas and distances within 1e-10 of the exact ones
 // (measured), far inside the 1 mas and 1e-9 that tests/sky/dense_test.cpp checks.
 #pragma once
 
@@ -93,7 +92,7 @@ public:
     epoch at(const instant& t) const { return at(t.tt, t.ut1); }
 
     // The instant of a Date read as UTC as utc_instant gives it, TDB from the fit (NaN
-    // outside the window): without the 787-term series of TDB - TT, 9 us of its 10.
+    // outside the window).
     instant utc_instant(const Date& utc, const time_overrides& given = {}) const;
 
     // One of the nine bodies as a target whose series are fitted over the window (on ICRS

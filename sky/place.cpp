@@ -45,11 +45,9 @@ double angle(const double a[3], const double b[3])
     return std::atan2(length(c), a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
 }
 
-// The VSOP87B record at TDB jd: spherical coordinates and their rates, to ICRS vectors.
-state vsop_state(const vsop87& record, double jd, double prec = 0)
+// VSOP87B's spherical coordinates and their rates, to ICRS vectors.
+state vsop_state_of(const double r[6])
 {
-    double r[6];
-    record.eval(jd_date(jd), r, prec);
     const double sl = std::sin(r[0]), cl = std::cos(r[0]);
     const double sb = std::sin(r[1]), cb = std::cos(r[1]);
     const double R = r[2], dl = r[3], db = r[4], dr = r[5];
@@ -63,12 +61,21 @@ state vsop_state(const vsop87& record, double jd, double prec = 0)
     return s;
 }
 
+// The VSOP87B record at TDB jd.
+state vsop_state(const vsop87& record, double jd, double prec = 0)
+{
+    double r[6];
+    record.eval(jd_date(jd), r, prec);
+    return vsop_state_of(r);
+}
+
 const vsop87* const planet_records[] = {&MERCURY_DATA_2, &VENUS_DATA_2, &MARS_DATA_2, &JUPITER_DATA_2,
                                         &SATURN_DATA_2, &URANUS_DATA_2, &NEPTUNE_DATA_2};
 
-// The Sun's place [AU] and velocity [AU/d] about the barycentre from the four giant planets
-// (their series cut at 1e-4): some 0.01 AU and 13 m/s, 0.01" in the light-time and the
-// aberration, and the parallax base of the nearest stars.
+// The Sun's place [AU] and velocity [AU/d] about the barycentre from the four giant planets:
+// some 0.01 AU and 13 m/s, 0.01" in the light-time and the aberration, and the parallax base
+// of the nearest stars. Their series cut at 1e-3 (a third of the time of 1e-4) keep it within
+// 3e-6 AU and 7 mm/s of the full series over 1600-2400, 0.005 mas in the aberration.
 void sun_about_barycentre(double jd, double p[3], double v[3])
 {
     struct giant {
@@ -80,7 +87,7 @@ void sun_about_barycentre(double jd, double p[3], double v[3])
     double total = 1;
     for (int i = 0; i < 3; ++i) p[i] = v[i] = 0;
     for (const giant& g : giants) {
-        const state s = vsop_state(*g.record, jd, 1e-4);
+        const state s = vsop_state(*g.record, jd, 1e-3);
         for (int i = 0; i < 3; ++i) {
             p[i] -= g.mass * s.p[i];
             v[i] -= g.mass * s.v[i];
@@ -265,7 +272,10 @@ double light_solution(const state& s, light_path light, const double sun_v[3], c
 
 } // namespace
 
-geocentric_place geocentric_stage(const target& t, const epoch& e)
+namespace {
+
+// The geocentric stage of t from its state s about the Sun at epoch e.
+geocentric_place geocentric_stage_from(const target& t, const state& s, const epoch& e)
 {
     geocentric_place out;
     out.kind = t.kind;
@@ -273,13 +283,6 @@ geocentric_place geocentric_stage(const target& t, const epoch& e)
     out.light = t.light;
     out.deflected = t.deflected;
     out.radius = t.radius_km / iau_au_km;
-    state s{};
-    if (t.model) // also a fit standing in for a body's series
-        s = model_state(*t.model, e);
-    else if (t.which)
-        s = body_state(*t.which, e);
-    else
-        s.p[0] = s.p[1] = s.p[2] = NAN; // a target that says nothing is nowhere
     for (int i = 0; i < 3; ++i) {
         out.heliocentric.position[i] = s.p[i];
         out.heliocentric.velocity[i] = s.v[i];
@@ -304,6 +307,34 @@ geocentric_place geocentric_stage(const target& t, const epoch& e)
     out.illuminated = (1 + std::cos(out.phase_angle)) / 2;
     out.semidiameter = std::asin(std::min(1.0, out.radius / out.distance));
     return out;
+}
+
+// The state of t about the Sun at epoch e.
+state target_state_of(const target& t, const epoch& e)
+{
+    state s{};
+    if (t.model) // also a fit standing in for a body's series
+        s = model_state(*t.model, e);
+    else if (t.which)
+        s = body_state(*t.which, e);
+    else
+        s.p[0] = s.p[1] = s.p[2] = NAN; // a target that says nothing is nowhere
+    return s;
+}
+
+// The index in planet_records of a target that is a planet from its series, or -1.
+int planet_of(const target& t)
+{
+    if (t.model || !t.which) return -1;
+    const int planet = static_cast<int>(*t.which) - static_cast<int>(body::mercury);
+    return planet >= 0 ? planet : -1;
+}
+
+} // namespace
+
+geocentric_place geocentric_stage(const target& t, const epoch& e)
+{
+    return geocentric_stage_from(t, target_state_of(t, e), e);
 }
 
 observer_point observer_at(const epoch& e, const observer& o)
@@ -344,18 +375,21 @@ topocentric_direction seen_from(const target_state& heliocentric, light_path lig
     return out;
 }
 
-place observer_stage(const geocentric_place& g, const epoch& e, const observer& o)
+namespace {
+
+// The observer stage from the observer's point, made once for every target of the epoch.
+place observer_stage_from(const geocentric_place& g, const epoch& e, const observer& o, const observer_point* site)
 {
     place out;
     static_cast<geocentric_place&>(out) = g;
-    if (observer_error(o)) {
+    if (!site) {
         out.topocentric = radec(NAN, NAN);
         out.topocentric_distance = out.hour_angle = out.refracted_altitude = NAN;
         out.horizon = altazimuth(NAN, NAN);
         out.topocentric_semidiameter = NAN;
         return out;
     }
-    const topocentric_direction d = seen_from(g.heliocentric, g.light, g.deflected, e, observer_at(e, o));
+    const topocentric_direction d = seen_from(g.heliocentric, g.light, g.deflected, e, *site);
     out.topocentric_distance = d.distance;
     out.topocentric = d.place;
     out.hour_angle = d.hour_angle;
@@ -366,11 +400,49 @@ place observer_stage(const geocentric_place& g, const epoch& e, const observer& 
     return out;
 }
 
+} // namespace
+
+place observer_stage(const geocentric_place& g, const epoch& e, const observer& o)
+{
+    if (observer_error(o)) return observer_stage_from(g, e, o, nullptr);
+    const observer_point site = observer_at(e, o);
+    return observer_stage_from(g, e, o, &site);
+}
+
 place body_place(body b, const epoch& e, const observer& o) { return target_place(body_target(b), e, o); }
+
+void target_places(const target targets[], int count, const epoch& e, const observer& o, place out[])
+{
+    // The planets' series among the targets together, sharing their frequencies' sines and
+    // cosines.
+    constexpr int planets = sizeof planet_records / sizeof planet_records[0];
+    int slot[planets];
+    std::fill(slot, slot + planets, -1);
+    const vsop87* records[planets];
+    int wanted = 0;
+    for (int i = 0; i < count; ++i) {
+        const int planet = planet_of(targets[i]);
+        if (planet >= 0 && slot[planet] < 0) {
+            slot[planet] = wanted;
+            records[wanted++] = planet_records[planet];
+        }
+    }
+    double series[planets][6];
+    vsop87_eval_together(records, wanted, jd_date(e.tdb), series);
+    const bool possible = !observer_error(o);
+    const observer_point site = possible ? observer_at(e, o) : observer_point{};
+    for (int i = 0; i < count; ++i) {
+        const int planet = planet_of(targets[i]);
+        const state s = planet >= 0 ? vsop_state_of(series[slot[planet]]) : target_state_of(targets[i], e);
+        out[i] = observer_stage_from(geocentric_stage_from(targets[i], s, e), e, o, possible ? &site : nullptr);
+    }
+}
 
 void all_places(const epoch& e, const observer& o, place out[body_count])
 {
-    for (int i = 0; i < body_count; ++i) out[i] = body_place(all_bodies[i], e, o);
+    target targets[body_count];
+    for (int i = 0; i < body_count; ++i) targets[i] = body_target(all_bodies[i]);
+    target_places(targets, body_count, e, o, out);
 }
 
 double bright_limb(const place& lit, const place& sun, const observer& o)

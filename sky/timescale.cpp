@@ -2,6 +2,7 @@
 #include <sky/timescale_detail.h>
 
 #include <sky/deltat_detail.h>
+#include <sky/tdb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -164,12 +165,8 @@ double delta_t_uncertainty(double year) { return delta_t_uncertainty_jd(jd_of(ye
 
 namespace {
 
-// [d] TDB at the geocentre (no observer's place), where UT1 only enters through the place.
-double tdb_of(const instant& r)
-{
-    const double ut_fraction = r.ut1 + 0.5 - std::floor(r.ut1 + 0.5);
-    return r.tt + eraDtdb(r.tt, 0, ut_fraction, 0, 0, 0) / day_seconds;
-}
+// [d] TDB at the geocentre (no observer's place, so UT1 does not enter).
+double tdb_of(const instant& r) { return r.tt + tdb_minus_tt(r.tt) / day_seconds; }
 
 // The scales from the UTC clock reading jd_utc [d] and the quasi-JD that ERFA reads for it;
 // TDB only where asked for (its series is most of the time here).

@@ -2,12 +2,12 @@
 // UT1 for the turning Earth, and ΔT = TT - UT1 with its uncertainty.
 //
 // TAI - UTC comes from ERFA's leap-second table (1960 onwards), TT = TAI + 32.184 s, and
-// TDB - TT from ERFA's series at the geocentre (below 2 ms). ΔT is the observed IERS
-// series, daily, 1972-01-01 to 2025-07-01, interpolated linearly; before it the fitted
-// spline of Stephenson, Morrison and Hohenkerk (year -720 to 2025); outside both their
-// long-term parabola. Before 1960, where there is no UTC, the given time is read as UT1.
-// Decimal years are Julian epochs: 2000 + (JD - 2451545) / 365.25. Instants beyond the
-// years -13000 ... +17000, NaN and infinities give NaN.
+// TDB - TT from ERFA's series at the geocentre (below 2 ms), through its fits over 1600-2400
+// (sky/tdb.h). ΔT is the observed IERS series, daily, 1972-01-01 to 2025-07-01, interpolated
+// linearly; before it the fitted spline of Stephenson, Morrison and Hohenkerk (year -720 to
+// 2025); outside both their long-term parabola. Before 1960, where there is no UTC, the given
+// time is read as UT1. Decimal years are Julian epochs: 2000 + (JD - 2451545) / 365.25.
+// Instants beyond the years -13000 ... +17000, NaN and infinities give NaN.
 #pragma once
 
 #include <astro/time.h>

@@ -6,7 +6,7 @@
 
 namespace Astro::timescale_detail {
 
-// utc_instant with tdb left NaN: the 787-term series of TDB - TT is most of its time.
+// utc_instant with tdb left NaN.
 instant utc_instant_without_tdb(const Date& utc, const time_overrides& given);
 // tt_instant with tdb left NaN.
 instant tt_instant_without_tdb(double tt, const time_overrides& given);

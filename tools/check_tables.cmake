@@ -1,12 +1,18 @@
 # Regenerates the generated units named in UNITS (space-separated, without .cpp) into
-# WORK_DIR and compares them byte for byte with the committed ones in COMMITTED_DIR.
-if(NOT IS_DIRECTORY "${INPUT_DIR}")
+# WORK_DIR and compares them byte for byte with the committed ones in COMMITTED_DIR. A
+# generator that reads no files (no INPUT_DIR) is given WORK_DIR alone.
+if(DEFINED INPUT_DIR AND NOT IS_DIRECTORY "${INPUT_DIR}")
   message("SKIPPED: the published files are not at ${INPUT_DIR}")
   return()
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
-execute_process(COMMAND "${GENERATOR}" "${INPUT_DIR}" "${WORK_DIR}" RESULT_VARIABLE status)
+if(DEFINED INPUT_DIR)
+  set(arguments "${INPUT_DIR}" "${WORK_DIR}")
+else()
+  set(arguments "${WORK_DIR}")
+endif()
+execute_process(COMMAND "${GENERATOR}" ${arguments} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the generator failed (${status})")
 endif()

@@ -5,8 +5,9 @@
 //   constellation_tables <directory of the two files> <output directory>
 //
 // The boundary numbers are copied as the text of the published file. A row whose
-// constellation is not in the list, a constellation no row reaches, a table that does
-// not end with the whole sphere, or a name without its German one stops the program.
+// constellation is not in the list or whose lower declination rises, a constellation no
+// row reaches, a table that does not end with the whole sphere, or a name without its
+// German one stops the program.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,9 @@ std::vector<Row> read_rows(const std::string& path, const std::vector<Name>& nam
             if (names[i].abbreviation == f[3]) index = static_cast<int>(i);
         if (index < 0) fail(where, f[3] + " is no constellation of the list");
         reached[index] = true;
+        // The lookup skips the rows above a declination by a binary search.
+        if (!rows.empty() && std::strtod(f[2].c_str(), nullptr) > std::strtod(rows.back().lower_dec.c_str(), nullptr))
+            fail(where, "a lower declination above the previous row's");
         rows.push_back({f[0], f[1], f[2], index});
     }
     for (std::size_t i = 0; i < names.size(); ++i)

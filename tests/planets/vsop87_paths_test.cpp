@@ -125,6 +125,60 @@ TEST_F(Vsop87Paths, CopiesOfTheRecordsKeepTheirOwnSemantics)
     }
 }
 
+// Records evaluated together, with the sines and cosines of the frequencies they share
+// made once, give each record's own eval to the bit: the places' seven (the Earth left
+// out), all eight, a record twice over, a copy with another planet number among them
+// (summed as its own record), and sets that share too little (evaluated alone), across the
+// span, beyond it and at a NaN date.
+TEST_F(Vsop87Paths, TogetherEachGivesItsOwnEval)
+{
+    vsop87 other = Astro::MARS_DATA_2;
+    other.planet = 7;
+    const vsop87* const seven[] = {&Astro::MERCURY_DATA_2, &Astro::VENUS_DATA_2,  &Astro::MARS_DATA_2,
+                                   &Astro::JUPITER_DATA_2, &Astro::SATURN_DATA_2, &Astro::URANUS_DATA_2,
+                                   &Astro::NEPTUNE_DATA_2};
+    const vsop87* const eight[] = {&Astro::NEPTUNE_DATA_2, &Astro::EARTH_DATA_2,  &Astro::MERCURY_DATA_2,
+                                   &Astro::VENUS_DATA_2,   &Astro::MARS_DATA_2,   &Astro::JUPITER_DATA_2,
+                                   &Astro::SATURN_DATA_2,  &Astro::URANUS_DATA_2};
+    const vsop87* const twice[] = {&Astro::NEPTUNE_DATA_2, &Astro::MERCURY_DATA_2, &Astro::VENUS_DATA_2,
+                                   &Astro::MARS_DATA_2,    &Astro::JUPITER_DATA_2, &Astro::NEPTUNE_DATA_2,
+                                   &Astro::URANUS_DATA_2,  &Astro::SATURN_DATA_2};
+    const vsop87* const mixed[] = {&other,
+                                   &Astro::MERCURY_DATA_2,
+                                   &Astro::VENUS_DATA_2,
+                                   &Astro::MARS_DATA_2,
+                                   &Astro::JUPITER_DATA_2,
+                                   &Astro::SATURN_DATA_2,
+                                   &Astro::URANUS_DATA_2,
+                                   &Astro::NEPTUNE_DATA_2};
+    const vsop87* const earth[] = {&Astro::EARTH_DATA_2};
+    const vsop87* const apart[] = {&Astro::NEPTUNE_DATA_2, &Astro::MERCURY_DATA_2};
+    struct Case {
+        const char* name;
+        const vsop87* const* records;
+        int count;
+    };
+    const Case cases[] = {
+        {"the seven but the Earth", seven, 7}, {"all eight", eight, 8},       {"Neptune twice", twice, 8},
+        {"with a foreign copy", mixed, 8},     {"the Earth alone", earth, 1}, {"Neptune and Mercury", apart, 2},
+    };
+    const double dates[] = {-6, -0.31, 0, 0.024, 2, 19.9, 25, NAN}; // [Julian millennia]
+    for (const Case& c : cases)
+        for (const double T : dates) {
+            const Astro::Date D = j2000_plus(T * 365250);
+            double together[8][6];
+            Astro::vsop87_eval_together(c.records, c.count, D, together);
+            for (int i = 0; i < c.count; ++i) {
+                double alone[6];
+                c.records[i]->eval(D, alone, 0);
+                for (int k = 0; k < 6; ++k)
+                    EXPECT_TRUE(together[i][k] == alone[k] || (std::isnan(together[i][k]) && std::isnan(alone[k])))
+                        << c.name << ", record " << i << " at T = " << T << ", slot " << k << ": " << together[i][k]
+                        << " against " << alone[k];
+            }
+        }
+}
+
 // Every path on a thread with a 64 kB stack gives what it gives on the main thread, and
 // leaves most of that stack untouched: no evaluation keeps its tables on the stack. The
 // stack is painted before the thread starts, so the bytes it still holds afterwards show

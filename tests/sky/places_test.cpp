@@ -2,6 +2,10 @@
 // made by tools/de405_places.py through casacore and ERFA).
 #include <sky/place.h>
 
+#include <planets/vsop87.h>
+#include <sky/ecliptic2000.h>
+#include <sky/star.h>
+
 #include <erfa.h>
 #include <gtest/gtest.h>
 
@@ -277,6 +281,117 @@ TEST(Places, NoInstantNoPlace)
         EXPECT_TRUE(std::isnan(p.astrometric.ra()) && std::isnan(p.apparent.dec()) && std::isnan(p.distance))
             << body_key(b);
         EXPECT_TRUE(std::isnan(p.horizon.altitude()) && std::isnan(p.refracted_altitude)) << body_key(b);
+    }
+}
+
+// Equal, or both NaN.
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The nine places made together share the observer's point; each equals the body's own place,
+// to the bit, also for an observer that cannot be (NaN topocentric fields).
+TEST(Places, AllPlacesAreEachBodysPlace)
+{
+    struct Case {
+        const char* name;
+        observer o;
+    };
+    const Case cases[] = {
+        {"Vienna", {48.2082 * degree, 16.3738 * degree, 190, 1010, 10}},
+        {"Andes", {-30.2 * degree, -70.7 * degree, 2500, 750, -5}},
+        {"Arctic, airless", {78.2 * degree, 151.2 * degree, 0, 0, 10}},
+        {"no observer", {2.0, 0, 0, 1010, 10}},
+    };
+    const double instants[] = {2433282.5, 2460389.375, 2469807.7};
+    for (const Case& c : cases)
+        for (double jd : instants) {
+            const epoch e = make_epoch(utc_instant_jd(jd));
+            place together[body_count];
+            all_places(e, c.o, together);
+            for (int i = 0; i < body_count; ++i) {
+                const place alone = body_place(all_bodies[i], e, c.o);
+                const place& p = together[i];
+                const double fields[][2] = {
+                    {p.astrometric.ra(), alone.astrometric.ra()}, {p.apparent.dec(), alone.apparent.dec()},
+                    {p.topocentric.ra(), alone.topocentric.ra()}, {p.topocentric.dec(), alone.topocentric.dec()},
+                    {p.topocentric_distance, alone.topocentric_distance}, {p.hour_angle, alone.hour_angle},
+                    {p.horizon.azimuth(), alone.horizon.azimuth()}, {p.horizon.altitude(), alone.horizon.altitude()},
+                    {p.refracted_altitude, alone.refracted_altitude},
+                    {p.topocentric_semidiameter, alone.topocentric_semidiameter}};
+                for (const auto& f : fields)
+                    EXPECT_TRUE(same(f[0], f[1])) << c.name << ", " << body_key(all_bodies[i]) << " at JD " << jd
+                                                  << ": " << f[0] << " against " << f[1];
+            }
+        }
+}
+
+// Targets of every kind together, planets repeated and in any order among them, each get
+// target_place's place to the bit.
+TEST(Places, TargetPlacesAreEachTargetsPlace)
+{
+    const target nowhere;
+    const target targets[] = {body_target(body::neptune), star_target(*star_by_key("sirius").found),
+                              body_target(body::mars),    fixed_target(1.2, -0.3),
+                              body_target(body::moon),    body_target(body::mars),
+                              nowhere,                    body_target(body::sun),
+                              body_target(body::venus)};
+    constexpr int count = sizeof targets / sizeof targets[0];
+    const observer o{-30.2 * degree, -70.7 * degree, 2500, 750, -5};
+    const epoch e = make_epoch(utc_instant_jd(2460389.375));
+    place together[count];
+    target_places(targets, count, e, o, together);
+    for (int i = 0; i < count; ++i) {
+        const place alone = target_place(targets[i], e, o);
+        const place& p = together[i];
+        const double fields[][2] = {{p.astrometric.ra(), alone.astrometric.ra()},
+                                    {p.apparent.dec(), alone.apparent.dec()},
+                                    {p.distance, alone.distance},
+                                    {p.elongation, alone.elongation},
+                                    {p.topocentric.ra(), alone.topocentric.ra()},
+                                    {p.horizon.altitude(), alone.horizon.altitude()}};
+        for (const auto& f : fields)
+            EXPECT_TRUE(same(f[0], f[1])) << "target " << i << ": " << f[0] << " against " << f[1];
+    }
+}
+
+// The Sun about the barycentre, from the giants' series cut short, against the same from
+// their full series with the masses of the IAU 2009 system: within 4e-6 AU and 1 cm/s.
+TEST(Places, SunAboutTheBarycentre)
+{
+    struct Giant {
+        const vsop87* record;
+        double mass; // [solar masses]
+    };
+    const Giant giants[] = {{&JUPITER_DATA_2, 1 / 1047.348644}, {&SATURN_DATA_2, 1 / 3497.9018},
+                            {&URANUS_DATA_2, 1 / 22902.98},     {&NEPTUNE_DATA_2, 1 / 19412.26}};
+    constexpr double cm_per_s = 0.01 * 86400 / 149597870700.0; // [AU/d]
+    for (int year = 1600; year <= 2400; year += 23) {
+        const double tdb = 2451545.0 + (year - 2000) * 365.25 + 0.3;
+        double p[3] = {}, v[3] = {}, total = 1;
+        for (const Giant& g : giants) {
+            double r[6];
+            g.record->eval(jd_date(tdb), r, 0);
+            const double sl = std::sin(r[0]), cl = std::cos(r[0]), sb = std::sin(r[1]), cb = std::cos(r[1]);
+            const double R = r[2];
+            const double pos[3] = {R * cb * cl, R * cb * sl, R * sb};
+            const double vel[3] = {r[5] * cb * cl - R * (cb * sl * r[3] + sb * cl * r[4]),
+                                   r[5] * cb * sl + R * (cb * cl * r[3] - sb * sl * r[4]), r[5] * sb + R * cb * r[4]};
+            double pi[3], vi[3];
+            vsop87_to_icrs(pos, pi);
+            vsop87_to_icrs(vel, vi);
+            for (int i = 0; i < 3; ++i) {
+                p[i] -= g.mass * pi[i];
+                v[i] -= g.mass * vi[i];
+            }
+            total += g.mass;
+        }
+        const epoch e = make_epoch(tdb, tdb, tdb);
+        double dp = 0, dv = 0;
+        for (int i = 0; i < 3; ++i) {
+            dp += std::pow(e.sun[i] - p[i] / total, 2);
+            dv += std::pow(e.sun_velocity[i] - v[i] / total, 2);
+        }
+        EXPECT_LE(std::sqrt(dp), 4e-6) << "year " << year;
+        EXPECT_LE(std::sqrt(dv), cm_per_s) << "year " << year;
     }
 }
 
