@@ -1,16 +1,23 @@
 // Places of one body at many instants: through the fits of a window (sky/dense.h) against
 // the exact pipeline, per instant, one core. The fitted path is timed after its setup and
-// with it, over 100,000 hourly instants (some 11 years) and over 1,000 (six weeks); the
-// ratios to the exact path come at the end, with the 1.5 us goal.
+// with it, over 100,000 hourly instants (some 11 years) and over 1,000 (six weeks), and the
+// setup alone per day of window; the ratios to the exact path come at the end, with the
+// 1.5 us goal, and those of astronomy-engine and PyEphem doing the same in this run
+// (bench/ephemeris_peers.py, which installs them where missing; --no-peers leaves them out).
 #include <sky/dense.h>
 
 #include "ratio_reporter.h"
 #include "vienna.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -69,6 +76,21 @@ void fitted_window(benchmark::State& state)
     state.SetLabel(body_key(b));
 }
 
+// The setup alone over 100,000 hourly instants: the window's fits (range(0) -1: frame,
+// time scales, the Earth and the Sun) or those of one body's series; timed per day.
+void setup(benchmark::State& state)
+{
+    const double days = 100000 * hour;
+    if (state.range(0) < 0) {
+        for (auto _ : state) benchmark::DoNotOptimize(dense_window(first_tt, first_tt + days));
+    } else {
+        const dense_window w(first_tt, first_tt + days);
+        for (auto _ : state) benchmark::DoNotOptimize(w.body_target(bodies[state.range(0)]));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * days));
+}
+
+BENCHMARK(setup)->DenseRange(-1, 1)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(exact)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(fitted)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(fitted_window)->ArgsProduct({{0, 1}, {1000, 100000}})->Unit(benchmark::kMillisecond)->Repetitions(3);
@@ -118,13 +140,68 @@ threaded_run shared_window_run(const dense_window& w, const target& moon, int th
     return best;
 }
 
+// The peers' microseconds per instant at n instants (see bench/ephemeris_peers.py), or
+// null where the script could not run.
+nlohmann::json peer_times(int n)
+{
+    const std::string command = std::string(ASTRO_BENCH_SOURCE "/ephemeris_peers.py --instants ") +
+                                std::to_string(n) + " --node-dir " ASTRO_BENCH_BINARY "/astronomy-engine-bench";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return nullptr;
+    std::string out;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    if (pclose(pipe) != 0) return nullptr;
+    return nlohmann::json::parse(out, nullptr, false);
+}
+
+// Each peer's time per instant of each body against ours with the setup of a window of
+// 100,000 instants, with the goals: astronomy-engine 10x, PyEphem 30x.
+void print_peers(const nlohmann::json& peers, const Ratio_reporter& reporter)
+{
+    struct peer {
+        const char* key;
+        const char* name;
+        double goal;
+    };
+    const peer all[] = {{"astronomy_engine", "astronomy-engine", 10}, {"pyephem", "PyEphem", 30}};
+    std::printf("\nthe peers at 100,000 instants, one core, against ours with the setup: how many times faster we are\n");
+    for (const peer& p : all) {
+        const nlohmann::json& times = peers.is_object() ? peers.value(p.key, nlohmann::json()) : nlohmann::json();
+        if (!times.is_object()) {
+            std::printf("%s: not run\n", p.name);
+            continue;
+        }
+        for (int b = 0; b < 2; ++b) {
+            const char* name = body_key(bodies[b]);
+            const double ours = reporter.time("fitted_window/" + std::to_string(b) + "/100000") * 1e3 / 100000;
+            const double theirs = times.value(name, 0.0);
+            const std::string what = std::string(p.name) + " " + times.value("version", "") + ", " + name;
+            if (ours > 0 && theirs > 0)
+                std::printf("%-40s %8.2f us, ours %6.3f us: %5.1fx (goal %.0fx)\n", what.c_str(), theirs, ours,
+                            theirs / ours, p.goal);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bool peers = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no-peers") == 0) {
+            peers = false;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     Ratio_reporter reporter;
     if (!run_benchmarks(argc, argv, reporter)) return 1;
-    const double goal_us = 1.5;
+    const double goal_us = 1.5, days = 100000 * hour;
+    std::printf("\nthe setup per day of window [us]: the window's fits %.1f, Mars %.1f, the Moon %.1f\n",
+                reporter.time("setup/-1") * 1e3 / days, reporter.time("setup/0") * 1e3 / days,
+                reporter.time("setup/1") * 1e3 / days);
     for (int b = 0; b < 2; ++b) {
         const std::string k = std::to_string(b);
         const char* name = body_key(bodies[b]);
@@ -146,5 +223,6 @@ int main(int argc, char** argv)
                 " %.2fx (goal 7x)\n", one.wall, eight.wall, one.wall / eight.wall);
     std::printf("CPU time of the 8 threads together against the one: %.2f (1.00: nothing shared slows them)\n",
                 eight.cpu / one.cpu);
+    if (peers) print_peers(peer_times(100000), reporter);
     return 0;
 }

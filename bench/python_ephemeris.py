@@ -13,16 +13,14 @@ truncated VSOP87).
 """
 import argparse
 import datetime as dt
-import json
 import math
 import os
-import shutil
-import subprocess
 import time
 
 import numpy as np
 
 import astrosky
+from ephemeris_peers import astronomy_engine
 
 try:
     import ephem
@@ -36,19 +34,6 @@ def seconds(work):
     start = time.perf_counter()
     result = work()
     return time.perf_counter() - start, result
-
-
-def astronomy_engine(n, directory):
-    """Microseconds per instant of astronomy-engine in node, or None where node or npm is missing."""
-    if not shutil.which("node") or not shutil.which("npm"):
-        print("  astronomy-engine: node or npm missing")
-        return None
-    if not os.path.isdir(os.path.join(directory, "node_modules", "astronomy-engine")):
-        subprocess.run(["npm", "install", "--prefix", directory, "--no-audit", "--no-fund", "--loglevel=error",
-                        "astronomy-engine@2"], check=True)
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "astronomy_engine_ephemeris.js")
-    out = subprocess.run(["node", script, str(n), os.path.abspath(directory)], check=True, capture_output=True, text=True)
-    return json.loads(out.stdout)
 
 
 def main():

@@ -35,7 +35,7 @@ struct ephemeris_job {
 };
 
 // Fills the columns, on up to `threads` threads (at least one). Dense instants come from
-// fits (sky/dense.h, within 0.01 mas of the exact places) unless `exact` is set: each
+// fits (sky/dense.h, within 0.02 mas of the exact places) unless `exact` is set: each
 // thread fits the span of each run of 4096 instants it takes that holds at least 256,
 // three a day or more. Returns the index of the first value that is no instant of the
 // library (NaT, beyond 64 bits, outside the years -13000 ... +17000), whose row and those

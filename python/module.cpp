@@ -433,8 +433,8 @@ PYBIND11_MODULE(_core, m)
         "apparent_dec [deg], distance_au [AU], distance_km [km], elongation, phase_angle [deg],\n"
         "illuminated (0 to 1), semidiameter [arcsec], and with an Observer topocentric_ra,\n"
         "topocentric_dec, azimuth, altitude, altitude_refracted [deg]. The numbers of observe(); dense\n"
-        "instants (runs of 4096 with three a day or more) come from fits of their span, within 0.01 mas\n"
-        "and 1e-11 in distance, unless exact=True. Computed without the GIL on `threads` threads\n"
+        "instants (runs of 4096 with three a day or more) come from fits of their span, within 0.02 mas\n"
+        "and 1e-10 in distance, unless exact=True. Computed without the GIL on `threads` threads\n"
         "(default: every core); Ctrl-C stops it within milliseconds. ValueError naming the first\n"
         "value that is NaT or outside the years -13000 ... +17000.");
 

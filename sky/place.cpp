@@ -154,6 +154,12 @@ radec to_radec(const double v[3])
 void place_detail::frame_of_date(double tt, double ut1, nutation_series series, double npb[3][3], double& gast,
                                  double& obliquity)
 {
+    precession_nutation(tt, series, npb, obliquity);
+    gast = eraGst06(ut1, 0, tt, 0, npb);
+}
+
+void place_detail::precession_nutation(double tt, nutation_series series, double npb[3][3], double& obliquity)
+{
     double dpsi, deps, epsa, rb[3][3], rp[3][3], rbp[3][3], rn[3][3];
     if (series == nutation_series::iau2000a) {
         const nutation_angles n = nutation_2006a(tt);
@@ -163,7 +169,6 @@ void place_detail::frame_of_date(double tt, double ut1, nutation_series series, 
         eraNut00b(tt, 0, &dpsi, &deps);
     }
     eraPn06(tt, 0, dpsi, deps, &epsa, rb, rp, rbp, rn, npb);
-    gast = eraGst06(ut1, 0, tt, 0, npb);
     obliquity = epsa + deps;
 }
 
@@ -174,9 +179,25 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     e.tdb = tdb;
     e.ut1 = ut1;
     place_detail::frame_of_date(tt, ut1, series, e.npb, e.gast, e.obliquity);
+    place_detail::barycentric_sun(e.tdb, e.sun, e.sun_velocity);
+    place_detail::earth_from_sun(e);
+    return e;
+}
 
-    const state earth = vsop_state(EARTH_DATA_2, tdb);
-    sun_about_barycentre(tdb, e.sun, e.sun_velocity);
+void place_detail::barycentric_sun(double tdb, double p[3], double v[3]) { sun_about_barycentre(tdb, p, v); }
+
+void place_detail::planet_state(body b, double tdb, double p[3], double v[3])
+{
+    const state s = vsop_state(*planet_records[static_cast<int>(b) - static_cast<int>(body::mercury)], tdb);
+    for (int i = 0; i < 3; ++i) {
+        p[i] = s.p[i];
+        v[i] = s.v[i];
+    }
+}
+
+void place_detail::earth_from_sun(epoch& e)
+{
+    const state earth = vsop_state(EARTH_DATA_2, e.tdb);
     for (int i = 0; i < 3; ++i) {
         e.earth[i] = earth.p[i];
         e.earth_velocity[i] = earth.v[i] + e.sun_velocity[i];
@@ -186,7 +207,6 @@ epoch make_epoch(double tt, double tdb, double ut1, nutation_series series)
     double q[3], g[3];
     retard(sun, false, e.sun_velocity, e.earth, q, g);
     apparent_direction(g, q, false, e.earth, e.earth_velocity, e.npb, e.sun_apparent);
-    return e;
 }
 
 namespace {

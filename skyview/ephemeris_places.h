@@ -1,7 +1,7 @@
 // The places of one target at evenly spaced instants, for an ephemeris: through the fits
 // of sky/dense.h where the instants are dense enough for the fits to pay, else (or when
-// asked) by the exact pipeline. The fits hold the places within 0.03 mas and distances
-// within 1e-11 of the exact ones (see sky/dense.h); rows are asked for in order, and each
+// asked) by the exact pipeline. The fits hold the places within 0.02 mas and distances
+// within 1e-10 of the exact ones (see sky/dense.h); rows are asked for in order, and each
 // block of rows is fitted once, so that memory does not grow with their number.
 #pragma once
 

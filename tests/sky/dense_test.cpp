@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <erfa.h>
 #include <gtest/gtest.h>
@@ -60,6 +62,10 @@ TEST(DenseWindow, AgreesWithTheExactPlaces)
         {"a year across 2000", 2451300.25, 400, nutation_series::iau2000a},
         {"two months of 1900", 2415020.5, 60, nutation_series::iau2000a},
         {"a month of 2100, IAU 2000B", 2488069.5, 31, nutation_series::iau2000b},
+        // 1,000 hourly instants: intervals shorter than the fits' longest, with fewer nodes.
+        {"six weeks of 2024", 2460310.5, 41.7, nutation_series::iau2000a},
+        {"eleven years from 2024", 2460310.5, 4167, nutation_series::iau2000a},
+        {"half a year of 2150", 2506330.5, 183, nutation_series::iau2000a},
     };
     struct Site {
         const char* name;
@@ -92,6 +98,126 @@ TEST(DenseWindow, AgreesWithTheExactPlaces)
             }
         }
     }
+}
+
+// Fits of functions known everywhere: a polynomial of the fit's degree comes back to
+// rounding, with its rate where the fit takes rates (Hermite: 2n coefficients from n
+// nodes); a sine of 7 periods an interval, which 24 coefficients cannot follow, comes back
+// from 24 nodes with their rates.
+TEST(ChebyshevFit, KnownFunctions)
+{
+    struct Case {
+        const char* name;
+        double first, last, days;
+        int nodes;
+        bool rates;
+        int degree;      // of the polynomial; -1 for the sine of period 9 days
+        double largest;  // error of the value
+    };
+    const Case cases[] = {
+        {"polynomial of degree n - 1 from n nodes", 0, 40, 40, 12, false, 11, 1e-12},
+        {"polynomial of degree 2n - 1 from n nodes with rates", 0, 40, 40, 12, true, 23, 1e-12},
+        {"the same on three intervals", -7, 113, 40, 12, true, 23, 1e-12},
+        {"a span of one point", 5, 5, 40, 6, true, 11, 1e-12},
+        {"a sine, 48 coefficients from 24 nodes", 0, 64, 64, 24, true, -1, 1e-11},
+        {"a sine on intervals shortened to 48 days", 0, 96, 64, 24, true, -1, 1e-11},
+    };
+    // The polynomial sum of x^k / (k + 1) for k up to degree, x = (t - 50) / 70, or sin(2 pi t / 9).
+    const auto value = [](int degree, double t, double& rate) {
+        if (degree < 0) {
+            const double w = 2 * 3.141592653589793 / 9;
+            rate = w * std::cos(w * t);
+            return std::sin(w * t);
+        }
+        const double x = (t - 50) / 70;
+        double v = 0, d = 0, power = 1; // power = x^k
+        for (int k = 0; k <= degree; ++k) {
+            if (k < degree) d += (k + 1) * power / (k + 2) / 70;
+            v += power / (k + 1);
+            power *= x;
+        }
+        rate = d;
+        return v;
+    };
+    for (const Case& c : cases) {
+        const chebyshev_fit fit(
+            c.first, c.last, c.days, c.nodes, 1,
+            [&](double t, double* out) {
+                double rate;
+                out[0] = value(c.degree, t, rate);
+                if (c.rates) out[1] = rate; // values, then rates
+            },
+            c.rates);
+        double value_error = 0, rate_error = 0;
+        for (int i = 0; i <= 500; ++i) {
+            const double t = c.first + (c.last - c.first) * i / 500;
+            double rate;
+            const double v = value(c.degree, t, rate);
+            double got[2];
+            fit.eval(t, got);
+            value_error = std::max(value_error, std::fabs(got[0] - v));
+            if (c.rates) rate_error = std::max(rate_error, std::fabs(got[1] - rate));
+        }
+        EXPECT_LT(value_error, c.largest) << c.name;
+        EXPECT_LT(rate_error, 100 * c.largest) << c.name;
+    }
+}
+
+// A fit that cannot hold its dates gives NaN at every date.
+TEST(ChebyshevFit, NothingToFit)
+{
+    struct Case {
+        const char* name;
+        double first, last, days;
+        int nodes;
+        bool rates;
+    };
+    const Case cases[] = {
+        {"reversed", 10, 0, 8, 8, false},
+        {"NaN end", 0, NAN, 8, 8, false},
+        {"infinite start", -INFINITY, 0, 8, 8, false},
+        {"no interval length", 0, 10, 0, 8, false},
+        {"no nodes", 0, 10, 8, 0, false},
+        {"more coefficients than it holds", 0, 10, 8, chebyshev_fit::most_coefficients / 2 + 1, true},
+    };
+    for (const Case& c : cases) {
+        const bool rates = c.rates;
+        const chebyshev_fit fit(
+            c.first, c.last, c.days, c.nodes, 1,
+            [rates](double t, double* out) {
+                out[0] = t;
+                if (rates) out[1] = 1;
+            },
+            rates);
+        double got[2] = {0, 0};
+        fit.eval(5, got);
+        EXPECT_TRUE(std::isnan(got[0])) << c.name;
+    }
+}
+
+// One window and one fitted target shared by eight threads give every place as one thread
+// does: the fits hold no state that their evaluations change.
+TEST(DenseWindow, EightThreadsMatchOne)
+{
+    const double first = 2460310.5, hour = 1.0 / 24;
+    const int n = 4000, threads = 8;
+    const dense_window fits(first, first + n * hour);
+    const target moon = fits.body_target(body::moon);
+    observer o;
+    o.latitude = 0.84, o.longitude = 0.29;
+    const auto altitude = [&](int i) {
+        const double tt = first + hour * i;
+        return target_place(moon, fits.at(tt, tt - 69.2 / 86400), o).horizon.altitude();
+    };
+    std::vector<double> serial(n), shared(n);
+    for (int i = 0; i < n; ++i) serial[static_cast<std::size_t>(i)] = altitude(i);
+    std::vector<std::thread> pool;
+    for (int k = 0; k < threads; ++k)
+        pool.emplace_back([&, k] {
+            for (int i = k; i < n; i += threads) shared[static_cast<std::size_t>(i)] = altitude(i);
+        });
+    for (std::thread& t : pool) t.join();
+    for (int i = 0; i < n; ++i) EXPECT_EQ(shared[static_cast<std::size_t>(i)], serial[static_cast<std::size_t>(i)]) << i;
 }
 
 // The instants of UTC dates: as the time scales give them, TDB within two roundings of the
