@@ -200,7 +200,10 @@ def test_concurrent_calls_and_the_gil():
     running.wait()
     try:
         before = ticks[0]
-        astrosky.ephemeris("mars", np.datetime64("2024-01-01") + np.arange(2000) * np.timedelta64(1, "h"), threads=1)
+        # The exact pipeline, about 0.1 s: the fitted one is over in a few milliseconds, too
+        # short for a busy machine to schedule the other thread at all.
+        astrosky.ephemeris("mars", np.datetime64("2024-01-01") + np.arange(2000) * np.timedelta64(1, "h"), threads=1,
+                           exact=True)
         during = ticks[0] - before
     finally:
         stop.set()
